@@ -1,0 +1,55 @@
+#include "platform/core/Object.h"
+
+#include <vector>
+
+namespace platform {
+namespace {
+struct SlotEntry {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+struct SlotTable {
+  std::vector<SlotEntry> slots{SlotEntry{}};  // slot 0 is never used
+  std::vector<std::uint32_t> free;
+  std::uint64_t nextId = 1;
+};
+SlotTable& Table() {
+  static SlotTable table;
+  return table;
+}
+void Acquire(Object* o, std::uint32_t& slot, std::uint32_t& generation, std::uint64_t& id) {
+  auto& t = Table();
+  if (!t.free.empty()) {
+    slot = t.free.back();
+    t.free.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(t.slots.size());
+    t.slots.push_back({});
+  }
+  t.slots[slot].object = o;
+  generation = t.slots[slot].generation;
+  id = t.nextId++;
+}
+}  // namespace
+
+Object::Object() { Acquire(this, slot_, generation_, id_); }
+Object::Object(const Object&) { Acquire(this, slot_, generation_, id_); }
+
+Object::~Object() {
+  auto& t = Table();
+  auto& e = t.slots[slot_];
+  e.object = nullptr;
+  if (++e.generation == 0) e.generation = 1;
+  t.free.push_back(slot_);
+}
+
+namespace detail {
+Object* ResolveHandle(std::uint32_t slot, std::uint32_t generation) {
+  auto& t = Table();
+  if (slot >= t.slots.size()) return nullptr;
+  const auto& e = t.slots[slot];
+  return e.generation == generation ? e.object : nullptr;
+}
+}  // namespace detail
+
+}  // namespace platform
