@@ -37,6 +37,14 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   return g;
 }
 
+void GameObject::PlaceInScene(GameObject& g, Scene& scene) {
+  if (!g.template_ || g.Parent()) return;
+  g.template_ = false;
+  g.scene_ = &scene;
+  scene.roots.push_back(&g);
+  EngineAccess::Get().Activate(g);
+}
+
 GameObject* GameObject::CreateTemplate(std::string name) {
   GameObject* g = Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
   g->template_ = true;
@@ -274,6 +282,12 @@ GameObject* GameObject::Instantiate(const GameObject& original, GameObject* pare
   }
   e.Activate(*g);
   return g;
+}
+
+GameObject* GameObject::CloneAsTemplate(const GameObject& original) {
+  std::map<const Object*, Object*> map;
+  std::vector<std::pair<const Component*, Component*>> comps;
+  return CloneTree(original, map, comps);  // the root stays a template
 }
 
 GameObject* GameObject::Instantiate(const GameObject& original, Vec3 position, Vec3 eulerAngles) {

@@ -27,8 +27,14 @@ class GameObject final : public Object {
   /// it) under `parent`, keeping the original's local position, rotation and
   /// scale. Creation hooks run during the clone when the original is active.
   static GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  /// Clones into a new template root (outside the world, never awake).
+  static GameObject* CloneAsTemplate(const GameObject& original);
   /// Clones at a world position and rotation, at the scene root.
   static GameObject* Instantiate(const GameObject& original, Vec3 position, Vec3 eulerAngles);
+
+  /// Moves a template root (built, never awake) into `scene` and activates it:
+  /// how scene data becomes live objects without a copy.
+  static void PlaceInScene(GameObject& templateRoot, Scene& scene);
 
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);

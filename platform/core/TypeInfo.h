@@ -38,7 +38,8 @@ using Arg = std::variant<std::monostate, bool, int, float, std::string, Vec2, Ve
 
 /// Resolves object references in editor-set fields while scene data is read.
 struct FieldContext {
-  std::function<Object*(const Json& ref, const std::type_info& wanted)> resolve;
+  /// `accepts` tells whether an object has the class the field wants.
+  std::function<Object*(const Json& ref, const std::function<bool(Object*)>& accepts)> resolve;
   static const FieldContext*& Current();
 };
 
@@ -242,7 +243,7 @@ struct JsonCodec<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
       err.message = "object reference outside scene data";
       return false;
     }
-    Object* o = ctx->resolve(j, typeid(T));
+    Object* o = ctx->resolve(j, [](Object* c) { return dynamic_cast<T*>(c) != nullptr; });
     out = dynamic_cast<T*>(o);
     if (o && !out) {
       err.message = "referenced object has the wrong type";
