@@ -13,9 +13,10 @@ struct SlotTable {
   std::vector<std::uint32_t> free;
   std::uint64_t nextId = 1;
 };
+// Never destroyed: objects owned by other statics may outlive any static here.
 SlotTable& Table() {
-  static SlotTable table;
-  return table;
+  static SlotTable* table = new SlotTable;
+  return *table;
 }
 void Acquire(Object* o, std::uint32_t& slot, std::uint32_t& generation, std::uint64_t& id) {
   auto& t = Table();

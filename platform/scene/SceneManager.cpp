@@ -179,6 +179,11 @@ int SceneManager::BuildIndex(std::string_view name) {
   return it == b.end() ? -1 : static_cast<int>(it - b.begin());
 }
 
+std::string SceneManager::SceneName(int buildIndex) {
+  const auto& b = State().build;
+  return buildIndex >= 0 && buildIndex < static_cast<int>(b.size()) ? b[static_cast<std::size_t>(buildIndex)] : std::string();
+}
+
 int SceneManager::SceneCountInBuild() { return static_cast<int>(State().build.size()); }
 
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {

@@ -42,6 +42,8 @@ class SceneManager {
   static bool CanLoad(std::string_view name);
   static int BuildIndex(std::string_view name);  ///< -1 when not in the build
   static int SceneCountInBuild();
+  /// The name at a build index, empty when out of range.
+  static std::string SceneName(int buildIndex);
 
   /// Replaces (Single) or adds to the loaded scenes at the end of this frame.
   /// False, with nothing queued, for an unknown scene.
