@@ -1,0 +1,1 @@
+"""Local game server (standard library only); run server.py."""

@@ -1,0 +1,128 @@
+"""Injected faults and scripted answers, set over the control endpoint."""
+
+import threading
+
+KINDS = ("status", "delay", "drop", "malformed")
+STAGES = ("before", "after")
+MALFORMED_BODY = b'{"meta":{"status":"ok","time":'
+
+
+class Fault:
+    def __init__(self, fid, desc):
+        self.fid = fid
+        self.kind = desc["kind"]
+        self.path = desc.get("path")                # None: any client path
+        self.times = int(desc.get("times", 1))      # -1: until cleared
+        self.status = int(desc.get("status", 500))
+        self.body = str(desc.get("body", ""))
+        self.delay = float(desc.get("delay", 0))    # seconds
+        self.stage = desc.get("stage", "before")    # "after": the request is processed first
+
+    def describe(self):
+        return {"id": self.fid, "kind": self.kind, "path": self.path, "times": self.times,
+                "status": self.status, "body": self.body, "delay": self.delay, "stage": self.stage}
+
+
+def check_fault(desc):
+    """None when the description is usable, else the reason."""
+    if not isinstance(desc, dict):
+        return "fault must be a JSON object"
+    if desc.get("kind") not in KINDS:
+        return "kind must be one of " + ", ".join(KINDS)
+    if desc.get("stage", "before") not in STAGES:
+        return "stage must be before or after"
+    path = desc.get("path")
+    if path is not None and not isinstance(path, str):
+        return "path must be a text"
+    try:
+        times = int(desc.get("times", 1))
+        status = int(desc.get("status", 500))
+        delay = float(desc.get("delay", 0))
+    except (TypeError, ValueError):
+        return "times, status and delay must be numbers"
+    if times == 0 or times < -1:
+        return "times must be positive or -1"
+    if desc["kind"] == "status" and not 100 <= status <= 599:
+        return "status must be an HTTP status"
+    if desc["kind"] == "delay" and delay <= 0:
+        return "delay must be above 0 seconds"
+    return None
+
+
+class FaultPlan:
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._faults = []
+        self._next = 1
+
+    def add(self, desc):
+        with self._lock:
+            fault = Fault(self._next, desc)
+            self._next += 1
+            self._faults.append(fault)
+            return fault
+
+    def take(self, path):
+        """The first fault that matches path, counted as used."""
+        with self._lock:
+            for fault in self._faults:
+                if fault.path is None or fault.path == path:
+                    if fault.times > 0:
+                        fault.times -= 1
+                        if fault.times == 0:
+                            self._faults.remove(fault)
+                    return fault
+            return None
+
+    def clear(self):
+        with self._lock:
+            self._faults.clear()
+
+    def describe(self):
+        with self._lock:
+            return [f.describe() for f in self._faults]
+
+
+class ScriptBook:
+    """Per path, answers handed out in order; with repeat the last one stays."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._scripts = {}
+
+    def set(self, path, answers, repeat):
+        with self._lock:
+            self._scripts[path] = {"answers": list(answers), "repeat": bool(repeat)}
+
+    def has(self, path):
+        with self._lock:
+            return path in self._scripts
+
+    def take(self, path):
+        with self._lock:
+            script = self._scripts.get(path)
+            if script is None:
+                return None
+            answers = script["answers"]
+            answer = answers[0]
+            if len(answers) > 1 or not script["repeat"]:
+                answers.pop(0)
+            if not answers:
+                del self._scripts[path]
+            return answer
+
+    def clear(self):
+        with self._lock:
+            self._scripts.clear()
+
+
+def check_script(desc):
+    if not isinstance(desc, dict) or not isinstance(desc.get("path"), str) or not desc["path"]:
+        return "script needs a path"
+    answers = desc.get("answers")
+    if not isinstance(answers, list) or not answers:
+        return "script needs a non-empty list of answers"
+    for a in answers:
+        if not isinstance(a, dict) or not isinstance(a.get("meta", {}), dict):
+            return "each answer is an object with optional data and meta"
+    return None
