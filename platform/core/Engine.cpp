@@ -58,7 +58,7 @@ void Engine::Reset(std::unique_ptr<Clock> clock) {
     e.DestroyNow(*o);
   }
   e.scenes.clear();
-  e.hooks.clear();
+  std::erase_if(e.hooks, [](const EngineAccess::Hook& h) { return !h.survivesReset; });
   e.behaviours.clear();
   e.startQueue.clear();
   e.destroyQueue.clear();
@@ -136,9 +136,9 @@ Scene& Engine::CreateScene(std::string name, int buildIndex) {
 
 void Engine::UnloadScene(Scene& scene) { EngineAccess::Get().UnloadScene(scene); }
 
-std::uint64_t Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+std::uint64_t Engine::AddFrameHook(FramePhase phase, std::function<void()> hook, bool survivesReset) {
   auto& e = EngineAccess::Get();
-  e.hooks.push_back({e.nextHookId, phase, std::move(hook)});
+  e.hooks.push_back({e.nextHookId, phase, std::move(hook), survivesReset});
   return e.nextHookId++;
 }
 

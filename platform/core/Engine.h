@@ -78,7 +78,9 @@ class Engine {
   /// Destroys the scene's objects now and forgets it (during scene loads).
   static void UnloadScene(Scene& scene);
 
-  static std::uint64_t AddFrameHook(FramePhase phase, std::function<void()> hook);
+  /// A callback at a point of every frame. Hooks of engine services (the HTTP
+  /// pump) pass `survivesReset` so that Reset keeps them.
+  static std::uint64_t AddFrameHook(FramePhase phase, std::function<void()> hook, bool survivesReset = false);
   static void RemoveFrameHook(std::uint64_t id);
 
   /// Starts a task that no component owns; it ends only by itself or StopTask.

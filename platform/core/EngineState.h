@@ -39,6 +39,7 @@ struct EngineAccess {
     std::uint64_t id;
     FramePhase phase;
     std::function<void()> fn;
+    bool survivesReset = false;
   };
   struct TimedDestroy {
     Handle<Object> target;

@@ -1,0 +1,40 @@
+#include "platform/net/Form.h"
+
+namespace platform {
+namespace {
+bool Unreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+void AppendEncoded(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (Unreserved(c)) {
+      out += ch;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+}
+}  // namespace
+
+void Form::Add(std::string_view key, std::string_view value) { fields_.emplace_back(key, value); }
+
+std::string Form::Encode() const {
+  std::string out;
+  for (const auto& [key, value] : fields_) {
+    if (!out.empty()) out += '&';
+    AppendEncoded(out, key);
+    out += '=';
+    AppendEncoded(out, value);
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// A URL-encoded form: ordered fields, a name may repeat.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class Form {
+ public:
+  using Field = std::pair<std::string, std::string>;
+
+  /// Appends a field; an existing field of the same name is kept before it.
+  void Add(std::string_view key, std::string_view value);
+  const std::vector<Field>& Fields() const { return fields_; }
+
+  /// application/x-www-form-urlencoded text of the fields in order: bytes other
+  /// than letters, digits and "-._~" become %XX (UTF-8 as it stands), a blank "+".
+  std::string Encode() const;
+
+ private:
+  std::vector<Field> fields_;
+};
+
+}  // namespace platform

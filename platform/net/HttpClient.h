@@ -1,0 +1,129 @@
+#pragma once
+// HTTP(S) and local file transfers on libcurl's multi interface, advanced by
+// Pump() once per frame on the main thread. TLS peer and host name checks are
+// always on. Bodies, forms and query strings are never logged.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/Form.h"
+
+namespace platform {
+
+class HttpClient;
+class HttpRequest;
+
+enum class HttpState {
+  Processing,
+  Finished,  ///< a complete response came, whatever its status
+  Error,     ///< no complete response: refused, dropped, TLS, bad URL...
+  TimedOut,  ///< the connect or total time-out passed
+  Cancelled,
+};
+
+/// Runs from HttpClient::Pump on the main thread, once, when the request ends
+/// by itself; never after Cancel or once the request has been released.
+using HttpCallback = std::function<void(HttpRequest&)>;
+
+struct HttpOptions {
+  /// Address to connect to instead of resolving the URL's host ("10.0.0.5",
+  /// "10.0.0.5:8443", "[::1]"); the URL's host is still the TLS name checked.
+  std::optional<std::string> connectToAddress;
+  long timeoutMs = 10000;        ///< whole exchange, ms; 0 for none
+  long connectTimeoutMs = 5000;  ///< connection set-up, ms; 0 for libcurl's default
+};
+
+/// One transfer. Results are valid once IsDone(). Releasing the last reference
+/// while it runs abandons it: the transfer stops and no callback is run.
+class HttpRequest {
+ public:
+  ~HttpRequest();
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+  HttpState State() const { return state_; }
+  bool IsDone() const { return state_ != HttpState::Processing; }
+  /// Status of a finished response (200 for a file read); 0 in every other state.
+  int Status() const { return status_; }
+  /// Body of a finished response; empty in every other state.
+  const std::string& Body() const { return body_; }
+  /// Why the request failed, timed out or was cancelled; empty otherwise.
+  const std::string& Error() const { return error_; }
+  /// The failure was in the TLS handshake or the peer's certificate.
+  bool TlsFailure() const { return tlsFailure_; }
+  /// Downloaded share of the body, 0 to 1; 0 while the size is unknown.
+  double DownloadProgress() const { return progress_; }
+
+  /// Stops a running transfer at once and drops the callback; a request that
+  /// has already ended keeps its results.
+  void Cancel();
+
+ private:
+  friend class HttpClient;
+  HttpRequest() = default;
+  void Detach();
+
+  HttpClient* client_ = nullptr;  ///< set while the client runs the transfer
+  std::uint64_t id_ = 0;
+  HttpState state_ = HttpState::Processing;
+  int status_ = 0;
+  std::string body_;
+  std::string error_;
+  bool tlsFailure_ = false;
+  double progress_ = 0;
+  HttpCallback onDone_;
+};
+
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();  ///< cancels what still runs
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  /// The engine's client: pumped once per frame by the engine (FrameStart), registered at first use.
+  static HttpClient& Instance();
+
+  /// url: absolute http, https or file URL. A request that cannot start comes
+  /// back already in Error; its callback still runs from the next Pump.
+  std::shared_ptr<HttpRequest> Get(std::string_view url, const HttpOptions& options = {},
+                                   HttpCallback onDone = {});
+  std::shared_ptr<HttpRequest> Post(std::string_view url, const Form& form,
+                                    const HttpOptions& options = {}, HttpCallback onDone = {});
+
+  /// Advances every transfer without blocking and runs the callbacks of those
+  /// that ended. Calls from inside a callback do nothing.
+  void Pump();
+  int InFlight() const { return static_cast<int>(transfers_.size()); }
+  void CancelAll();
+
+  /// PEM file of the certificate authorities trusted by later requests, in
+  /// place of the system's; empty restores the system's.
+  void SetCaFile(std::string path) { caFile_ = std::move(path); }
+  const std::string& CaFile() const { return caFile_; }
+
+ private:
+  friend class HttpRequest;
+  struct Transfer;
+
+  std::shared_ptr<HttpRequest> Start(std::string_view url, const Form* form, const HttpOptions& options,
+                                     HttpCallback onDone);
+  void Fail(const std::shared_ptr<HttpRequest>& request, std::string_view method, std::string_view url,
+            std::string error);
+  /// Drops the transfer of a request that is cancelled or being destroyed.
+  void Abandon(std::uint64_t id);
+
+  void* multi_ = nullptr;  ///< CURLM*
+  std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
+  std::vector<std::weak_ptr<HttpRequest>> failedAtStart_;
+  std::uint64_t nextId_ = 1;
+  std::string caFile_;
+  bool pumping_ = false;
+};
+
+}  // namespace platform
