@@ -10,9 +10,12 @@
 //
 // Reading: absent or null members keep their defaults; a text field accepts a
 // number and a number field a text ("." decimals whatever the locale); a type
-// that cannot be converted fails with a message naming the member. Nothing
-// here throws to the caller.
+// that cannot be converted fails with a message naming the member, and
+// malformed text with one naming the line and column. Nothing here throws to
+// the caller, and a failed read leaves the target as it was. Every call owns
+// its parser, so any number of threads may read and write at once.
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,6 +77,8 @@ class OrderedMap {
   bool operator==(const OrderedMap&) const = default;
 
  private:
+  template <class, class>
+  friend struct JsonCodec;
   std::vector<value_type> items_;
 };
 
@@ -96,11 +101,13 @@ struct JsonCodec;
 
 namespace json_detail {
 bool ReadDouble(const Json& j, double& out, JsonError& err);
+bool ReadFloat(const Json& j, float& out, JsonError& err);
 bool ReadInt64(const Json& j, std::int64_t& out, JsonError& err);
 bool ReadUInt64(const Json& j, std::uint64_t& out, JsonError& err);
 bool ReadBool(const Json& j, bool& out, JsonError& err);
 bool ReadText(const Json& j, std::string& out, JsonError& err);
 void PrefixPath(JsonError& err, std::string_view member);
+double FloatAsDouble(float v);
 }  // namespace json_detail
 
 template <class T>
@@ -120,11 +127,20 @@ Json ToJson(const T& value) {
   return j;
 }
 
-/// Maps an already parsed document; false with `error` set on a mismatch.
+/// Maps an already parsed document; false with `error` set on a mismatch, and
+/// then `out` is unchanged.
 template <class T>
 bool FromJson(const Json& j, T& out, std::string* error = nullptr) {
   JsonError err;
-  if (ReadJson(j, out, err)) return true;
+  if constexpr (std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>) {
+    T read = out;  // keeps the caller's defaults for absent members
+    if (ReadJson(j, read, err)) {
+      out = std::move(read);
+      return true;
+    }
+  } else if (ReadJson(j, out, err)) {
+    return true;
+  }
   if (error) *error = err.Text();
   return false;
 }
@@ -180,15 +196,16 @@ struct JsonCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
   static void Write(Json& j, T v) { j = v; }
 };
 
-template <class T>
-struct JsonCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  static bool Read(const Json& j, T& out, JsonError& err) {
-    double v = 0;
-    if (!json_detail::ReadDouble(j, v, err)) return false;
-    out = static_cast<T>(v);
-    return true;
-  }
-  static void Write(Json& j, T v) { j = static_cast<double>(v); }
+template <>
+struct JsonCodec<double> {
+  static bool Read(const Json& j, double& out, JsonError& err) { return json_detail::ReadDouble(j, out, err); }
+  static void Write(Json& j, double v) { j = v; }
+};
+
+template <>
+struct JsonCodec<float> {
+  static bool Read(const Json& j, float& out, JsonError& err) { return json_detail::ReadFloat(j, out, err); }
+  static void Write(Json& j, float v) { j = json_detail::FloatAsDouble(v); }
 };
 
 template <>
@@ -270,13 +287,14 @@ struct JsonCodec<OrderedMap<V>> {
       return false;
     }
     OrderedMap<V> items;
+    items.items_.reserve(j.size());
     for (auto it = j.begin(); it != j.end(); ++it) {
       V v{};
       if (!it.value().is_null() && !ReadJson(it.value(), v, err)) {
         json_detail::PrefixPath(err, it.key());
         return false;
       }
-      items[it.key()] = std::move(v);
+      items.items_.emplace_back(it.key(), std::move(v));  // a document's keys are unique already
     }
     out = std::move(items);
     return true;

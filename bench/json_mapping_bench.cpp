@@ -1,0 +1,267 @@
+// Parsing and mapping a realistic answer of about 100 KB (a meta block with
+// the game list, messages, events, jackpots and offer bundles) into records,
+// against a bare parse of the same text. Goal: at most 1 ms per answer.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "platform/data/Json.h"
+
+namespace {
+using platform::Json;
+using platform::OrderedMap;
+
+struct Stats {
+  std::string Current_Level, Current_Level_Name, Maximum_Bet, Next_Level, Next_Level_Name, Lower_Points_Limit,
+      User_Points, Points_To_Advance, Total_Spins, Balance_Coins;
+  template <class F>
+  void Fields(F&& f) {
+    f("Current_Level", Current_Level);
+    f("Current_Level_Name", Current_Level_Name);
+    f("Maximum_Bet", Maximum_Bet);
+    f("Next_Level", Next_Level);
+    f("Next_Level_Name", Next_Level_Name);
+    f("Lower_Points_Limit", Lower_Points_Limit);
+    f("User_Points", User_Points);
+    f("Points_To_Advance", Points_To_Advance);
+    f("Total_Spins", Total_Spins);
+    f("Balance_Coins", Balance_Coins);
+  }
+};
+
+struct Message {
+  std::int64_t Created_Time = 0, Expiry_Time = 0;
+  std::string Subject, Message;
+  int Priority = 0;
+  float Delay = 0;
+  template <class F>
+  void Fields(F&& f) {
+    f("Created_Time", Created_Time);
+    f("Expiry_Time", Expiry_Time);
+    f("Subject", Subject);
+    f("Priority", Priority);
+    f("Message", Message);
+    f("Delay", Delay);
+  }
+};
+
+struct GameListData {
+  bool available = false, unlocked = false, enabled = false;
+  int min_level = 0;
+  std::string min_level_name;
+  float priority = 0;
+  template <class F>
+  void Fields(F&& f) {
+    f("available", available);
+    f("unlocked", unlocked);
+    f("enabled", enabled);
+    f("min_level", min_level);
+    f("min_level_name", min_level_name);
+    f("priority", priority);
+  }
+};
+
+struct Bundle {
+  std::string url, dependencies, version, crc;
+  std::int64_t size = 0, expire_time = 0;
+  bool blocking = false;
+  template <class F>
+  void Fields(F&& f) {
+    f("url", url);
+    f("dependencies", dependencies);
+    f("version", version);
+    f("size", size);
+    f("expire_time", expire_time);
+    f("crc", crc);
+    f("blocking", blocking);
+  }
+};
+
+struct Event {
+  std::string type;
+  Json payload;
+  template <class F>
+  void Fields(F&& f) {
+    f("type", type);
+    f("payload", payload);
+  }
+};
+
+struct Bonus {
+  bool ready = false;
+  std::int64_t ready_time = 0;
+  double balance = 0;
+  template <class F>
+  void Fields(F&& f) {
+    f("ready", ready);
+    f("ready_time", ready_time);
+    f("balance", balance);
+  }
+};
+
+struct Meta {
+  std::string UTC, player_id, status, status_reason, next_request_id, notifications_enabled;
+  std::int64_t time = 0;
+  Stats stats;
+  OrderedMap<Message> player_messages, system_messages;
+  OrderedMap<OrderedMap<Event>> game_events;
+  OrderedMap<OrderedMap<Json>> game_jackpots;
+  OrderedMap<GameListData> games_list;
+  OrderedMap<Bundle> bundles;
+  OrderedMap<Json> flags;
+  std::optional<Bonus> player_bonus, daily_wheel;
+  template <class F>
+  void Fields(F&& f) {
+    f("UTC", UTC);
+    f("time", time);
+    f("player_id", player_id);
+    f("status", status);
+    f("status_reason", status_reason);
+    f("next_request_id", next_request_id);
+    f("stats", stats);
+    f("player_messages", player_messages);
+    f("system_messages", system_messages);
+    f("game_events", game_events);
+    f("game_jackpots", game_jackpots);
+    f("games_list", games_list);
+    f("bundles", bundles);
+    f("flags", flags);
+    f("player_bonus", player_bonus);
+    f("daily_wheel", daily_wheel);
+    f("notifications_enabled", notifications_enabled);
+  }
+};
+
+struct Answer {
+  Meta meta;
+  OrderedMap<std::string> data;
+  template <class F>
+  void Fields(F&& f) {
+    f("meta", meta);
+    f("data", data);
+  }
+};
+
+std::string Q(const std::string& s) { return "\"" + s + "\""; }
+
+/// About 100 KB, shaped like a heartbeat answer after a busy day.
+std::string MakeAnswer() {
+  std::string t = R"({"meta":{"UTC":"2024-05-01 12:00:00","time":1714564800123456,"player_id":"884211",)"
+                  R"("status":"ok","status_reason":"","request_id":"r-77","next_request_id":"r-78",)"
+                  R"("stats":{"Current_Level":"41","Current_Level_Name":"Gold Baron","Maximum_Bet":"250000",)"
+                  R"("Next_Level":"42","Next_Level_Name":"Gold Duke","Lower_Points_Limit":"1200000",)"
+                  R"("User_Points":"1345678","Points_To_Advance":"1500000","Total_Spins":"98765",)"
+                  R"("Balance_Coins":"123456789.50"},)";
+  auto messages = [&](const char* name, int n, int base) {
+    t += Q(name) + ":{";
+    for (int i = 0; i < n; ++i) {
+      if (i) t += ",";
+      t += Q("msg" + std::to_string(base + i)) + R"(:{"Created_Time":)" + std::to_string(1714564800000000 + i) +
+           R"(,"Expiry_Time":")" + std::to_string(1715564800000000 + i) + R"(","Subject":"Your daily gift )" +
+           std::to_string(i) + R"(","Priority":)" + std::to_string(i % 5) +
+           R"(,"Message":"Collect your free coins now! Spin the wheel, climb the levels and unlock new games. )"
+           R"(Friends sent you gifts: open your inbox to collect them before they expire.","Delay":"1.5"})";
+    }
+    t += "},";
+  };
+  messages("player_messages", 130, 0);
+  messages("system_messages", 62, 1000);
+  t += R"("game_events":{)";
+  for (int g = 0; g < 16; ++g) {
+    if (g) t += ",";
+    t += Q("game" + std::to_string(g)) + ":{";
+    for (int e = 0; e < 8; ++e) {
+      if (e) t += ",";
+      t += Q("ev" + std::to_string(e)) + R"(:{"type":"free_spins","payload":{"count":)" + std::to_string(e * 3) +
+           R"(,"multiplier":"2","reels":[1,2,3,4,5],"note":"awarded for the weekly race"}})";
+    }
+    t += "}";
+  }
+  t += R"(},"game_jackpots":{)";
+  for (int g = 0; g < 24; ++g) {
+    if (g) t += ",";
+    t += Q("game" + std::to_string(g)) + R"(:{"mini":"12345.67","minor":"98765.43","major":"1234567.89",)"
+         R"("grand":"98765432.10","last_won":1714564700000000,"winner":"Player )" + std::to_string(g) + "\"}";
+  }
+  t += R"(},"games_list":{)";
+  for (int g = 0; g < 32; ++g) {
+    if (g) t += ",";
+    t += Q("game" + std::to_string(g) + (g % 4 == 0 ? "VIP" : "")) + R"(:{"available":true,"unlocked":)" +
+         (g < 20 ? "true" : "false") + R"(,"enabled":"1","min_level":")" + std::to_string(g * 2) +
+         R"(","min_level_name":"Level )" + std::to_string(g * 2) + R"(","priority":)" + std::to_string(g) + ".5}";
+  }
+  t += R"(},"bundles":{)";
+  for (int b = 0; b < 80; ++b) {
+    if (b) t += ",";
+    t += Q("offer" + std::to_string(b)) + R"(:{"url":"https://cdn.example.net/bundles/android/offer_)" +
+         std::to_string(b) + R"(.unity3d","dependencies":"client.common_assets;client.bundled_resources.dialogs",)"
+         R"("version":"20240501)" + std::to_string(b) + R"(","size":")" + std::to_string(1048576 + b) +
+         R"(","expire_time":1715564800,"crc":")" + std::to_string(3735928559u - b) + R"(","blocking":"0"})";
+  }
+  t += R"(},"flags":{"show_low_coins_popup":1,"ab_group":"B","features":["race","wheel"]},)"
+       R"("player_bonus":{"ready":true,"ready_time":0,"balance":"2500.5"},)"
+       R"("daily_wheel":{"ready":false,"ready_time":1714600000000000},"notifications_enabled":"1"},)"
+       R"("data":{"result":"ok","coins":"5000","next_tick":"3"}})";
+  return t;
+}
+
+const std::string& Text() {
+  static const std::string text = MakeAnswer();
+  return text;
+}
+
+void BM_BareParse(benchmark::State& state) {
+  const std::string& text = Text();
+  for (auto _ : state) {
+    Json doc = Json::parse(text);
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseAndMap(benchmark::State& state) {
+  const std::string& text = Text();
+  bool ok = true;
+  for (auto _ : state) {
+    Answer answer;
+    ok = platform::ParseJson(text, answer) && ok;
+    benchmark::DoNotOptimize(answer);
+  }
+  if (!ok) state.SkipWithError("the answer did not map");
+  // The baseline of the ratio, measured in this run: bare parses of the same text,
+  // then as many mapped ones, each phase on its own.
+  using Clock = std::chrono::steady_clock;
+  constexpr int kRounds = 200;
+  auto t0 = Clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    Json doc = Json::parse(text);
+    benchmark::DoNotOptimize(doc);
+  }
+  auto t1 = Clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    Answer answer;
+    benchmark::DoNotOptimize(platform::ParseJson(text, answer));
+    benchmark::DoNotOptimize(answer);
+  }
+  auto t2 = Clock::now();
+  state.counters["bare_us"] = std::chrono::duration<double, std::micro>(t1 - t0).count() / kRounds;
+  state.counters["mapped_us"] = std::chrono::duration<double, std::micro>(t2 - t1).count() / kRounds;
+  state.counters["mapped_over_bare"] = std::chrono::duration<double>(t2 - t1) / std::chrono::duration<double>(t1 - t0);
+  state.counters["answer_KB"] = static_cast<double>(text.size()) / 1024.0;
+}
+BENCHMARK(BM_ParseAndMap)->Unit(benchmark::kMicrosecond);
+
+void BM_MapParsedDocument(benchmark::State& state) {
+  const Json doc = Json::parse(Text());
+  for (auto _ : state) {
+    Answer answer;
+    benchmark::DoNotOptimize(platform::FromJson(doc, answer));
+    benchmark::DoNotOptimize(answer);
+  }
+}
+BENCHMARK(BM_MapParsedDocument)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
