@@ -1,0 +1,127 @@
+#include "platform/media/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+struct CameraState {
+  std::vector<Handle<Camera>> enabled;  // in enable order
+  std::uint64_t hook = 0;               // the render pass, registered while a camera is enabled
+  std::vector<std::pair<std::uint64_t, std::function<void(Camera&)>>> listeners;
+  std::uint64_t nextListener = 1;
+};
+CameraState& State() {
+  static CameraState s;
+  return s;
+}
+
+void RenderAll() {
+  for (Camera* c : Camera::AllCameras()) {
+    Handle<Camera> h(c);
+    // A listener may switch a later camera off.
+    if (h && h->IsActiveAndEnabled()) h->Render();
+  }
+}
+}  // namespace
+
+Mat4 Mat4::Perspective(float fovDegrees, float aspect, float n, float f) {
+  Mat4 r;
+  const float t = 1.0f / std::tan(fovDegrees * kDegToRad * 0.5f);
+  r.m[0][0] = aspect != 0 ? t / aspect : t;
+  r.m[1][1] = t;
+  r.m[2][2] = (f + n) / (n - f);
+  r.m[2][3] = 2 * f * n / (n - f);
+  r.m[3][2] = -1;
+  r.m[3][3] = 0;
+  return r;
+}
+
+Mat4 Mat4::Orthographic(float halfHeight, float aspect, float n, float f) {
+  Mat4 r;
+  const float h = halfHeight != 0 ? halfHeight : 1;
+  r.m[0][0] = 1 / (h * (aspect != 0 ? aspect : 1));
+  r.m[1][1] = 1 / h;
+  r.m[2][2] = -2 / (f - n);
+  r.m[2][3] = -(f + n) / (f - n);
+  return r;
+}
+
+bool Mat4::operator==(const Mat4& o) const {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (m[i][j] != o.m[i][j]) return false;
+  return true;
+}
+
+void Camera::Describe(TypeBuilder<Camera>& t) {
+  t.Field("rect", &Camera::rect)
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("depth", &Camera::depth)
+      .Field("allowMSAA", &Camera::allowMSAA)
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("aspect", &Camera::aspect)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane);
+}
+
+Mat4 Camera::ProjectionMatrix() const {
+  if (customProjection_) return projection_;
+  return orthographic ? Mat4::Orthographic(orthographicSize, aspect, nearClipPlane, farClipPlane)
+                      : Mat4::Perspective(fieldOfView, aspect, nearClipPlane, farClipPlane);
+}
+
+void Camera::SetProjectionMatrix(const Mat4& m) {
+  projection_ = m;
+  customProjection_ = true;
+}
+
+void Camera::Render() {
+  ++renders_;
+  Handle<Camera> self(this);
+  const auto listeners = State().listeners;  // a listener may add or remove listeners
+  for (const auto& [id, fn] : listeners) {
+    if (!self) return;
+    const auto& now = State().listeners;
+    if (std::any_of(now.begin(), now.end(), [&](const auto& l) { return l.first == id; })) fn(*this);
+  }
+}
+
+std::vector<Camera*> Camera::AllCameras() {
+  std::vector<Camera*> out;
+  for (const auto& h : State().enabled)
+    if (Camera* c = h.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+std::uint64_t Camera::AddPreRenderListener(std::function<void(Camera&)> listener) {
+  auto& s = State();
+  s.listeners.emplace_back(s.nextListener, std::move(listener));
+  return s.nextListener++;
+}
+
+void Camera::RemovePreRenderListener(std::uint64_t id) {
+  std::erase_if(State().listeners, [&](const auto& l) { return l.first == id; });
+}
+
+void Camera::OnEnable() {
+  auto& s = State();
+  std::erase_if(s.enabled, [](const Handle<Camera>& h) { return !h; });
+  s.enabled.push_back(Handle<Camera>(this));
+  if (s.hook == 0) s.hook = Engine::AddFrameHook(FramePhase::Render, RenderAll);
+}
+
+void Camera::OnDisable() {
+  auto& s = State();
+  Handle<Camera> self(this);
+  std::erase_if(s.enabled, [&](const Handle<Camera>& h) { return !h || h == self; });
+  if (s.enabled.empty() && s.hook != 0) {
+    Engine::RemoveFrameHook(s.hook);
+    s.hook = 0;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// A camera as state: viewport rectangle, field of view, draw-order depth,
+// anti-aliasing flag, target texture and an optional projection override.
+// Nothing is drawn; each frame's render phase visits the enabled cameras in
+// depth order and tells the pre-render listeners before each one "renders".
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Core.h"
+#include "platform/media/Texture.h"
+
+namespace platform {
+
+/// Row-major 4x4 matrix for projections.
+struct Mat4 {
+  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  /// Vertical field of view in degrees.
+  static Mat4 Perspective(float fovDegrees, float aspect, float nearPlane, float farPlane);
+  /// `halfHeight` world units from the centre to the top edge.
+  static Mat4 Orthographic(float halfHeight, float aspect, float nearPlane, float farPlane);
+  bool operator==(const Mat4& o) const;
+};
+
+class Camera : public Component {
+  HV_COMPONENT(Camera, Component)
+ public:
+  static void Describe(TypeBuilder<Camera>& t);
+
+  Rect rect;                   ///< normalised viewport: origin and size, 0..1 of the screen
+  float fieldOfView = 60;      ///< vertical, degrees
+  float depth = 0;             ///< lower depths render first
+  bool allowMSAA = true;       ///< multisample anti-aliasing
+  bool orthographic = false;
+  float orthographicSize = 5;  ///< half the view height in world units
+  float aspect = 16.0f / 9.0f; ///< width over height
+  float nearClipPlane = 0.3f, farClipPlane = 1000;
+  Handle<Texture> targetTexture;  ///< renders into this texture instead of the screen
+
+  /// The override when one is set, else the one made from the fields above.
+  Mat4 ProjectionMatrix() const;
+  void SetProjectionMatrix(const Mat4& m);
+  void ResetProjectionMatrix() { customProjection_ = false; }
+  bool HasCustomProjection() const { return customProjection_; }
+
+  /// Notifies the pre-render listeners for this camera now (the render phase
+  /// does this for every enabled camera each frame).
+  void Render();
+  /// Times this camera has rendered.
+  std::int64_t RenderCount() const { return renders_; }
+
+  /// Enabled cameras on active objects, by depth (ties: the order they were enabled).
+  static std::vector<Camera*> AllCameras();
+  /// Called before each camera renders. Owners remove theirs (OnDestroy).
+  static std::uint64_t AddPreRenderListener(std::function<void(Camera&)> listener);
+  static void RemovePreRenderListener(std::uint64_t id);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  Mat4 projection_;
+  bool customProjection_ = false;
+  std::int64_t renders_ = 0;
+};
+
+}  // namespace platform
