@@ -1,0 +1,10 @@
+#include "engine/core/HVCheats.h"
+
+namespace HVEngine {
+
+void HVCheats::CheatProcessed() {
+  cheatTrigger1 = false;
+  cheatTrigger2 = false;
+}
+
+}  // namespace HVEngine
