@@ -1,0 +1,85 @@
+#pragma once
+// One reel: a circular strip of cells under a window of `visibleSymbols`
+// rows, with its motion state. A cell is named three ways: by strip index, by
+// visible row (counted from `startup`, the index in the top row now) or by
+// landing row (counted from TargetStartup(), the index in the top row once
+// the reel rests). All index arithmetic reduces to the non-negative remainder
+// by the strip length, so an index of any sign names a cell.
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/reelsets/FallingSymbol.h"
+#include "engine/reelsets/PermanentSymbol.h"
+#include "engine/reelsets/SymbolOverlay.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+class Material;
+}
+
+namespace HVEngine::Reelsets {
+
+/// Motion state. A finished reel rests in SpinState_BounceBack with `spin` 0;
+/// a new reel is in SpinState_Spin with `spin` 0.
+enum eSpinState : int { SpinState_Spin = 0, SpinState_Bounce = 1, SpinState_BounceBack = 2 };
+
+/// One strip cell.
+struct ReelSymbol {
+  int symbolID = -1;                        ///< index in the symbol table; -1 empty
+  platform::Material* material = nullptr;   ///< the cell's own pooled copy; none for hidden cells
+  bool fullBright = true;                   ///< lit or dimmed
+  float frameID = 0;                        ///< sprite frame, or the pulse phase of a still image
+  bool animated = false;
+  bool loopAnimation = false;
+  float animDirection = 1;                  ///< +1 forward, -1 backward
+  bool resetAnimation = false;
+  bool visible = true;                      ///< head cell, or hidden continuation of a tall symbol
+  float scale = 1;
+  float targetScale = 1;
+  float scaleSpeed = 0;                     ///< change of `scale` per fixed step
+  std::map<int, bool> validPaylines;        ///< payline indices this cell wins on
+  platform::Handle<platform::GameObject> PositionOffset;
+  bool OffsetOverlaysOnly = false;
+  bool AdditiveOffset = false;
+  /// Asked each fixed step while PositionOffset lives: (reel index, row, object); false lets it go.
+  std::function<bool(int, int, platform::GameObject*)> UpdateOffset;
+};
+
+struct ReelData {
+  int id = 0;                        ///< kept equal to the reel's position in the reelset
+  float spin = 0;                    ///< cells still to travel in the current motion state
+  float offset = 0;                  ///< fraction of a cell travelled beyond `startup`, 0 .. < 1
+  eSpinState spinState = SpinState_Spin;
+  int startup = 0;                   ///< strip index in the top visible row
+  std::vector<ReelSymbol> symbols;   ///< the strip
+  std::vector<SymbolOverlay> overlays;
+  std::vector<PermanentSymbol> permanentSymbols;
+  std::vector<FallingSymbol> fallingSymbols;
+  int visibleSymbols = 0;            ///< rows in the window
+  int paddingTop = 0;                ///< extra rows drawn and animated above the border rows
+  int paddingBottom = 0;
+  platform::Vec3 symbolOffset;       ///< shift of this reel's 2D cells
+  platform::Vec3 symbolOffset3D;     ///< further shift of its 3D cells
+
+  /// The strip length.
+  int Height() const { return static_cast<int>(symbols.size()); }
+  /// The strip index that `index` names; 0 for an empty strip.
+  int Wrap(long long index) const;
+  /// The cell at a strip index of any sign; null for an empty strip.
+  ReelSymbol* Cell(long long index);
+  const ReelSymbol* Cell(long long index) const;
+
+  int ReelToVisible(int reelPos) const { return Wrap(static_cast<long long>(reelPos) - startup); }
+  int VisibleToReel(int visiblePos) const { return Wrap(static_cast<long long>(visiblePos) + startup); }
+  /// The `startup` once the remaining travel is done: whole cells still to
+  /// travel, plus one while the reel stands between two cells.
+  int TargetStartup() const;
+  int TargetToReel(int targetPos) const { return Wrap(static_cast<long long>(targetPos) + TargetStartup()); }
+  /// Moves the strip `offset` cells down the window (startup - offset).
+  void OffsetStartup(int offset) { startup = Wrap(static_cast<long long>(startup) - offset); }
+};
+
+}  // namespace HVEngine::Reelsets

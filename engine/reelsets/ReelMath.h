@@ -1,0 +1,35 @@
+#pragma once
+// Index and rounding arithmetic shared by the reel engine's sources.
+#include <cmath>
+#include <cstdint>
+
+namespace HVEngine::Reelsets::detail {
+
+/// The non-negative remainder of `index` by `length`; 0 for an empty strip.
+inline int Wrap(std::int64_t index, int length) {
+  if (length <= 0) return 0;
+  std::int64_t r = index % length;
+  if (r < 0) r += length;
+  return static_cast<int>(r);
+}
+
+/// The whole part toward zero, saturated so that a huge or NaN distance
+/// cannot make the conversion undefined.
+inline std::int64_t WholePart(double value) {
+  constexpr double kLimit = 4.0e15;  // well inside both double's exact integers and int64
+  if (!(value == value)) return 0;
+  if (value > kLimit) return static_cast<std::int64_t>(kLimit);
+  if (value < -kLimit) return -static_cast<std::int64_t>(kLimit);
+  return static_cast<std::int64_t>(std::trunc(value));
+}
+
+/// Nearest whole number, a half to the even one, whatever the rounding mode.
+inline double RoundHalfEven(double value) {
+  const double lower = std::floor(value);
+  const double diff = value - lower;
+  if (diff < 0.5) return lower;
+  if (diff > 0.5) return lower + 1;
+  return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+}  // namespace HVEngine::Reelsets::detail

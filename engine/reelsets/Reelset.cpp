@@ -1,0 +1,502 @@
+#include "engine/reelsets/Reelset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/HVPlayerPrefs.h"
+#include "engine/reelsets/ReelMath.h"
+#include "engine/reelsets/SpriteFrames.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Number.h"
+#include "platform/media/Material.h"
+
+namespace HVEngine::Reelsets {
+namespace {
+/// Below this a distance counts as travelled (cells).
+constexpr float kAtRest = 0.001f;
+
+/// Every piece between commas, empty ones included, as the server writes them.
+std::vector<std::string_view> SplitCommas(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      out.push_back(text.substr(start));
+      return out;
+    }
+    out.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+}  // namespace
+
+void Reelset::Describe(platform::TypeBuilder<Reelset>& t) {
+  t.Field("edgesSize", &Reelset::edgesSize);
+  t.Field("separatorSize", &Reelset::separatorSize);
+  t.Field("spinSpeed", &Reelset::spinSpeed);
+  t.Field("bounceBackSpeed", &Reelset::bounceBackSpeed);
+  t.Field("useClipPlanes", &Reelset::useClipPlanes);
+  t.Field("multiReelsetIndex", &Reelset::multiReelsetIndex);
+  t.Field("spinBackground", &Reelset::spinBackground);
+  t.Field("offline", &Reelset::offline);
+}
+
+// ---- life -----------------------------------------------------------------------
+
+void Reelset::Awake() {
+  ReelsetPaylines::Awake();
+  UpdateLinks();
+  if (reels.empty()) SetReelsCount(5);
+  if (spinSpeed == 0) spinSpeed = 0.35f;
+  if (bounceBackSpeed == 0) bounceBackSpeed = 0.2f;
+  if (materialsLost) {
+    // A copy of another reelset: its cells take copies from this one's pool.
+    for (int r = 0; r < ReelsCount(); ++r)
+      for (ReelSymbol& cell : reels[static_cast<std::size_t>(r)].symbols)
+        if (cell.visible) TakeSymbolMaterial(cell, cell.symbolID);
+    materialsLost = false;
+  }
+  if (randomizeOnAwake) {
+    RandomizeReels();
+    return;
+  }
+  for (ReelData& r : reels) r.startup = platform::Random::Range(0, r.Height());
+  if (IsInactive())
+    NoHighlights();
+  else
+    FullHighlight();
+}
+
+void Reelset::Update() {
+  ResetSymbolAvailability();
+  Draw();
+  PurgeOverlays();
+  PurgeSymbolInstances();
+}
+
+void Reelset::FixedUpdate() {
+  Animate();
+  PurgeOverlays();
+}
+
+void Reelset::Draw() {
+  ReelsetRendering::Draw();
+  const SymbolManager* table = symbols.Get();
+  if (!table || table->SymbolCount() == 0) {
+    platform::LogWarning("There are no symbols");
+    return;
+  }
+  if (!visibleOnly && useClipPlanes) DrawClipAreas(clipOffset);
+  DrawUnderlays();
+  DrawSymbols();
+  DrawFallingSymbols();
+  DrawPermanentSymbols();
+  DrawOverlays();
+  DrawPaylineBoxes();
+}
+
+// ---- strip texts and stops ---------------------------------------------------------
+
+void Reelset::ApplyReelIDs() {
+  if (!reelIDs || reelIDs == currentReelIDs || offline) return;
+  currentReelIDs = reelIDs;
+  SymbolManager* table = symbols.Get();
+  if (!table) return;
+  const std::vector<std::string_view> ids = SplitCommas(*reelIDs);
+  const int count = std::min(static_cast<int>(ids.size()), ReelsCount());
+  for (int i = 0; i < count; ++i) {
+    const std::string key = "reel" + std::string(ids[static_cast<std::size_t>(i)]);
+    if (!HVPlayerPrefs::HasKey(key)) continue;
+    const std::optional<std::string> text = HVPlayerPrefs::GetString(key);
+    if (!text) continue;
+    const std::vector<std::string_view> entries = SplitCommas(*text);
+    int known = 0;
+    for (std::string_view e : entries) known += table->GetSymbolID(e) >= 0;
+    const int unknown = static_cast<int>(entries.size()) - known;
+    if (unknown > 0)
+      platform::LogError(std::to_string(unknown) + " incorrect symbols on reel " +
+                         std::string(ids[static_cast<std::size_t>(i)]));
+    if (known == 0) continue;  // nothing to build: the reel keeps its strip
+    reels[static_cast<std::size_t>(i)].startup = 0;
+    SetReelHeight(i, known, false);
+    int c = 0;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const int s = table->GetSymbolID(entries[e]);
+      if (s < 0) continue;
+      const int size = std::max(1, table->GetSymbolData(s)->Size());
+      // A text with an unknown continuation names more cells than it counts.
+      if (c + size <= known) SetDirectReelItem(i, c, s, false, true);
+      c += size;
+      e += static_cast<std::size_t>(size - 1);
+    }
+  }
+  PopulateWithOverlays(false);
+}
+
+void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
+  if (offline) return;
+  SymbolManager* table = symbols.Get();
+  if (!table) return;
+  const std::vector<std::string_view> ids = SplitCommas(newReelIDs);
+  const int count = std::min(static_cast<int>(ids.size()), ReelsCount());
+  for (int i = 0; i < count; ++i) {
+    const std::string key = "reel" + std::string(ids[static_cast<std::size_t>(i)]);
+    if (!HVPlayerPrefs::HasKey(key)) continue;
+    const std::optional<std::string> text = HVPlayerPrefs::GetString(key);
+    if (!text) continue;
+    const std::vector<std::string_view> entries = SplitCommas(*text);
+    const int length = GetReelHeight(i);
+    const int m = std::min(static_cast<int>(entries.size()), length);
+    for (int c = 0; c < m;) {
+      const int s = table->GetSymbolID(entries[static_cast<std::size_t>(c)]);
+      if (s < 0) {
+        platform::LogError("Incorrect symbol name " + std::string(entries[static_cast<std::size_t>(c)]));
+        TargetGameShortName = std::nullopt;
+        return;
+      }
+      const int size = std::max(1, table->GetSymbolData(s)->Size());
+      if (c + size <= length) SetDirectReelItem(i, c, s, false, true);
+      c += size;
+    }
+  }
+}
+
+void Reelset::ApplyReelsAndRandomize() {
+  ApplyReelIDs();
+  for (int r = 0; r < ReelsCount(); ++r) SetReelStartSymbol(r, platform::Random::Range(0, GetReelHeight(r)), true);
+  FullHighlight();
+}
+
+void Reelset::ApplyCurrentStops() {
+  if (!currentSpinStops) return;
+  const std::vector<std::string_view> stops = SplitCommas(*currentSpinStops);
+  const int count = std::min(static_cast<int>(stops.size()), ReelsCount());
+  for (int i = 0; i < count; ++i) {
+    std::int64_t stop = 0;
+    if (!platform::ParseInt64(stops[static_cast<std::size_t>(i)], stop)) {
+      platform::LogError("Invalid stop \"" + std::string(stops[static_cast<std::size_t>(i)]) + "\" on reel " +
+                         std::to_string(i));
+      continue;
+    }
+    SetReelStartSymbol(i, detail::Wrap(stop, GetReelHeight(i)), false);
+  }
+}
+
+// ---- motion ------------------------------------------------------------------------
+
+void Reelset::Animate() {
+  UpdatePaylineBoxes();
+  bool moved = false, moving = false;
+  for (std::size_t i = 0; i < reels.size(); ++i) {
+    UpdateCells(static_cast<int>(i));
+    if (i >= reels.size()) break;
+    UpdateOverlayAnimations(reels[i]);
+    if (i >= reels.size()) break;
+    if (std::fabs(reels[i].spin) >= kAtRest) moved = true;
+    UpdateSpin(static_cast<int>(i));
+    if (i < reels.size() && std::fabs(reels[i].spin) >= kAtRest) moving = true;
+  }
+  const bool falling = UpdateFallingSymbols();
+  UpdatePermanentSymbols();
+  if (moved && !moving && !falling) {
+    DeleteAllPermanentSymbols();
+    RaiseSpinEnd(true);
+  }
+}
+
+void Reelset::UpdateSpin(int reelIndex) {
+  ReelData& r = reels[static_cast<std::size_t>(reelIndex)];
+  if (std::fabs(r.spin) < kAtRest) return;
+  const bool back = r.spinState == SpinState_BounceBack;
+  const float speed = back ? bounceBackSpeed : spinSpeed;
+  const float step = std::min(speed, r.spin);
+  r.spin -= step;
+  const float p = back ? r.offset - step : r.offset + step;
+  std::int64_t whole = detail::WholePart(p);
+  r.offset = p - static_cast<float>(whole);
+  if (std::fabs(1 - r.offset) < kAtRest) {
+    r.offset = 0;
+    ++whole;
+  } else if (std::fabs(r.offset) < kAtRest) {
+    r.offset = 0;
+  }
+  // On a cell the remaining travel is kept whole, absorbing rounding drift.
+  if (r.offset == 0) r.spin = static_cast<float>(detail::RoundHalfEven(r.spin));
+  r.startup = r.Wrap(static_cast<long long>(r.startup) - whole);
+  const int id = r.id;
+  if (whole != 0) {
+    RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, id); });
+    if (!ValidReel(reelIndex)) return;
+  }
+  ReelData& q = reels[static_cast<std::size_t>(reelIndex)];
+  if (std::fabs(q.spin) >= kAtRest) return;
+  switch (q.spinState) {
+    case SpinState_Spin:
+      q.spinState = SpinState_Bounce;
+      q.spin = 0.5f;
+      RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnReelLand(this, id); });
+      break;
+    case SpinState_Bounce:
+      q.spinState = SpinState_BounceBack;
+      q.spin = 0.5f;
+      break;
+    case SpinState_BounceBack:
+      q.spin = 0;
+      RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnReelSpinEnd(this, id); });
+      break;
+  }
+}
+
+void Reelset::Spin(int reelID, float amount, bool reset, bool adjustStartup) {
+  ReelData* r = Reel(reelID);
+  if (!r) return;
+  if (!reset) {
+    r->spin += amount;
+    if (adjustStartup) {
+      r->startup = r->Wrap(static_cast<long long>(r->startup) + detail::WholePart(amount));
+      RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, reelID); });
+    }
+    return;
+  }
+  SymbolManager* table = symbols.Get();
+  for (ReelSymbol& cell : r->symbols) {
+    const SymbolData* data = table ? table->GetSymbolData(cell.symbolID) : nullptr;
+    cell.fullBright = true;
+    cell.loopAnimation = true;
+    cell.frameID = 0;
+    cell.animated = data && data->spinAnimated;
+  }
+  for (SymbolOverlay& o : r->overlays)
+    if (o.spin) o.clip = true;
+  r->spin = amount;
+  r->offset = 0;
+  r->spinState = SpinState_Spin;
+  if (table) table->ClearWins();
+  ClearPaylineBoxes();
+  RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnSpinStart(this, reelID); });
+}
+
+void Reelset::NormalizeSpin(double time, int spacing, bool adjustStartup) {
+  std::vector<int> listed;
+  for (int i = 0; i < ReelsCount(); ++i)
+    if (reels[static_cast<std::size_t>(i)].spin > 0) listed.push_back(i);
+  if (listed.empty()) return;
+  const double k = static_cast<double>(listed.size());
+  const double n = std::trunc(static_cast<double>(spinSpeed) * time / platform::Time::kFixedDeltaTime);
+  const double first = std::max(static_cast<double>(GetVisibleSymbols(0)), n - spacing * (k - 1));
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const int reel = listed[i];
+    if (!ValidReel(reel)) continue;
+    const double spin = first + static_cast<double>(spacing) * static_cast<double>(i);
+    if (adjustStartup) {
+      ReelData& r = reels[static_cast<std::size_t>(reel)];
+      const double d = detail::RoundHalfEven(spin - static_cast<double>(r.spin));
+      r.startup = r.Wrap(static_cast<long long>(r.startup) + detail::WholePart(d));
+      RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, reel); });
+      if (!ValidReel(reel)) continue;
+    }
+    reels[static_cast<std::size_t>(reel)].spin = static_cast<float>(spin);
+  }
+}
+
+bool Reelset::Stop(int reelID) {
+  ReelData* r = Reel(reelID);
+  if (!r || r->spinState != SpinState_Spin) return false;
+  const std::int64_t n = detail::WholePart(r->spin) - r->visibleSymbols;
+  if (n <= 0) return false;
+  canRespin = false;
+  r->startup = r->Wrap(static_cast<long long>(r->startup) - n);
+  // One more cell when between two cells, as TargetStartup counts it.
+  r->spin = static_cast<float>(r->visibleSymbols + (r->offset != 0 ? 1 : 0));
+  r->offset = 0;
+  RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, reelID); });
+  return true;
+}
+
+bool Reelset::Stop() {
+  if (!canRespin) return false;
+  bool any = false;
+  for (int r = 0; r < ReelsCount(); ++r) any = Stop(r) || any;
+  return any;
+}
+
+void Reelset::StopAtTarget(ReelData& reel) {
+  reel.startup = reel.TargetStartup();
+  reel.spin = 0;
+  reel.offset = 0;
+}
+
+void Reelset::FinishCell(int reelIndex) {
+  ReelData& r = reels[static_cast<std::size_t>(reelIndex)];
+  if (r.spinState != SpinState_Spin || std::fabs(r.spin) < kAtRest) return;
+  const float fraction = r.spin - static_cast<float>(detail::WholePart(r.spin));
+  if (fraction >= kAtRest) {
+    r.spin = fraction;
+    return;
+  }
+  if (r.offset != 0) {
+    r.spin = 1 - r.offset;  // finishes the cell it has begun
+    return;
+  }
+  // Standing on a cell with only whole cells left: it lands here and now.
+  r.spinState = SpinState_Bounce;
+  r.spin = 0.5f;
+  const int id = r.id;
+  RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnReelLand(this, id); });
+}
+
+void Reelset::Terminate(bool bounce) {
+  if (reels.empty()) return;
+  if (bounce) {
+    for (int i = 0; i < ReelsCount(); ++i) FinishCell(i);
+    return;
+  }
+  bool stopped = false;
+  for (int i = 0; i < ReelsCount(); ++i) {
+    ReelData& r = reels[static_cast<std::size_t>(i)];
+    if (r.spin == 0) continue;
+    StopAtTarget(r);
+    stopped = true;
+    const int id = r.id;
+    RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, id); });
+    RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnReelSpinEnd(this, id); });
+  }
+  if (!stopped) return;
+  DeleteAllPermanentSymbols();
+  RaiseSpinEnd(false);
+}
+
+void Reelset::Terminate(int reelID, bool bounce) {
+  ReelData* r = Reel(reelID);
+  if (!r || r->spin == 0) return;
+  if (bounce) {
+    FinishCell(reelID);
+    return;
+  }
+  StopAtTarget(*r);
+  const int id = r->id;
+  RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnReelSpinEnd(this, id); });
+  RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, id); });
+  if (Spinning()) return;
+  DeleteAllPermanentSymbols();
+  RaiseSpinEnd(false);
+}
+
+void Reelset::SynchronizeSpin(const Reelset& other) {
+  const std::size_t count = std::min(reels.size(), other.reels.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    reels[i].spin = other.reels[i].spin;
+    reels[i].offset = other.reels[i].offset;
+  }
+}
+
+bool Reelset::Spinning() const {
+  return std::any_of(reels.begin(), reels.end(), [](const ReelData& r) { return r.spin != 0; });
+}
+
+void Reelset::RaiseSpinEnd(bool activeOnly) {
+  RaiseHook(activeOnly, [&](ReelsetEventHandler& h) { h.OnSpinEnd(this); });
+}
+
+// ---- per-step cell update ------------------------------------------------------------
+
+void Reelset::UpdateAnimations(ReelData& data) {
+  UpdateSymbolAnimations(data);
+  if (ReelData* r = Reel(data.id)) UpdateOverlayAnimations(*r);
+}
+
+void Reelset::UpdateSymbolAnimations(ReelData& data) {
+  if (Reel(data.id) == &data) UpdateCells(data.id);
+}
+
+void Reelset::UpdateCells(int reelIndex) {
+  const ReelData* start = Reel(reelIndex);
+  if (!start) return;
+  const int first = -(border + borderTop + start->paddingTop + 1);
+  // Listeners may change the reel from inside a hook, so the reel and cell
+  // are looked up again after each part of the update.
+  for (int row = first;; ++row) {
+    for (int part = 0; part < 3; ++part) {
+      ReelData* r = Reel(reelIndex);
+      if (!r || r->symbols.empty()) return;
+      if (row > r->visibleSymbols + border + borderBottom + r->paddingBottom) return;
+      ReelSymbol& cell = *r->Cell(static_cast<long long>(row) + r->startup);
+      SymbolData* data = Symbol(cell.symbolID);
+      if (!data) break;
+      if (part == 0)
+        UpdateScale(cell, *r, data, row);
+      else if (part == 1)
+        UpdateOffsets(cell, *r, row);
+      else
+        UpdateMaterial(cell, *r, data, row);
+    }
+  }
+}
+
+void Reelset::UpdateScale(ReelSymbol& s, ReelData& data, SymbolData* sData, int id) {
+  bool reached = false;
+  if (s.scale < s.targetScale) {
+    s.scale = std::min(s.targetScale, s.scale + s.scaleSpeed);
+    reached = s.scale == s.targetScale;
+  } else if (s.scale > s.targetScale) {
+    s.scale = std::max(s.targetScale, s.scale - s.scaleSpeed);
+    reached = s.scale == s.targetScale;
+  }
+  if (!reached) return;
+  const int reel = data.id;
+  RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnSymbolScaleComplete(this, reel, id); });
+}
+
+void Reelset::UpdateOffsets(ReelSymbol& s, ReelData& data, int id) {
+  platform::GameObject* holder = s.PositionOffset.Get();
+  if (!s.UpdateOffset || !HVComponentExtensions::isValid(holder)) return;
+  // The callback must leave the strips as they are: `s` is used after it.
+  const auto ask = s.UpdateOffset;
+  if (ask(data.id, id, holder)) return;
+  s.PositionOffset.Reset();
+  SafeDestroy(holder);
+}
+
+void Reelset::UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, int id) {
+  if (!s.material || !sData) return;
+  float alpha = 1;
+  bool ended = false;
+  if (s.animated) {
+    const HVSpriteSheet& sheet = sData->animation;
+    if (sheet.canAnimate()) {
+      const float frames = static_cast<float>(sheet.MaxFrames());
+      s.frameID += s.animDirection * sData->animSpeed;
+      if (s.loopAnimation) {
+        s.frameID = FMOD(s.frameID, frames);
+        if (s.frameID < 0) s.frameID += frames;  // a backward loop wraps to the last frame
+      } else {
+        s.frameID = std::clamp(s.frameID, 0.0f, frames - 1);
+        if (s.frameID == 0 || s.frameID == frames - 1) {
+          s.animated = false;
+          ended = true;
+        }
+      }
+      SetSpriteFrame(sheet, sData->material(), s.material, static_cast<int>(s.frameID));
+    } else {
+      // A still image pulses its transparency instead.
+      s.frameID += ALPHA_STEP * s.animDirection;
+      if (s.frameID > ALPHA_MAX || s.frameID < 0) {
+        s.animDirection = -s.animDirection;
+        s.frameID = std::clamp(s.frameID, 0.0f, ALPHA_MAX);
+      }
+      alpha = 1 - s.frameID;
+    }
+  }
+  const platform::Color& tint = s.fullBright ? fullBrightColor : darkColor;
+  s.material->SetColor({tint.r, tint.g, tint.b, alpha});
+  if (!ended) return;
+  const int symbolID = s.symbolID, reel = data.id;
+  RaiseHook(true, [&](ReelsetEventHandler& h) { h.SymbolAnimationEnd(this, symbolID, reel, id); });
+}
+
+}  // namespace HVEngine::Reelsets

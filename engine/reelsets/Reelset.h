@@ -1,0 +1,110 @@
+#pragma once
+// The reel machine of a game scene, top of the reelset chain: creation, the
+// per-frame and per-fixed-step handlers, the spin motion and the strip texts
+// and stops of the server. Reel speeds are cells per fixed step. The
+// gameplay starts a spin with a very long distance, re-times it when the
+// answer arrives, places the stops and lets the reels land; the reelset
+// raises the reel hooks on its listeners meanwhile.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/reelsets/ReelsetPaylines.h"
+
+namespace platform {
+class Material;
+}
+
+namespace HVEngine::Reelsets {
+
+class Reelset : public ReelsetPaylines {
+  HV_COMPONENT(Reelset, ReelsetPaylines)
+
+ public:
+  static void Describe(platform::TypeBuilder<Reelset>& t);
+
+  // Set in the scene.
+  platform::Material* symbolBack = nullptr;      ///< behind each lit cell
+  platform::Material* symbolBackDark = nullptr;  ///< behind each dimmed cell
+  platform::Material* reelsetEdges = nullptr;
+  platform::Material* reelsetGap = nullptr;
+  float edgesSize = 0;
+  float separatorSize = 0;
+  float spinSpeed = 0;        ///< cells per fixed step while spinning; 0.35 when 0 at creation
+  float bounceBackSpeed = 0;  ///< cells per fixed step bouncing back; 0.2 when 0 at creation
+  bool useClipPlanes = false;
+  int multiReelsetIndex = 0;
+  bool spinBackground = false;
+  bool offline = false;       ///< takes no part in the server exchange
+
+  // Written by the gameplay and the network.
+  bool canSpin = true;
+  bool canRespin = true;      ///< the running spin may still be cut short or lengthened
+  std::optional<std::string> nextSpinStops;     ///< stop text of the spin in progress
+  std::optional<std::string> currentSpinStops;  ///< stop text of the spin that landed
+  std::optional<std::string> reelIDs;           ///< strip ids to apply, one per reel
+  std::optional<std::string> currentReelIDs;    ///< strip ids last applied
+  double currentBet = 0;                        ///< coins
+  double currentMultiplier = 1;
+  std::optional<std::string> currentSpinID;
+  double currentWin = 0;                        ///< coins
+
+  void Draw() override;
+
+  // ---- strip texts and stops ---------------------------------------------------
+
+  /// Gives each reel the stored strip text its entry of `reelIDs` names.
+  void ApplyReelIDs();
+  /// Writes the stored strip texts of a strip id list over the strips, cell by
+  /// cell; an unknown symbol name sends the player back to the lobby.
+  void MergeWithReelIDs(std::string_view newReelIDs);
+  /// ApplyReelIDs, random start rows, full highlight.
+  void ApplyReelsAndRandomize();
+  /// Places every reel on its entry of `currentSpinStops`.
+  void ApplyCurrentStops();
+
+  // ---- motion -------------------------------------------------------------------
+
+  /// One fixed step: cell and overlay animations and motion of every reel.
+  void Animate();
+  /// With reset a new spin of `amount` cells; else `amount` more cells, with
+  /// `adjustStartup` landing on the same strip index all the same.
+  void Spin(int reelID, float amount, bool reset, bool adjustStartup);
+  /// Re-times the spinning reels: the last lands after about `time` seconds,
+  /// each before it `spacing` cells sooner.
+  void NormalizeSpin(double time, int spacing, bool adjustStartup);
+  /// The player's stop: shortens the spin to the last visible rows.
+  bool Stop(int reelID);
+  bool Stop();
+  /// Ends the spins now: with `bounce` each reel finishes its cell and bounces.
+  void Terminate(bool bounce);
+  void Terminate(int reelID, bool bounce);
+  /// Copies another reelset's motion, reel by reel.
+  void SynchronizeSpin(const Reelset& other);
+  bool Spinning() const;
+
+  // ---- per-step cell update ------------------------------------------------------
+
+  /// Scale, position offset and material of every drawn row of a reel.
+  void UpdateSymbolAnimations(ReelData& data);
+  void UpdateAnimations(ReelData& data);
+  void UpdateScale(ReelSymbol& s, ReelData& data, SymbolData* sData, int id);
+  void UpdateOffsets(ReelSymbol& s, ReelData& data, int id);
+  void UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, int id);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+ private:
+  void UpdateSpin(int reelIndex);
+  void UpdateCells(int reelIndex);
+  /// Ends one reel's spin at once on its landing index.
+  void StopAtTarget(ReelData& reel);
+  /// Keeps only the fraction of a spinning reel's travel; a reel on a cell lands now.
+  void FinishCell(int reelIndex);
+  void RaiseSpinEnd(bool activeOnly);
+};
+
+}  // namespace HVEngine::Reelsets

@@ -1,0 +1,25 @@
+#pragma once
+// The reel engine's side of sprite sheets: a sheet reads its frames from a
+// view of a material's properties, and a frame is shown by writing it into a
+// material copy.
+#include "engine/core/HVSpriteSheet.h"
+
+namespace platform {
+class Material;
+}
+
+namespace HVEngine::Reelsets {
+
+/// What a sheet reads of `material`: shader, "Animated", paddings, offsets and
+/// the textures "_MainTex" .. "_MainTex6" with their sizes and scales.
+SheetMaterial SheetView(const platform::Material& material);
+
+/// Shows frame `frameID` of `sheet`, whose material is `sheetMaterial`, on
+/// `copy`: the sheet material's texture holding the frame becomes the main
+/// texture, with its offset and scale, and a definition frame also writes the
+/// five shader floats. False and `copy` untouched when either material is null
+/// or the frame does not exist.
+bool SetSpriteFrame(const HVSpriteSheet& sheet, const platform::Material* sheetMaterial, platform::Material* copy,
+                    int frameID);
+
+}  // namespace HVEngine::Reelsets
