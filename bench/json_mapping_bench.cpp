@@ -1,6 +1,7 @@
 // Parsing and mapping a realistic answer of about 100 KB (a meta block with
 // the game list, messages, events, jackpots and offer bundles) into records,
 // against a bare parse of the same text. Goal: at most 1 ms per answer.
+// Prints the mapping's overhead over the bare parse.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -222,6 +223,16 @@ void BM_BareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMicrosecond);
 
+void BM_OurParse(benchmark::State& state) {
+  const std::string& text = Text();
+  for (auto _ : state) {
+    auto doc = platform::ParseJsonText(text);
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_OurParse)->Unit(benchmark::kMicrosecond);
+
 void BM_ParseAndMap(benchmark::State& state) {
   const std::string& text = Text();
   bool ok = true;
@@ -231,8 +242,9 @@ void BM_ParseAndMap(benchmark::State& state) {
     benchmark::DoNotOptimize(answer);
   }
   if (!ok) state.SkipWithError("the answer did not map");
-  // The baseline of the ratio, measured in this run: bare parses of the same text,
-  // then as many mapped ones, each phase on its own.
+  // The baselines of the ratios, measured in this run, phase after phase on
+  // the same text: the library's own parse, our parse into a document, and
+  // parse and map into the records.
   using Clock = std::chrono::steady_clock;
   constexpr int kRounds = 200;
   auto t0 = Clock::now();
@@ -242,15 +254,32 @@ void BM_ParseAndMap(benchmark::State& state) {
   }
   auto t1 = Clock::now();
   for (int i = 0; i < kRounds; ++i) {
+    auto doc = platform::ParseJsonText(text);
+    benchmark::DoNotOptimize(doc);
+  }
+  auto t2 = Clock::now();
+  for (int i = 0; i < kRounds; ++i) {
     Answer answer;
     benchmark::DoNotOptimize(platform::ParseJson(text, answer));
     benchmark::DoNotOptimize(answer);
   }
-  auto t2 = Clock::now();
-  state.counters["bare_us"] = std::chrono::duration<double, std::micro>(t1 - t0).count() / kRounds;
-  state.counters["mapped_us"] = std::chrono::duration<double, std::micro>(t2 - t1).count() / kRounds;
-  state.counters["mapped_over_bare"] = std::chrono::duration<double>(t2 - t1) / std::chrono::duration<double>(t1 - t0);
+  auto t3 = Clock::now();
+  using us = std::chrono::duration<double, std::micro>;
+  const double library = us(t1 - t0).count() / kRounds, parsed = us(t2 - t1).count() / kRounds,
+               mapped = us(t3 - t2).count() / kRounds;
   state.counters["answer_KB"] = static_cast<double>(text.size()) / 1024.0;
+  state.counters["library_parse_us"] = library;
+  state.counters["bare_parse_us"] = parsed;
+  state.counters["parse_and_map_us"] = mapped;
+  state.counters["map_overhead_us"] = mapped - parsed;
+  state.counters["map_over_bare"] = mapped / parsed;
+  static bool printed = false;  // once, not per repetition of the setup run
+  if (!printed && state.iterations() > 1) {
+    printed = true;
+    std::printf("%.0f KB answer: bare parse %.0f us, parse and map %.0f us: mapping adds %.0f us (x%.2f); "
+                "the library's own parse %.0f us\n",
+                static_cast<double>(text.size()) / 1024.0, parsed, mapped, mapped - parsed, mapped / parsed, library);
+  }
 }
 BENCHMARK(BM_ParseAndMap)->Unit(benchmark::kMicrosecond);
 

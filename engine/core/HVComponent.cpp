@@ -322,7 +322,11 @@ HVComponent* HVComponent::CreateFromBundle(const std::string& bundleName, const 
   const auto bundle = HVBundleLoader::GetBundleData(bundleName);
   GameObject* prefab = bundle ? bundle->LoadTemplate(templateName) : nullptr;
   if (!prefab) {
-    platform::LogError("Bundle \"" + bundleName + "\" has no template \"" + templateName + "\" for " + type.Name());
+    if (!bundle)
+      platform::LogError("Bundle \"" + bundleName + "\" could not be loaded for " + type.Name() + ": " +
+                         HVBundleLoader::BundleError(bundleName).value_or("no download"));
+    else
+      platform::LogError("Bundle \"" + bundleName + "\" has no template \"" + templateName + "\" for " + type.Name());
     UpdateModal();  // the flag raised for this creation must not stay up
     return nullptr;
   }
@@ -334,12 +338,14 @@ HVComponent* HVComponent::AsyncNewInstance(const std::string& bundleName, const 
   std::string key = bundleName + templateName;
   if (pendingInstances.contains(key)) return nullptr;
   pendingInstances[key] = true;
+  // An uncatalogued bundle takes no reference yet; the wait takes it once the catalogue lists it.
+  const bool referenced = HVBundleLoader::IsManaged(bundleName);
   HVBundleLoader::GetBundle(bundleName);
   if (HVBundleLoader::IsAvailable(bundleName)) {
     pendingInstances.erase(key);
     return CreateFromBundle(bundleName, templateName, type);
   }
-  HVSingleton::DoCoroutine(GetInstanceLater(bundleName, std::move(key), templateName, &type));
+  HVSingleton::DoCoroutine(GetInstanceLater(bundleName, std::move(key), templateName, &type, referenced));
   return nullptr;
 }
 
@@ -353,12 +359,25 @@ struct PendingKeyGuard {
     if (!done) HVComponent::pendingInstances.erase(key);
   }
 };
+
+
+/// Takes the bundle reference a request could not take while the bundle was
+/// not catalogued; true once it is held.
+bool ReferenceOnceManaged(const std::string& bundleName, bool referenced) {
+  if (referenced || !HVBundleLoader::IsManaged(bundleName)) return referenced;
+  HVBundleLoader::GetBundle(bundleName);
+  return true;
+}
 }  // namespace
 
 platform::Task HVComponent::GetInstanceLater(std::string bundleName, std::string key, std::string templateName,
-                                             const TypeInfo* type) {
+                                             const TypeInfo* type, bool referenced) {
   PendingKeyGuard guard{key};
-  while (!HVBundleLoader::IsAvailable(bundleName)) co_await platform::NextFrame();
+  while (true) {
+    referenced = ReferenceOnceManaged(bundleName, referenced);
+    if (HVBundleLoader::IsAvailable(bundleName)) break;
+    co_await platform::NextFrame();
+  }
   guard.done = true;
   pendingInstances.erase(key);
   CreateFromBundle(bundleName, templateName, *type);
@@ -369,14 +388,20 @@ platform::Task HVComponent::AsyncNewInstance(std::string sceneName) {
   pendingInstances[sceneName] = true;
   PendingKeyGuard guard{sceneName};
   const bool fromBuild = platform::SceneManager::IsInBuild(sceneName);
+  bool referenced = false;
   if (!fromBuild) {
+    referenced = HVBundleLoader::IsManaged(sceneName);
     HVBundleLoader::GetBundle(sceneName);
-    while (!HVBundleLoader::IsAvailable(sceneName)) co_await platform::Seconds(1);
+    while (true) {
+      referenced = ReferenceOnceManaged(sceneName, referenced);
+      if (HVBundleLoader::IsAvailable(sceneName)) break;
+      co_await platform::Seconds(1);
+    }
     HVBundleLoader::GetBundleData(sceneName);
   }
   auto op = platform::SceneManager::LoadSceneAsync(sceneName, platform::LoadSceneMode::Additive);
   while (!op->IsDone()) co_await platform::NextFrame();
-  if (!fromBuild) HVBundleLoader::ReleaseBundle(sceneName);
+  if (referenced) HVBundleLoader::ReleaseBundle(sceneName);
   if (op->failed) UpdateModal();  // nothing will register: the flag raised for it falls
 }
 

@@ -210,8 +210,9 @@ class HVComponent : public HVSharedMethods {
   static HVComponent* AsyncNewInstance(const std::string& bundleName, const std::string& templateName,
                                        const platform::TypeInfo& type);
   static platform::Task AsyncNewInstance(std::string sceneName);
+  /// `referenced`: the bundle reference is held (false while it was not catalogued).
   static platform::Task GetInstanceLater(std::string bundleName, std::string key, std::string templateName,
-                                         const platform::TypeInfo* type);
+                                         const platform::TypeInfo* type, bool referenced);
   static HVComponent* CreateFromBundle(const std::string& bundleName, const std::string& templateName,
                                        const platform::TypeInfo& type);
 };

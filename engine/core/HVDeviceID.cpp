@@ -5,7 +5,9 @@
 
 #include "engine/core/HVPlayerPrefs.h"
 #include "platform/core/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/data/Digest.h"
+#include "platform/ui/Label.h"
 
 namespace HVEngine {
 
@@ -59,6 +61,11 @@ void HVDeviceID::SaveDeviceID() {
   if (!udid || udid->empty()) return;
   HVPlayerPrefs::SetString(udid_key, *udid);
   HVPlayerPrefs::Save();
+}
+
+void HVDeviceID::Start() {
+  const std::string id = DeviceIDValue();
+  if (auto* label = GetGameObject().GetComponent<platform::Label>()) label->SetText(id);
 }
 
 }  // namespace HVEngine

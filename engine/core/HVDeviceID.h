@@ -1,13 +1,18 @@
 #pragma once
 // The device's identity, made once per installation and kept in the
-// preferences; the device login sends it to the server.
+// preferences; the device login sends it to the server. As a component it
+// shows the id in the label on its object, so a screen can display it.
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/core/Component.h"
+
 namespace HVEngine {
 
-class HVDeviceID {
+class HVDeviceID : public platform::Component {
+  HV_COMPONENT(HVDeviceID, platform::Component)
+
  public:
   static constexpr std::string_view udid_key = "UniqueDeviceIdentifier";
   /// The 62 characters an id is made of.
@@ -22,6 +27,10 @@ class HVDeviceID {
   static std::string GenerateUDID();
   /// Stores the known id under udid_key and saves; nothing when none is known.
   static void SaveDeviceID();
+
+ protected:
+  /// Writes the id into the label on the same object, when there is one.
+  void Start() override;
 };
 
 }  // namespace HVEngine

@@ -80,8 +80,9 @@ void HVMusicSource::PlaySound(platform::AudioClipPtr sound, bool loop, bool asEf
   if (asEffect) {
     Channel(EFFECT_CHANNEL)->Stop();
   } else {
+    // Ending a fade here must not leave its old track playing at part volume.
+    FinishCrossfade();
     Current()->Stop();
-    volumeTransition = 0;
   }
   PlayOnChannel(sound, loop, asEffect, stopobj, volume);
 }

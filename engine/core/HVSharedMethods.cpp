@@ -140,6 +140,10 @@ std::string HVSharedMethods::ActiveSceneName() { return platform::SceneManager::
 
 int HVSharedMethods::ActiveSceneID() { return platform::SceneManager::ActiveSceneBuildIndex(); }
 
+void HVSharedMethods::SendServerLog(const std::string& entry, const std::string& subject) {
+  if (serverLog) serverLog(entry, subject);
+}
+
 void HVSharedMethods::SetBusy() {
   if (busyCursor.notifyBusy) busyCursor.notifyBusy();
 }

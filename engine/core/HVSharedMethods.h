@@ -4,6 +4,7 @@
 // engine conveniences. Server times are microseconds since 1970-01-01 UTC.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ class HVSharedMethods : public HVSharedData {
 
   /// Where busy-cursor requests go; see HVBusyCursorPort.
   static inline HVBusyCursorPort busyCursor{};
+  /// Where SendServerLog goes: the network core plugs itself in (it posts the
+  /// entry when a network component exists). Empty: nothing is sent.
+  static inline std::function<void(const std::string& entry, const std::string& subject)> serverLog;
 
   /// Replaces the loaded scenes by `name` (at the end of this frame).
   static void LoadScene(std::string_view name);
@@ -56,6 +60,9 @@ class HVSharedMethods : public HVSharedData {
   static void SetLayerRecursively(platform::GameObject* object, int layer);
   static std::string ActiveSceneName();
   static int ActiveSceneID();
+
+  /// Posts a log entry to the game server through `serverLog`.
+  static void SendServerLog(const std::string& entry, const std::string& subject);
 
   /// One busy-cursor request, or its return, not tied to a component.
   static void SetBusy();

@@ -152,7 +152,16 @@ std::string HVSpriteSheet::TexturePropertyName(int k) {
   return k == 0 ? std::string("_MainTex") : "_MainTex" + std::to_string(k);
 }
 
+const SheetMaterial* HVSpriteSheet::material() const {
+  if (_atlas) return _atlasMaterial ? _atlasMaterial : &_atlas->spriteMaterial;
+  return _material;
+}
+
 void HVSpriteSheet::Setmaterial(const SheetMaterial* value) {
+  if (_atlas) {
+    _atlasMaterial = value;
+    return;
+  }
   if (value == _material) return;
   _material = value;
   UpdateFrameCount();
@@ -164,6 +173,43 @@ void HVSpriteSheet::Setdefinition(std::optional<std::string> value) {
   _definition = std::move(value);
   UpdateFrameCount();
   UpdateFrameSize();
+}
+
+void HVSpriteSheet::Setatlas(const SheetAtlas* value) {
+  if (value == _atlas) return;
+  _atlas = value;
+  _sprite = nullptr;
+  _2dsprite = nullptr;
+  UpdateFrameCount();
+  UpdateFrameSize();
+}
+
+void HVSpriteSheet::Setsprite(const SheetAtlasSprite* value) {
+  if (value == _sprite) return;
+  _sprite = value;
+  _2dsprite = nullptr;
+  UpdateFrameCount();
+  UpdateFrameSize();
+}
+
+void HVSpriteSheet::Set_2DSprite(const Sheet2DSprite* value) {
+  if (value == _2dsprite) return;
+  _sprite = nullptr;
+  _2dsprite = value;
+  _atlas = nullptr;
+  UpdateFrameCount();
+  UpdateFrameSize();
+}
+
+void HVSpriteSheet::CleanReferences() {
+  if (_atlas) {
+    _2dsprite = nullptr;
+    _material = nullptr;
+    _definition.reset();
+  } else if (_2dsprite) {
+    _definition.reset();
+    _atlas = nullptr;
+  }
 }
 
 bool HVSpriteSheet::ProcessDefinitionFile(std::string_view xml) {
@@ -183,18 +229,18 @@ bool HVSpriteSheet::ProcessDefinitionFile(std::string_view xml) {
 void HVSpriteSheet::UpdateFrameCount() {
   const bool animatedSheet = _material && (_material->shader == kSheetShader || _material->shader == kSymbolShader) &&
                              _material->animated != 0;
-  if (!animatedSheet) {
-    frames.assign(1, 0);
-    maxFrames = 1;
-    _canAnimate = false;
-    return;
-  }
-  frames.clear();
-  if (_definition) {
+  if (animatedSheet && _definition) {
+    frames.clear();
     ProcessDefinitionFile(*_definition);
     return;
   }
-  CountGrid();
+  if (animatedSheet && !_atlas) {
+    CountGrid();
+    return;
+  }
+  frames.assign(1, 0);
+  maxFrames = 1;
+  _canAnimate = false;
 }
 
 void HVSpriteSheet::CountGrid() {
@@ -218,6 +264,12 @@ void HVSpriteSheet::UpdateFrameSize() {
     }
     frameWidth = TruncToInt(w);
     frameHeight = TruncToInt(h);
+  } else if (_atlas) {
+    frameWidth = _sprite ? TruncToInt(_sprite->width) : 0;
+    frameHeight = _sprite ? TruncToInt(_sprite->height) : 0;
+  } else if (_2dsprite) {
+    frameWidth = TruncToInt(_2dsprite->width);
+    frameHeight = TruncToInt(_2dsprite->height);
   } else if (_material) {
     const SheetMaterial::Texture* main = _material->TextureAt(0);
     const bool present = main && main->present;
@@ -260,6 +312,41 @@ bool HVSpriteSheet::SetCurrentFrame(SheetFrame* instance, int frameID) const {
       f.offsetWidth = (s.oX + (s.w - s.oW) / 2) / s.oW;
       f.offsetHeight = ((s.oH - s.h) / 2 - s.oY) / s.oH;
     }
+    *instance = f;
+    return true;
+  }
+  if (_atlas) {
+    SheetFrame f;
+    f.source = SheetFrame::Source::Atlas;
+    if (_sprite) {
+      const SheetMaterial::Texture* t = _atlas->spriteMaterial.TextureAt(0);
+      if (!t || !t->present || !(t->width > 0 && t->height > 0)) {
+        platform::LogError("sprite sheet atlas sprite \"" + _sprite->name + "\" lies on an atlas without a picture");
+        return false;
+      }
+      f.offsetX = _sprite->x / t->width;
+      f.offsetY = 1 - (_sprite->y + _sprite->height) / t->height;
+      f.scaleX = _sprite->width / t->width;
+      f.scaleY = _sprite->height / t->height;
+    } else {
+      f.offsetX = f.offsetY = 0;
+      f.scaleX = f.scaleY = 1;
+    }
+    *instance = f;
+    return true;
+  }
+  if (_2dsprite) {
+    const Sheet2DSprite& r = *_2dsprite;
+    if (!(r.textureWidth > 0 && r.textureHeight > 0)) {
+      platform::LogError("sprite sheet engine sprite lies on a texture without a size");
+      return false;
+    }
+    SheetFrame f;
+    f.source = SheetFrame::Source::Sprite;
+    f.offsetX = r.xMin / r.textureWidth;
+    f.offsetY = r.yMin / r.textureHeight;
+    f.scaleX = r.width / r.textureWidth;
+    f.scaleY = r.height / r.textureHeight;
     *instance = f;
     return true;
   }

@@ -1,8 +1,10 @@
 #pragma once
-// Where frame n of a sprite sheet lies: from an XML definition of trimmed and
-// possibly rotated frames packed into several textures, or from a regular grid
-// of cells on up to seven textures described by the sheet material. Callers
-// own the timing: they read canAnimate and MaxFrames and ask for frames.
+// Where frame n of a sprite sheet lies. A sheet takes its frames from, in this
+// order: an XML definition of trimmed and possibly rotated frames packed into
+// several textures; a sprite of a UI atlas; an engine sprite; or a regular
+// grid of cells on up to seven textures described by the sheet material.
+// Callers own the timing: they read canAnimate and MaxFrames and ask for
+// frames. Materials, atlases and sprites are views owned by the caller.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +28,30 @@ struct SheetMaterial {
   const Texture* TextureAt(int k) const;
 };
 
+/// A UI atlas as a sheet sees it.
+struct SheetAtlas {
+  SheetMaterial spriteMaterial;     ///< the atlas's own sprite material; texture 0 is the atlas picture
+};
+
+/// One sprite of a UI atlas, pixels, y measured from the top.
+struct SheetAtlasSprite {
+  std::string name;
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+/// An engine sprite: the size of its texture and its rectangle there, pixels.
+struct Sheet2DSprite {
+  float textureWidth = 0, textureHeight = 0;
+  float xMin = 0, yMin = 0, width = 0, height = 0;
+};
+
 /// One frame as a material instance shows it.
 struct SheetFrame {
-  int texture = 0;                  ///< the main texture: the sheet material's texture k
+  /// Whose picture becomes the main texture. An atlas frame is not applied to
+  /// the atlas's own sprite material: that one already shows the atlas.
+  enum class Source { Sheet, Atlas, Sprite };
+  Source source = Source::Sheet;
+  int texture = 0;                  ///< Source::Sheet: the sheet material's texture k
   float offsetX = 0, offsetY = 0;   ///< main texture offset, texture units
   float scaleX = 1, scaleY = 1;     ///< main texture scale, texture units
   bool shaderFloats = false;        ///< definition frames also set the five floats below
@@ -55,12 +78,29 @@ class HVSpriteSheet {
   /// "_MainTex" for 0, "_MainTex" and k in decimal after that.
   static std::string TexturePropertyName(int k);
 
-  /// The sheet material, owned by the caller; a different one recounts the frames.
-  const SheetMaterial* material() const { return _material; }
+  /// The sheet material; with an atlas, the replacement set while it is in
+  /// place, else the atlas's own sprite material.
+  const SheetMaterial* material() const;
+  /// With an atlas only the replacement changes; else a different material
+  /// recounts the frames.
   void Setmaterial(const SheetMaterial* value);
   /// The XML definition text; a different one recounts the frames.
   const std::optional<std::string>& definition() const { return _definition; }
   void Setdefinition(std::optional<std::string> value);
+
+  const SheetAtlas* atlas() const { return _atlas; }
+  /// A different atlas drops the sprite and the engine sprite, and recounts.
+  void Setatlas(const SheetAtlas* value);
+  const SheetAtlasSprite* sprite() const { return _sprite; }
+  /// A different atlas sprite drops the engine sprite, and recounts.
+  void Setsprite(const SheetAtlasSprite* value);
+  const Sheet2DSprite* _2DSprite() const { return _2dsprite; }
+  /// A different engine sprite drops the atlas and its sprite, and recounts.
+  void Set_2DSprite(const Sheet2DSprite* value);
+  /// Drops what the source in use does not need: with an atlas the engine
+  /// sprite, the material and the definition; with an engine sprite the
+  /// definition.
+  void CleanReferences();
 
   bool canAnimate() const { return _canAnimate; }
   int MaxFrames() const { return maxFrames; }
@@ -76,7 +116,8 @@ class HVSpriteSheet {
   bool ProcessDefinitionFile(std::string_view xml);
 
   /// Puts frame frameID into `instance`. False and `instance` untouched when
-  /// it is null or the frame does not exist (logged for a definition).
+  /// it is null or the frame does not exist (logged for a definition). Atlas
+  /// and engine-sprite sheets have their one frame whatever frameID is.
   bool SetCurrentFrame(SheetFrame* instance, int frameID) const;
 
  private:
@@ -86,6 +127,10 @@ class HVSpriteSheet {
 
   const SheetMaterial* _material = nullptr;
   std::optional<std::string> _definition;
+  const SheetAtlas* _atlas = nullptr;
+  const SheetMaterial* _atlasMaterial = nullptr;
+  const SheetAtlasSprite* _sprite = nullptr;
+  const Sheet2DSprite* _2dsprite = nullptr;
   bool _canAnimate = false;
   int maxFrames = 0;
   int frameWidth = 0, frameHeight = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/JsonExtensions.h"
 #include "platform/core/Log.h"
 #include "platform/data/Number.h"
+#include "platform/scene/Resources.h"
 
 namespace HVEngine {
 
@@ -92,6 +93,22 @@ void HVStrings::listStringData(std::string_view name) {
     platform::Log(std::to_string(++n) + ". " + key);
     for (const auto& [item, value] : entry) platform::Log("    " + item + ": " + TextForm(value));
   }
+}
+
+std::string HVStringsLoader::AssetName(std::string_view path) {
+  if (const auto slash = path.find_last_of("/\\"); slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  if (const auto dot = path.rfind('.'); dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
+  return std::string(path);
+}
+
+void HVStringsLoader::Start() {
+  const std::optional<std::string> text = platform::Resources::LoadText(stringData);
+  if (!text) {
+    // Nothing is reset: the tables loaded so far stay usable.
+    platform::LogError("string table resource \"" + stringData + "\" not found");
+    return;
+  }
+  HVStrings::loadStringData(AssetName(stringData), *text, true);
 }
 
 }  // namespace HVEngine

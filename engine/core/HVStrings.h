@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/data/Json.h"
 
 namespace HVEngine {
@@ -47,6 +48,27 @@ class HVStrings {
 
   /// Texts as themselves, numbers in decimal, null as empty.
   static std::string TextForm(const platform::Json& value);
+};
+
+/// Loads the string table of its scene at its first frame, replacing every
+/// table loaded before: a scene that needs a table holds one loader.
+class HVStringsLoader : public platform::Component {
+  HV_COMPONENT(HVStringsLoader, platform::Component)
+
+ public:
+  static void Describe(platform::TypeBuilder<HVStringsLoader>& t) {
+    t.Field("stringData", &HVStringsLoader::stringData);
+  }
+
+  /// Resource path of the table's text ("strings/awards"); its last part
+  /// without extension names the table.
+  std::string stringData;
+
+  /// The table name of a resource path: "strings/awards.json" gives "awards".
+  static std::string AssetName(std::string_view path);
+
+ protected:
+  void Start() override;
 };
 
 }  // namespace HVEngine

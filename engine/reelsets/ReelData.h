@@ -46,6 +46,14 @@ struct ReelSymbol {
   bool AdditiveOffset = false;
   /// Asked each fixed step while PositionOffset lives: (reel index, row, object); false lets it go.
   std::function<bool(int, int, platform::GameObject*)> UpdateOffset;
+
+  /// What scene data may give of a cell.
+  template <class F>
+  void Fields(F&& f) {
+    f("symbolID", symbolID);
+    f("visible", visible);
+    f("fullBright", fullBright);
+  }
 };
 
 struct ReelData {
@@ -80,6 +88,19 @@ struct ReelData {
   int TargetToReel(int targetPos) const { return Wrap(static_cast<long long>(targetPos) + TargetStartup()); }
   /// Moves the strip `offset` cells down the window (startup - offset).
   void OffsetStartup(int offset) { startup = Wrap(static_cast<long long>(startup) - offset); }
+
+  /// What scene data may give of a reel; a reel given without a strip gets
+  /// the 10 empty cells of a new reel at creation.
+  template <class F>
+  void Fields(F&& f) {
+    f("startup", startup);
+    f("visibleSymbols", visibleSymbols);
+    f("paddingTop", paddingTop);
+    f("paddingBottom", paddingBottom);
+    f("symbolOffset", symbolOffset);
+    f("symbolOffset3D", symbolOffset3D);
+    f("symbols", symbols);
+  }
 };
 
 }  // namespace HVEngine::Reelsets

@@ -1,5 +1,6 @@
 #pragma once
 // Index and rounding arithmetic shared by the reel engine's sources.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -30,6 +31,16 @@ inline double RoundHalfEven(double value) {
   if (diff < 0.5) return lower;
   if (diff > 0.5) return lower + 1;
   return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+/// The shortest decimal that reads back as `value`, as a double: a speed of
+/// 0.35 in single precision computes as 0.35, not as 0.3499999940395355.
+inline double DecimalOf(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double out = value;
+  if (written.ec == std::errc()) std::from_chars(text, written.ptr, out);
+  return out;
 }
 
 }  // namespace HVEngine::Reelsets::detail

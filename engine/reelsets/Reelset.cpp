@@ -51,16 +51,16 @@ void Reelset::Describe(platform::TypeBuilder<Reelset>& t) {
 void Reelset::Awake() {
   ReelsetPaylines::Awake();
   UpdateLinks();
+  AdoptReels();
   if (reels.empty()) SetReelsCount(5);
   if (spinSpeed == 0) spinSpeed = 0.35f;
   if (bounceBackSpeed == 0) bounceBackSpeed = 0.2f;
-  if (materialsLost) {
-    // A copy of another reelset: its cells take copies from this one's pool.
-    for (int r = 0; r < ReelsCount(); ++r)
-      for (ReelSymbol& cell : reels[static_cast<std::size_t>(r)].symbols)
-        if (cell.visible) TakeSymbolMaterial(cell, cell.symbolID);
-    materialsLost = false;
-  }
+  // Cells given by scene data, or copied from another reelset, hold no copy
+  // of this reelset's pool yet.
+  for (ReelData& r : reels)
+    for (ReelSymbol& cell : r.symbols)
+      if (cell.visible && !cell.material && cell.symbolID >= 0) TakeSymbolMaterial(cell, cell.symbolID);
+  materialsLost = false;
   if (randomizeOnAwake) {
     RandomizeReels();
     return;
@@ -157,6 +157,7 @@ void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
       if (s < 0) {
         platform::LogError("Incorrect symbol name " + std::string(entries[static_cast<std::size_t>(c)]));
         TargetGameShortName = std::nullopt;
+        if (returnToLobby) returnToLobby();
         return;
       }
       const int size = std::max(1, table->GetSymbolData(s)->Size());
@@ -191,6 +192,7 @@ void Reelset::ApplyCurrentStops() {
 
 void Reelset::Animate() {
   UpdatePaylineBoxes();
+  spinEnded = false;
   bool moved = false, moving = false;
   for (std::size_t i = 0; i < reels.size(); ++i) {
     UpdateCells(static_cast<int>(i));
@@ -203,7 +205,8 @@ void Reelset::Animate() {
   }
   const bool falling = UpdateFallingSymbols();
   UpdatePermanentSymbols();
-  if (moved && !moving && !falling) {
+  // A listener that ended the spin from a hook of this step has had its end.
+  if (moved && !moving && !falling && !spinEnded) {
     DeleteAllPermanentSymbols();
     RaiseSpinEnd(true);
   }
@@ -287,7 +290,10 @@ void Reelset::NormalizeSpin(double time, int spacing, bool adjustStartup) {
     if (reels[static_cast<std::size_t>(i)].spin > 0) listed.push_back(i);
   if (listed.empty()) return;
   const double k = static_cast<double>(listed.size());
-  const double n = std::trunc(static_cast<double>(spinSpeed) * time / platform::Time::kFixedDeltaTime);
+  // The speed as the decimal the scene gave (0.35, not 0.3499999940...), and
+  // a whole product kept whole despite the binary fixed step.
+  const double cells = detail::DecimalOf(spinSpeed) * time / platform::Time::kFixedDeltaTime;
+  const double n = static_cast<double>(detail::WholePart(cells + (cells < 0 ? -1e-9 : 1e-9)));
   const double first = std::max(static_cast<double>(GetVisibleSymbols(0)), n - spacing * (k - 1));
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const int reel = listed[i];
@@ -297,8 +303,9 @@ void Reelset::NormalizeSpin(double time, int spacing, bool adjustStartup) {
       ReelData& r = reels[static_cast<std::size_t>(reel)];
       const double d = detail::RoundHalfEven(spin - static_cast<double>(r.spin));
       r.startup = r.Wrap(static_cast<long long>(r.startup) + detail::WholePart(d));
+      r.spin = static_cast<float>(spin);
       RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, reel); });
-      if (!ValidReel(reel)) continue;
+      continue;
     }
     reels[static_cast<std::size_t>(reel)].spin = static_cast<float>(spin);
   }
@@ -400,6 +407,7 @@ bool Reelset::Spinning() const {
 }
 
 void Reelset::RaiseSpinEnd(bool activeOnly) {
+  spinEnded = true;
   RaiseHook(activeOnly, [&](ReelsetEventHandler& h) { h.OnSpinEnd(this); });
 }
 

@@ -5,6 +5,7 @@
 // gameplay starts a spin with a very long distance, re-times it when the
 // answer arrives, places the stops and lets the reels land; the reelset
 // raises the reel hooks on its listeners meanwhile.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ class Reelset : public ReelsetPaylines {
   std::optional<std::string> currentSpinID;
   double currentWin = 0;                        ///< coins
 
+  /// Takes the player back to the lobby when a strip text cannot be merged;
+  /// the scene flow binds it to its lobby load.
+  static inline std::function<void()> returnToLobby;
+
   void Draw() override;
 
   // ---- strip texts and stops ---------------------------------------------------
@@ -81,6 +86,7 @@ class Reelset : public ReelsetPaylines {
   void Terminate(int reelID, bool bounce);
   /// Copies another reelset's motion, reel by reel.
   void SynchronizeSpin(const Reelset& other);
+  using ReelsetCore::SynchronizeSpin;
   bool Spinning() const;
 
   // ---- per-step cell update ------------------------------------------------------
@@ -105,6 +111,8 @@ class Reelset : public ReelsetPaylines {
   /// Keeps only the fraction of a spinning reel's travel; a reel on a cell lands now.
   void FinishCell(int reelIndex);
   void RaiseSpinEnd(bool activeOnly);
+
+  bool spinEnded = false;  ///< OnSpinEnd was raised in the current fixed step
 };
 
 }  // namespace HVEngine::Reelsets

@@ -44,6 +44,7 @@ void ReelsetCore::Describe(platform::TypeBuilder<ReelsetCore>& t) {
   t.Field("ALPHA_MAX", &ReelsetCore::ALPHA_MAX);
   t.Field("fullBrightColor", &ReelsetCore::fullBrightColor);
   t.Field("darkColor", &ReelsetCore::darkColor);
+  t.Field("reels", &ReelsetCore::reels);
 }
 
 ReelsetCore::ReelsetCore() : materialPool(std::make_unique<MaterialPool>()) {}
@@ -305,6 +306,20 @@ void ReelsetCore::SetIsInactive(bool value) {
     NoHighlights();
   else
     FullHighlight();
+}
+
+void ReelsetCore::AdoptReels() {
+  for (int i = 0; i < ReelsCount(); ++i) {
+    ReelData& r = reels[static_cast<std::size_t>(i)];
+    r.id = i;
+    if (r.symbols.empty()) AllocateReel(r, 10);
+    r.startup = r.Wrap(r.startup);
+  }
+  maxVisibleSymbols = 0;
+  for (const ReelData& reel : reels) maxVisibleSymbols = std::max(maxVisibleSymbols, reel.visibleSymbols);
+  symbolWidth = reels.empty() ? 0.0f : 1.0f / static_cast<float>(ReelsCount());
+  symbolHeight = maxVisibleSymbols > 0 ? 1.0f / static_cast<float>(maxVisibleSymbols) : 0.0f;
+  UpdateSymbolOffset();
 }
 
 void ReelsetCore::Reset() {

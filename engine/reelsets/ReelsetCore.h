@@ -162,6 +162,10 @@ class ReelsetCore : public HVComponent {
   void Start() override;
   void OnDestroy() override;
 
+  /// Reels that came with scene data: ids to positions, a strip for each,
+  /// starts on the strip and the geometry kept by the setters.
+  void AdoptReels();
+
   bool ValidReel(int reelID) const { return reelID >= 0 && reelID < ReelsCount(); }
   ReelData* Reel(int reelID) { return ValidReel(reelID) ? &reels[static_cast<std::size_t>(reelID)] : nullptr; }
   const ReelData* Reel(int reelID) const {

@@ -161,7 +161,10 @@ bool ReadBool(const Json& j, bool& out, JsonError& err) {
 
 bool ReadText(const Json& j, std::string& out, JsonError& err) {
   if (j.is_string()) {
-    out = j.get_ref<const std::string&>();
+    if (consumingRead)
+      out = std::move(const_cast<std::string&>(j.get_ref<const std::string&>()));
+    else
+      out = j.get_ref<const std::string&>();
     return true;
   }
   if (j.is_number_unsigned()) {
@@ -253,8 +256,8 @@ class DocumentBuilder {
     auto& items = static_cast<std::vector<std::pair<const std::string, Json>>&>(object.get_ref<Json::object_t&>());
     items.reserve(f.members.size());
     // A repeated key keeps its first place and its last value, as the library's own parser does.
-    index_.clear();
     const bool hashed = f.members.size() > 16;
+    if (hashed) index_.clear();  // clearing walks every bucket: only when it was used
     for (Member& m : f.members) {
       Json* earlier = nullptr;
       if (hashed) {

@@ -1,5 +1,6 @@
 #include "platform/data/SqlitePrefsStore.h"
 
+#include <limits>
 #include <system_error>
 
 #include <sqlite3.h>
@@ -132,6 +133,9 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
       }
       case SQLITE_FLOAT:
         store->MemoryPrefsStore::Put(key, static_cast<float>(sqlite3_column_double(select, 1)));
+        break;
+      case SQLITE_NULL:  // SQLite stores a NaN as NULL, and nothing else writes NULL here
+        store->MemoryPrefsStore::Put(key, std::numeric_limits<float>::quiet_NaN());
         break;
       case SQLITE_TEXT: {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));

@@ -44,4 +44,42 @@ bool FakeSocialNetwork::Respond(std::size_t index, const AppRequestResult& resul
   return true;
 }
 
+void FakeSocialNetwork::Init(std::function<void()> onInitComplete, std::function<void(bool)>) {
+  calls.emplace_back("Init");
+  pendingInit = std::move(onInitComplete);
+  if (!holdInit) CompleteInit();
+}
+
+bool FakeSocialNetwork::CompleteInit() {
+  if (!pendingInit) return false;
+  auto done = std::move(pendingInit);
+  pendingInit = nullptr;
+  initialised = true;
+  done();
+  return true;
+}
+
+void FakeSocialNetwork::FetchDeferredAppLinkData() { calls.emplace_back("FetchDeferredAppLinkData"); }
+
+void FakeSocialNetwork::LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                                 std::function<void(const SocialLoginResult&)> done) {
+  calls.emplace_back("LogIn");
+  logins.push_back({permissions, std::move(done), false});
+}
+
+bool FakeSocialNetwork::RespondLogin(std::size_t index, const SocialLoginResult& result,
+                                     std::optional<std::string> userToken) {
+  if (index >= logins.size() || logins[index].answered) return false;
+  logins[index].answered = true;
+  if (result.error.empty() && !result.cancelled && userToken) token = std::move(userToken);
+  auto done = logins[index].done;  // the handler may log in again
+  if (done) done(result);
+  return true;
+}
+
+void FakeSocialNetwork::LogOut() {
+  calls.emplace_back("LogOut");
+  token.reset();
+}
+
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
-// The port to the social network's SDK: its analytics event log and its
-// app-request dialog. The app talks only to SocialNetwork::Current(); the
-// headless build and the tests put a FakeSocialNetwork there, which records.
+// The port to the social network's SDK: its analytics event log, its
+// app-request dialog and its login (initialisation, login with read
+// permissions, the access token, logout, the app id). The app talks only to
+// SocialNetwork::Current(); the headless build and the tests put a
+// FakeSocialNetwork there, which records and is answered by the test.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -40,6 +42,13 @@ struct AppRequestResult {
   std::vector<std::string> to;
 };
 
+/// The end of a login dialog: an error text, or none (then the SDK tells
+/// whether a user is logged in; a cancelled dialog leaves none).
+struct SocialLoginResult {
+  std::string error;  ///< empty unless the login failed
+  bool cancelled = false;
+};
+
 class SocialNetwork {
  public:
   virtual ~SocialNetwork() = default;
@@ -48,17 +57,40 @@ class SocialNetwork {
   /// Opens the dialog; `done` runs once with its result.
   virtual void AppRequest(const AppRequestOptions& options, std::function<void(const AppRequestResult&)> done) = 0;
 
+  /// Starts the SDK; `onInitComplete` runs once it is ready, `onHideApp` when
+  /// the SDK covers or uncovers the app (true: the app is shown again).
+  virtual void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideApp) = 0;
+  virtual bool IsInitialized() const = 0;
+  /// Asks for the link the app was installed or opened through; no answer is used.
+  virtual void FetchDeferredAppLinkData() = 0;
+  /// Opens the login dialog; `done` runs once with its end.
+  virtual void LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                        std::function<void(const SocialLoginResult&)> done) = 0;
+  virtual bool IsLoggedIn() const = 0;
+  /// The current access token's text; none while no user is logged in. Secret:
+  /// never logged.
+  virtual std::optional<std::string> AccessToken() const = 0;
+  virtual void LogOut() = 0;
+  /// The SDK's application id.
+  virtual std::string AppId() const = 0;
+
   /// The SDK in use; a FakeSocialNetwork until one is set.
   static SocialNetwork& Current();
   static void SetCurrent(std::unique_ptr<SocialNetwork> sdk);
 };
 
-/// Records events and requests; tests answer requests with Respond.
+/// Records events and requests; tests answer requests with Respond and
+/// logins with RespondLogin.
 class FakeSocialNetwork : public SocialNetwork {
  public:
   struct Request {
     AppRequestOptions options;
     std::function<void(const AppRequestResult&)> done;
+    bool answered = false;
+  };
+  struct LoginRequest {
+    std::vector<std::string> permissions;
+    std::function<void(const SocialLoginResult&)> done;
     bool answered = false;
   };
   /// The latest events kept; older ones are dropped.
@@ -73,8 +105,34 @@ class FakeSocialNetwork : public SocialNetwork {
   /// Answers request `index` once; false when there is none or it was answered.
   bool Respond(std::size_t index, const AppRequestResult& result);
 
+  void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideApp) override;
+  bool IsInitialized() const override { return initialised; }
+  void FetchDeferredAppLinkData() override;
+  void LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                std::function<void(const SocialLoginResult&)> done) override;
+  bool IsLoggedIn() const override { return token.has_value(); }
+  std::optional<std::string> AccessToken() const override { return token; }
+  void LogOut() override;
+  std::string AppId() const override { return appId; }
+
+  /// Ends a held initialisation; false when none is waiting.
+  bool CompleteInit();
+  /// Ends login `index` once: with `userToken` the user is logged in with that
+  /// token; an error or no token leaves nobody logged in.
+  bool RespondLogin(std::size_t index, const SocialLoginResult& result,
+                    std::optional<std::string> userToken = std::nullopt);
+
   std::vector<AppEvent> events;
   std::vector<Request> requests;
+
+  // Login script and record.
+  bool holdInit = false;  ///< true: Init waits for CompleteInit; false: it completes at once
+  std::string appId = "fake-social-app";
+  std::vector<LoginRequest> logins;
+  std::vector<std::string> calls;  ///< "Init", "FetchDeferredAppLinkData", "LogIn", "LogOut" in order
+  std::optional<std::string> token;
+  bool initialised = false;
+  std::function<void()> pendingInit;
 };
 
 }  // namespace platform

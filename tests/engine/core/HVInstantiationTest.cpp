@@ -132,10 +132,15 @@ void RegisterTemplate(std::string path, std::string name) {
 }
 
 Json Bundle(const std::string& templateName, const std::string& type, Json scenes = Json::object()) {
-  Json doc = {{"format", "hv-bundle"}, {"version", 1}};
-  doc["templates"][templateName] = {{"name", "FromBundle"}, {"components", Json::array({{{"type", type}}})}};
-  doc["scenes"] = std::move(scenes);
-  return doc;
+  return testing::BundleWith(templateName, type, std::move(scenes));
+}
+
+using State = testing::BundleFiles::State;
+
+int References(const std::string& key) {
+  const auto& workers = HVBundleLoader::GetInstance().workers;
+  auto it = workers.find(key);
+  return it == workers.end() ? 0 : it->second->refCount;
 }
 
 Json SceneWith(const std::string& type) {
@@ -168,6 +173,7 @@ class InstantiationTest : public testing::CoreTest {
   }
 
   GameObject* ui = nullptr;
+  testing::BundleFiles bundles;
 };
 
 TEST_F(InstantiationTest, ParentFollowsTheAttributesNearestFirst) {
@@ -206,12 +212,12 @@ TEST_F(InstantiationTest, ParentFollowsTheAttributesNearestFirst) {
 }
 
 TEST_F(InstantiationTest, ResourceTemplateIsPreferredAndTheBundleServesWhenItIsMissing) {
-  HVBundleLoader::Provide("test.dialogs", Bundle("Dual", "DualSource"));
+  bundles.Add("test.dialogs", Bundle("Dual", "DualSource"));
   RegisterTemplate<DualSource>("Dual/Resource", "FromResource");
   DualSource* fromResource = HVComponent::GetInstance<DualSource>();
   ASSERT_NE(fromResource, nullptr);
   EXPECT_EQ(fromResource->GetGameObject().Name(), "FromResource");
-  EXPECT_EQ(HVBundleLoader::References("test.dialogs"), 0);
+  EXPECT_EQ(References("test.dialogs"), 0);
 
   HVComponent::ReleaseInstance<DualSource>();
   platform::Resources::Reset();
@@ -219,43 +225,41 @@ TEST_F(InstantiationTest, ResourceTemplateIsPreferredAndTheBundleServesWhenItIsM
   ASSERT_NE(fromBundle, nullptr);
   EXPECT_EQ(fromBundle->GetGameObject().Name(), "FromBundle");
   EXPECT_EQ(ParentName(fromBundle), "UI");
-  EXPECT_EQ(HVBundleLoader::References("test.dialogs"), 1);
+  EXPECT_EQ(References("test.dialogs"), 1);
 }
 
 TEST_F(InstantiationTest, RequestsDuringABundleLoadMakeOneInstanceWhenItArrives) {
-  HVBundleLoader::Provide("test.common", Bundle("BigWin", "BigWinLike"), false);
+  bundles.Add("test.common", Bundle("BigWin", "BigWinLike"), State::Missing);
   EXPECT_EQ(HVComponent::GetInstance<BigWinLike>(), nullptr);
   EXPECT_EQ(HVComponent::GetInstance<BigWinLike>(), nullptr);
   EXPECT_TRUE(HVComponent::ModalExists());  // up before anything exists
   EXPECT_TRUE(HVComponent::pendingInstances.contains("test.commonBigWin"));
-  for (int i = 0; i < 3; ++i) Frame();
+  platform::Engine::RunFor(2.5);  // downloads fail and are retried meanwhile
   EXPECT_FALSE(HVComponent::InstanceExists<BigWinLike>());
   EXPECT_EQ(HVComponent::GetInstance<BigWinLike>(), nullptr);
 
-  HVBundleLoader::SetAvailable("test.common", true);
-  Frame();
-  ASSERT_TRUE(HVComponent::InstanceExists<BigWinLike>());
+  bundles.Write("test.common");
+  ASSERT_TRUE(bundletest::TickUntil([] { return HVComponent::InstanceExists<BigWinLike>(); }));
   EXPECT_EQ(HVComponent::GetInstances<BigWinLike>()->size(), 1u);
   BigWinLike* win = HVComponent::GetInstance<BigWinLike>();
   EXPECT_EQ(HVComponent::GetInstance<WinEffectBase>(), win);  // register-base inherited
   EXPECT_EQ(ParentName(win), "Dialogs");                      // dialog inherited
   EXPECT_TRUE(HVComponent::ModalExists());
   EXPECT_TRUE(HVComponent::pendingInstances.empty());
-  EXPECT_EQ(HVBundleLoader::References("test.common"), 1);  // the creation's reference stays held
+  EXPECT_EQ(References("test.common"), 1);  // the creation's reference stays held
   Frame();
   EXPECT_EQ(HVComponent::GetInstances<BigWinLike>()->size(), 1u);
 }
 
 TEST_F(InstantiationTest, ACreationWhoseHostWentAwayCanStartAgain) {
-  HVBundleLoader::Provide("test.common", Bundle("BigWin", "BigWinLike"), false);
+  bundles.Add("test.common", Bundle("BigWin", "BigWinLike"), State::Missing);
   EXPECT_EQ(HVComponent::GetInstance<BigWinLike>(), nullptr);
   platform::Engine::Destroy(&HVSingleton::Instance().GetGameObject());
   Frame();
   EXPECT_TRUE(HVComponent::pendingInstances.empty());
   EXPECT_EQ(HVComponent::GetInstance<BigWinLike>(), nullptr);
-  HVBundleLoader::SetAvailable("test.common", true);
-  Frame();
-  EXPECT_TRUE(HVComponent::InstanceExists<BigWinLike>());
+  bundles.Write("test.common");
+  EXPECT_TRUE(bundletest::TickUntil([] { return HVComponent::InstanceExists<BigWinLike>(); }));
 }
 
 TEST_F(InstantiationTest, FailedCreationsAnswerNullAndLeaveNoModalFlagBehind) {
@@ -264,7 +268,7 @@ TEST_F(InstantiationTest, FailedCreationsAnswerNullAndLeaveNoModalFlagBehind) {
   EXPECT_EQ(HVComponent::GetInstance<NoSource>(), nullptr);
   EXPECT_EQ(platform::Engine::ObjectCount(), objects);
 
-  HVBundleLoader::Provide("test.common", Bundle("SomethingElse", "BigWinLike"));
+  bundles.Add("test.common", Bundle("SomethingElse", "BigWinLike"));
   EXPECT_EQ(HVComponent::GetInstance<BigWinLike>(), nullptr);
   EXPECT_TRUE(log.Contains("has no template \"BigWin\""));
   EXPECT_FALSE(HVComponent::ModalExists());
@@ -287,16 +291,16 @@ TEST_F(InstantiationTest, SceneAttributesLoadTheSceneFromTheBuildOrItsBundle) {
   EXPECT_TRUE(HVComponent::pendingInstances.empty());
 
   const Json scenes{{"BundleScene", SceneWith("BundleSceneFeature")}};
-  HVBundleLoader::Provide("BundleScene", Bundle("Unused", "NoSource", scenes), false);
+  bundles.Add("BundleScene", Bundle("Unused", "NoSource", scenes), State::Missing);
   EXPECT_EQ(HVComponent::GetInstance<BundleSceneFeature>(), nullptr);
-  EXPECT_EQ(HVBundleLoader::References("BundleScene"), 1);
+  EXPECT_EQ(References("BundleScene"), 1);
   platform::Engine::RunFor(2.5);
   EXPECT_FALSE(HVComponent::InstanceExists<BundleSceneFeature>());
-  HVBundleLoader::SetAvailable("BundleScene", true);
-  ASSERT_TRUE(platform::Engine::RunUntil([] { return HVComponent::InstanceExists<BundleSceneFeature>(); }, 120));
+  bundles.Write("BundleScene");
+  ASSERT_TRUE(bundletest::TickUntil([] { return HVComponent::InstanceExists<BundleSceneFeature>(); }));
   EXPECT_TRUE(HVComponent::InstanceExists<SceneFeature>());  // added, not replaced
   Frame();
-  EXPECT_EQ(HVBundleLoader::References("BundleScene"), 0);
+  EXPECT_EQ(References("BundleScene"), 0);
   EXPECT_TRUE(HVComponent::pendingInstances.empty());
 
   platform::SceneManager::AddToBuild("OtherScene", Json{{"objects", Json::array()}});

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "CoreTestFixture.h"
 #include "engine/core/HVDeviceID.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Label.h"
 #include "platform/data/SqlitePrefsStore.h"
 
 namespace HVEngine {
@@ -27,7 +29,7 @@ class CountingStore : public platform::MemoryPrefsStore {
   mutable int reads = 0;
 };
 
-class PlayerPrefs : public testing::Test {
+class PlayerPrefs : public ::testing::Test {
  protected:
   void SetUp() override {
     auto s = std::make_unique<CountingStore>();
@@ -108,7 +110,7 @@ TEST_F(PlayerPrefs, IdsUseTheWholeAlphabetAndNeverRepeat) {
 
 TEST_F(PlayerPrefs, TheDefaultStoreIsTheFileInTheAppDataFolder) {
   const std::filesystem::path folder =
-      std::filesystem::path(testing::TempDir()) / ("hv_default_prefs_" + std::to_string(::getpid()));
+      std::filesystem::path(::testing::TempDir()) / ("hv_default_prefs_" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   const std::filesystem::path before = platform::AppDataFolder();
   platform::SetAppDataFolder(folder);
@@ -129,6 +131,33 @@ TEST_F(PlayerPrefs, TheDefaultStoreIsTheFileInTheAppDataFolder) {
   HVPlayerPrefs::instance.reset();
   platform::SetAppDataFolder(before);
   std::filesystem::remove_all(folder);
+}
+
+class DeviceIdComponent : public testing::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
+    HVDeviceID::udid.reset();
+  }
+  void TearDown() override {
+    HVPlayerPrefs::instance.reset();
+    HVDeviceID::udid.reset();
+    CoreTest::TearDown();
+  }
+};
+
+TEST_F(DeviceIdComponent, ShowsTheIdInTheLabelOnItsObjectAtStart) {
+  HVPlayerPrefs::SetString("UniqueDeviceIdentifier", "GO-shown");
+  platform::GameObject* shown = platform::GameObject::Create("DeviceId");
+  auto* label = shown->AddComponent<platform::Label>();
+  shown->AddComponent<HVDeviceID>();
+  platform::GameObject* bare = platform::GameObject::Create("NoLabel");  // reads the id, shows nothing
+  bare->AddComponent<HVDeviceID>();
+  EXPECT_EQ(label->Text(), "") << "not before its first frame";
+  Frame();
+  EXPECT_EQ(label->Text(), "GO-shown");
+  EXPECT_EQ(HVDeviceID::udid, "GO-shown");
 }
 
 }  // namespace

@@ -212,5 +212,100 @@ TEST(SpriteSheet, OnlyAnAnimatedSheetMaterialAnimatesAndOnlyAChangeRecounts) {
   EXPECT_EQ(sheet.MaxFrames(), 8);
 }
 
+TEST(SpriteSheetSprites, AtlasAndEngineSpritesShowOneFrameWhateverTheId) {
+  const SheetMaterial grid = Animated("Halvane/Sprite Sheet", {Tex(256, 256, 0.5f, 0.5f)});
+  SheetAtlas atlas;
+  atlas.spriteMaterial = Animated("Unlit/Transparent Colored", {Tex(512, 256, 1, 1)});
+  const SheetAtlasSprite coin{"coin", 64, 32, 100, 50};
+  const Sheet2DSprite star{200, 100, 20, 10, 50.7f, 40.2f};
+
+  struct Case {
+    const char* what;
+    const SheetAtlas* atlas;
+    const SheetAtlasSprite* sprite;
+    const Sheet2DSprite* engineSprite;
+    int frames, width, height;  ///< an engine sprite leaves the grid count of the material as it is
+    SheetFrame::Source source;
+    float u, v, su, sv;
+  };
+  const Case cases[] = {
+      {"atlas sprite", &atlas, &coin, nullptr, 1, 100, 50, SheetFrame::Source::Atlas, 0.125f, 1 - 82.0f / 256,
+       100.0f / 512, 50.0f / 256},
+      {"atlas without sprite data", &atlas, nullptr, nullptr, 1, 0, 0, SheetFrame::Source::Atlas, 0, 0, 1, 1},
+      {"engine sprite", nullptr, nullptr, &star, 4, 50, 40, SheetFrame::Source::Sprite, 0.1f, 0.1f, 50.7f / 200,
+       40.2f / 100},
+  };
+  for (const Case& c : cases) {
+    HVSpriteSheet sheet;
+    sheet.Setmaterial(&grid);  // an animated grid of 4 cells on its own
+    ASSERT_EQ(sheet.MaxFrames(), 4);
+    sheet.Setatlas(c.atlas);
+    sheet.Setsprite(c.sprite);
+    if (c.engineSprite) sheet.Set_2DSprite(c.engineSprite);
+    EXPECT_EQ(sheet.MaxFrames(), c.frames) << c.what;
+    EXPECT_EQ(sheet.FrameWidth(), c.width) << c.what;
+    EXPECT_EQ(sheet.FrameHeight(), c.height) << c.what;
+    for (int id : {0, 7}) {
+      SheetFrame f;
+      ASSERT_TRUE(sheet.SetCurrentFrame(&f, id)) << c.what;
+      EXPECT_EQ(f.source, c.source) << c.what;
+      EXPECT_FLOAT_EQ(f.offsetX, c.u) << c.what;
+      EXPECT_FLOAT_EQ(f.offsetY, c.v) << c.what;
+      EXPECT_FLOAT_EQ(f.scaleX, c.su) << c.what;
+      EXPECT_FLOAT_EQ(f.scaleY, c.sv) << c.what;
+      EXPECT_FALSE(f.shaderFloats) << c.what;
+    }
+  }
+
+  platform::LogCapture log;
+  SheetAtlas blank;  // no picture to measure the sprite against
+  HVSpriteSheet sheet;
+  sheet.Setatlas(&blank);
+  sheet.Setsprite(&coin);
+  SheetFrame f;
+  EXPECT_FALSE(sheet.SetCurrentFrame(&f, 0));
+  const Sheet2DSprite unsized{0, 0, 1, 1, 1, 1};
+  sheet.Set_2DSprite(&unsized);
+  EXPECT_FALSE(sheet.SetCurrentFrame(&f, 0));
+  EXPECT_EQ(log.Count("sprite sheet"), 2) << log.Text();
+}
+
+TEST(SpriteSheetSprites, SourcesReplaceEachOtherAndTheAtlasKeepsItsMaterial) {
+  SheetAtlas atlas;
+  atlas.spriteMaterial = Animated("Unlit/Transparent Colored", {Tex(512, 256, 1, 1)});
+  const SheetMaterial grid = Animated("Halvane/Sprite Sheet", {Tex(256, 256, 0.5f, 0.5f)});
+  const SheetMaterial replacement = Animated("Halvane/Symbol", {Tex(64, 64, 0.5f, 0.5f)});
+  const SheetAtlasSprite coin{"coin", 0, 0, 10, 10};
+  const Sheet2DSprite star{100, 100, 0, 0, 10, 10};
+
+  HVSpriteSheet sheet;
+  sheet.Setmaterial(&grid);
+  sheet.Setdefinition(kDefinition);
+  sheet.Setatlas(&atlas);
+  EXPECT_EQ(sheet.material(), &atlas.spriteMaterial);
+  sheet.Setmaterial(&replacement);  // with an atlas only the replacement changes
+  EXPECT_EQ(sheet.material(), &replacement);
+  sheet.Setsprite(&coin);
+  sheet.Set_2DSprite(&star);
+  EXPECT_EQ(sheet.atlas(), nullptr);
+  EXPECT_EQ(sheet.sprite(), nullptr);
+  EXPECT_EQ(sheet.material(), &grid);
+  sheet.Setatlas(&atlas);
+  EXPECT_EQ(sheet._2DSprite(), nullptr);
+  sheet.Setsprite(&coin);
+  sheet.CleanReferences();  // an atlas needs no definition and no sheet material
+  EXPECT_FALSE(sheet.definition().has_value());
+  EXPECT_EQ(sheet.sprite(), &coin);
+  sheet.Setatlas(nullptr);
+  EXPECT_EQ(sheet.material(), nullptr);
+
+  HVSpriteSheet engine;
+  engine.Setdefinition(kDefinition);
+  engine.Set_2DSprite(&star);
+  engine.CleanReferences();
+  EXPECT_FALSE(engine.definition().has_value());
+  EXPECT_EQ(engine._2DSprite(), &star);
+}
+
 }  // namespace
 }  // namespace HVEngine

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "CoreTestFixture.h"
 #include "platform/core/Log.h"
 
 namespace HVEngine {
 namespace {
 
-class Strings : public testing::Test {
+class Strings : public ::testing::Test {
  protected:
   void SetUp() override {
     HVStrings::releaseStringData();
@@ -100,6 +101,53 @@ TEST_F(Strings, ListingWritesNumberedKeysAndTheirItems) {
   HVStrings::listStringData("list");
   HVStrings::listStringData("unknown");
   EXPECT_EQ(log.Text(), "1. b\n    en: Bee\n    gone: \n2. a\n    fontsize: 3\n");
+}
+
+class StringsLoader : public testing::CoreTest {
+ protected:
+  void TearDown() override {
+    HVStrings::releaseStringData();
+    CoreTest::TearDown();
+  }
+};
+
+TEST_F(StringsLoader, AScenesLoaderReplacesEveryTableWithItsOwnAtItsFirstFrame) {
+  struct Case {
+    const char* stringData;
+    std::vector<std::string> tables;  ///< after the loader's first frame
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"strings/awards", {"awards"}, nullptr},
+      {"strings/awards.json", {"awards"}, nullptr},
+      {"strings/missing", {"old"}, "string table resource \"strings/missing\" not found"},
+      {"strings/broken", {}, "string table \"broken\" not loaded: malformed JSON"},  // the reset came first
+  };
+  for (const Case& c : cases) {
+    ResetAll();
+    platform::Resources::RegisterText("strings/awards", R"({"award1": {"en": "First Win"}})");
+    platform::Resources::RegisterText("strings/awards.json", R"({"award1": {"en": "First Win"}})");
+    platform::Resources::RegisterText("strings/broken", R"({"award1": )");
+    HVStrings::releaseStringData();
+    ASSERT_TRUE(HVStrings::loadStringData("old", R"({"award1": {"en": "Old"}})", false));
+    platform::SceneManager::AddToBuild(
+        "Strings", platform::Json{{"objects",
+                                   {{{"name", "Loader"},
+                                     {"components",
+                                      {{{"type", "HVStringsLoader"}, {"fields", {{"stringData", c.stringData}}}}}}}}}});
+    platform::LogCapture log;
+    platform::SceneManager::LoadScene("Strings");
+    Frame();
+    Frame();
+    std::vector<std::string> tables;
+    for (const auto& [name, table] : HVStrings::stringTables) tables.push_back(name);
+    EXPECT_EQ(tables, c.tables) << c.stringData;
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged)) << c.stringData << "\n" << log.Text();
+    }
+    EXPECT_EQ(HVStrings::stringFromKey("award1"),
+              c.tables.empty() ? std::nullopt : std::optional<std::string>(c.tables[0] == "old" ? "Old" : "First Win"));
+  }
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST_F(TransitionTest, ShowsAnInactiveComponentOnceAndEndsAtTheEndOfItsFirstFram
   EXPECT_EQ(host->Name(), "Transition_HVFadeTransition");
   EXPECT_EQ(t->GetGameObject().Name(), "Transition");
   EXPECT_EQ(host->GetComponent<platform::UIRoot>()->manualHeight, 768);
+  EXPECT_EQ(host->GetComponent<platform::UIRoot>()->scalingStyle, platform::UIScaling::Constrained);
 
   Frame();
   EXPECT_TRUE(dialog->GetGameObject().ActiveSelf());
@@ -125,6 +126,19 @@ TEST_F(TransitionTest, WaitsForAnInstanceThatComesLater) {
   Frame();
   EXPECT_EQ(late->completed, 1);
   EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(TransitionTest, AHostReplacedWithItsSceneNeverCompletes) {
+  auto* t = HVTransition::CreateTransition<HVFadeTransition, ShownDialog>();  // waits for an object that never comes
+  t->onTransitionCompleted = [this] { ++callbacks; };
+  platform::Handle<platform::GameObject> host(t->GetGameObject().Parent());
+  Frame();
+  platform::SceneManager::AddToBuild("Next", platform::Json::parse(R"({"objects": []})"));
+  ASSERT_TRUE(platform::SceneManager::LoadScene("Next"));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FALSE(host);
+  EXPECT_FALSE(HVComponent::InstanceExists<HVTransition>());
+  EXPECT_EQ(callbacks, 0);
 }
 
 TEST_F(TransitionTest, ReleaseWithTransitionAfterItsDelay) {

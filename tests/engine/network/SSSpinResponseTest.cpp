@@ -2,36 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <locale>
 #include <string>
 
+#include "CommaLocale.h"
 #include "engine/network/httpResponse.h"
 
 using namespace HVEngine::Network;
 
 namespace {
 
-/// Puts a "," decimal locale in place for the test's life, when the system has one.
-class CommaLocale {
- public:
-  CommaLocale() {
-    const char* old = std::setlocale(LC_ALL, nullptr);
-    saved_ = old ? old : "C";
-    active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr || std::setlocale(LC_ALL, "de_DE.utf8") != nullptr;
-    if (active_) previous_ = std::locale::global(std::locale(""));
-  }
-  ~CommaLocale() {
-    if (active_) std::locale::global(previous_);
-    std::setlocale(LC_ALL, saved_.c_str());
-  }
-  bool Active() const { return active_; }
-
- private:
-  std::string saved_;
-  std::locale previous_;
-  bool active_ = false;
-};
+using HVEngine::Network::testing::CommaLocale;
 
 TEST(SSSpinResponse, SpinAnswerWithoutFeatureOrGambleMapsTheRest) {
   const char* text = R"({"res":{"stop_stops":"3,14,15","stop_reels":"7,7,8","spin_id":"S9","valid_line_bets":"1,2,5",

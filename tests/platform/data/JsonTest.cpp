@@ -1,6 +1,11 @@
 #include "platform/data/Json.h"
 
+#include <stdlib.h>
+
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <locale>
 
 #include <gtest/gtest.h>
@@ -177,6 +182,22 @@ TEST(JsonRecord, MapsKeepDocumentOrderAndAnyValuesStayJson) {
   EXPECT_FALSE(ParseJson(R"({"labels":[1]})", a));
 }
 
+TEST(JsonRecord, ParsingTextAndMappingADocumentAgreeAndTheDocumentIsLeftWhole) {
+  const std::string text = R"({"games":[{"key":"a long key that does not fit a short text","name":"n"}],
+                               "labels":{"z":"a label long enough to live on the heap"},
+                               "extra":{"b":[1,{"y":"deep text of some length, moved or copied"}]}})";
+  Answer fromText;
+  ASSERT_TRUE(ParseJson(text, fromText));  // maps the document it parsed, then drops it
+  const Json doc = *ParseJsonText(text);
+  Json kept = doc;
+  Answer fromDocument;
+  ASSERT_TRUE(FromJson(kept, fromDocument));  // a caller's document is only read
+  EXPECT_EQ(fromText, fromDocument);
+  EXPECT_EQ(kept, doc);
+  EXPECT_EQ(fromText.games[0].key, "a long key that does not fit a short text");
+  EXPECT_EQ(DumpJson(fromText.extra), R"({"b":[1,{"y":"deep text of some length, moved or copied"}]})");
+}
+
 TEST(JsonWrite, FieldsInDeclarationOrderAndReadBackEqual) {
   Answer a;
   a.games = {Game{"g1", 3, 0.125, std::nullopt}};
@@ -251,25 +272,49 @@ struct CommaDecimals : std::numpunct<char> {
   std::string do_grouping() const override { return "\3"; }
 };
 
+bool CommaCLocale(const char* name) {
+  return std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',';
+}
+
+/// Switches the C locale to one with "," decimals: an installed one, else one
+/// made with localedef in the test's temporary folder (kept for later runs).
+bool UseCommaCLocale() {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"})
+    if (CommaCLocale(name)) return true;
+  const std::string folder = ::testing::TempDir() + "hv_locales";
+  if (!std::filesystem::exists(folder + "/de_DE.UTF-8")) {
+    std::filesystem::create_directories(folder);
+    const std::string make = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return false;
+  }
+  ::setenv("LOCPATH", folder.c_str(), 1);
+  return CommaCLocale("de_DE.UTF-8");
+}
+
 TEST(JsonLocale, NumbersUseDotDecimalsUnderACommaLocale) {
   const std::string oldC = std::setlocale(LC_ALL, nullptr);
   const std::locale oldCpp = std::locale();
-  bool cLocale = false;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"})
-    if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
-      cLocale = true;
-      break;
-    }
+  const char* path = std::getenv("LOCPATH");
+  const std::optional<std::string> oldPath = path ? std::optional<std::string>(path) : std::nullopt;
+  const bool cLocale = UseCommaCLocale();
   std::locale::global(std::locale(std::locale(), new CommaDecimals));
-  if (!cLocale) std::cout << "no comma-decimal C locale installed: checking the C++ locale only\n";
+  if (!cLocale) std::cout << "no comma-decimal C locale available: checking the C++ locale only\n";
 
   Answer a;
   const bool ok = ParseJson(R"({"games":[{"key":2.5,"level":"3","odds":"0.75"},{"odds":1.25}],"volume":"0.5"})", a);
   const std::string written = DumpJson(ToJson(Box<double>{1234.5}));
   const std::string formatted = FormatNumber(0.1);
 
+  const double cLocaleParse = std::strtod("0,5", nullptr);  // proves the switch took hold
   std::setlocale(LC_ALL, oldC.c_str());
   std::locale::global(oldCpp);
+  if (oldPath)
+    ::setenv("LOCPATH", oldPath->c_str(), 1);
+  else
+    ::unsetenv("LOCPATH");
+  if (cLocale) {
+    EXPECT_EQ(cLocaleParse, 0.5);
+  }
   ASSERT_TRUE(ok);
   EXPECT_EQ(a.games[0], (Game{"2.5", 3, 0.75, "unnamed"}));
   EXPECT_EQ(a.games[1].odds, 1.25);

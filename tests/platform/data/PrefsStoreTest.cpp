@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <iterator>
 
@@ -117,6 +119,8 @@ TEST(SqlitePrefsStore, SavedValuesSurviveReopeningAndUnsavedOnesDoNot) {
     ASSERT_TRUE(s);
     s->SetInt("i", -2147483647 - 1);
     s->SetFloat("f", 0.1f);
+    s->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    s->SetFloat("inf", -std::numeric_limits<float>::infinity());
     s->SetString(evilKey, binary);
     s->SetString("gone", "x");
     ASSERT_TRUE(s->Save());
@@ -132,6 +136,8 @@ TEST(SqlitePrefsStore, SavedValuesSurviveReopeningAndUnsavedOnesDoNot) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->GetInt("i", 0), 5);
     EXPECT_EQ(s->GetFloat("f", 0), 0.1f);
+    EXPECT_TRUE(std::isnan(s->GetFloat("nan", 0)));
+    EXPECT_EQ(s->GetFloat("inf", 0), -std::numeric_limits<float>::infinity());
     EXPECT_EQ(s->GetString(evilKey, std::nullopt), binary);
     EXPECT_FALSE(s->HasKey("gone"));
     EXPECT_TRUE(s->HasKey("unsaved"));

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UIRoot.h"
 
 using namespace platform;
 
@@ -41,4 +42,24 @@ TEST_F(WidgetTest, SliderClampsAndTellsListenersOfRealChanges) {
   slider->SetValue(-2);
   EXPECT_EQ(heard, (std::vector<float>{0.4f, 0.0f}));
   EXPECT_FLOAT_EQ(slider->Value(), 0);
+}
+
+TEST_F(WidgetTest, RootScalingComesFromSceneData) {
+  auto* root = GameObject::Create("UI")->AddComponent<UIRoot>();
+  const FieldInfo* field = UIRoot::StaticType().FindField("scalingStyle");
+  ASSERT_NE(field, nullptr);
+  struct Case {
+    const char* json;
+    bool ok;
+    UIScaling style;
+  } cases[] = {{R"("Flexible")", true, UIScaling::Flexible},
+               {R"("ConstrainedOnMobiles")", true, UIScaling::ConstrainedOnMobiles},
+               {R"("Stretched")", false, UIScaling::ConstrainedOnMobiles},
+               {"3", false, UIScaling::ConstrainedOnMobiles}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    JsonError err;
+    EXPECT_EQ(field->read(*root, Json::parse(c.json), err), c.ok);
+    EXPECT_EQ(root->scalingStyle, c.style);
+  }
 }

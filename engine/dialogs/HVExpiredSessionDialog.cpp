@@ -1,0 +1,29 @@
+#include "engine/dialogs/HVExpiredSessionDialog.h"
+
+#include "engine/network/PlayerServicesPort.h"
+#include "platform/media/Camera.h"
+
+namespace HVEngine::Dialogs {
+namespace {
+[[maybe_unused]] const bool kPluggedIn = [] {
+  Network::playerServices.ShowExpiredSession = [](bool loginFail) {
+    if (HVComponent::InstanceExists<HVExpiredSessionDialog>()) return;
+    if (auto* dialog = HVComponent::GetInstance<HVExpiredSessionDialog>(true, true)) dialog->SetValues(loginFail);
+  };
+  return true;
+}();
+}  // namespace
+
+void HVExpiredSessionDialog::Start() {
+  platform::GameObject* shown = loginFail ? label1 : label2;
+  if (HVComponentExtensions::isValid(shown)) shown->SetActive(true);
+}
+
+platform::Task HVExpiredSessionDialog::LoginAndRemoveSelf() {
+  if (platform::GameObject* child = GetGameObject().FindChild("Camera"))
+    if (auto* camera = child->GetComponent<platform::Camera>()) camera->SetEnabled(false);
+  if (ForceKeyLogin) co_await ForceKeyLogin();
+  Release();
+}
+
+}  // namespace HVEngine::Dialogs

@@ -1,0 +1,11 @@
+#include "engine/dialogs/HVLevelProgress.h"
+
+namespace HVEngine::Dialogs {
+
+bool HVLevelProgress::HandleMessage(const Network::MessageData& msg) {
+  if (msg.Subject != "New Level") return false;
+  if (!levelUpMessage) levelUpMessage = msg;
+  return true;
+}
+
+}  // namespace HVEngine::Dialogs

@@ -1,0 +1,19 @@
+#include "engine/dialogs/HVLowFundsDialog.h"
+
+#include "engine/network/PlayerServicesPort.h"
+
+namespace HVEngine::Dialogs {
+namespace {
+[[maybe_unused]] const bool kPluggedIn = [] {
+  Network::playerServices.ShowedLowFunds = [] { return HVLowFundsDialog::showedLowFunds; };
+  Network::playerServices.ShowLowFundsDialog = [] { HVComponent::GetInstance<HVLowFundsDialog>(true, true); };
+  return true;
+}();
+}  // namespace
+
+void HVLowFundsDialog::Awake() {
+  HVComponent::Awake();
+  showedLowFunds = true;
+}
+
+}  // namespace HVEngine::Dialogs

@@ -1,0 +1,24 @@
+#pragma once
+// The low-funds offer, shown at most once per run when the server asks for it.
+#include "engine/core/HVComponent.h"
+
+namespace HVEngine::Dialogs {
+
+class HVLowFundsDialog : public HVComponent {
+  HV_COMPONENT(HVLowFundsDialog, HVComponent)
+
+ public:
+  static void Describe(platform::TypeBuilder<HVLowFundsDialog>& t) {
+    t.Attribute(HVPrefabAttribute{"GameDialogs/LowFundsDialog"});
+    t.Attribute(HVBundleAttribute{"client.common_assets", "LowFundsDialog"});
+    t.Attribute(HVDialogAttribute{true});
+  }
+
+  /// Shown in this run already.
+  static inline bool showedLowFunds = false;
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace HVEngine::Dialogs

@@ -1,0 +1,115 @@
+#include "engine/dialogs/HVPlayerMessage.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/dialogs/HVJackpotWon.h"
+#include "engine/dialogs/HVJackpotWonSmall.h"
+#include "engine/dialogs/HVLevelProgress.h"
+#include "engine/network/HVGameEvents.h"
+#include "engine/network/PlayerServicesPort.h"
+
+namespace HVEngine::Dialogs {
+namespace {
+
+/// Messages are copied out of each answer; one is the same as another by its identity.
+bool Same(const MessageData& a, const MessageData& b) {
+  return a.Created_Time == b.Created_Time && a.isSystemMessage == b.isSystemMessage;
+}
+
+bool Viewed(const MessageData& m) {
+  if (m.isSystemMessage) return m.Created_Time <= HVPlayerMessage::systemMessagesViewed;
+  return HVPlayerMessage::messagesViewed.Contains(m.Created_Time);
+}
+
+bool Due(const MessageData& m, platform::UtcTime now) {
+  return HVSharedMethods::ServerTimeToDateTime(m.Created_Time) <= now &&
+         now <= HVSharedMethods::ServerTimeToDateTime(m.Expiry_Time);
+}
+
+void RegisterPlayerServiceHandlers() {
+  HVPlayerMessage::RegisterHandler(HVPlayerMessage::Handler::Of<&HVLevelProgress::HandleMessage>());
+  HVPlayerMessage::RegisterHandler(HVPlayerMessage::Handler::Of<&HVJackpotWonSmall::HandleMessage>());
+  Network::HVGameEvents::RegisterHandler(Network::HVGameEvents::Handler::Of<&HVJackpotWon::HandleEvent>());
+}
+
+[[maybe_unused]] const bool kPluggedIn = [] {
+  auto& port = Network::playerServices;
+  port.ReplaceMessages = &HVPlayerMessage::ReplaceMessages;
+  port.BuildMessageString = &HVPlayerMessage::BuildMessageString;
+  port.SystemMessagesViewed = [] { return HVPlayerMessage::systemMessagesViewed; };
+  port.ProcessMessages = &HVPlayerMessage::ProcessMessages;
+  port.RegisterHandlers = &RegisterPlayerServiceHandlers;
+  return true;
+}();
+
+}  // namespace
+
+void HVPlayerMessage::ProcessMessages() {
+  ignore = false;
+  const platform::UtcTime now = HVSharedMethods::UTCNow();
+  const std::vector<MessageData> queue = messageQueue;  // a handler may refill it
+  for (const MessageData& message : queue) {
+    if (Viewed(message) || !Due(message, now)) continue;
+    if (!messageHandlers.Offer(message)) HandleMessage(message);
+  }
+}
+
+bool HVPlayerMessage::HandleMessage(const MessageData& message) {
+  const bool held = std::any_of(handledMessages.begin(), handledMessages.end(),
+                                [&](const MessageData& m) { return Same(m, message); });
+  if (!held) handledMessages.push_back(message);
+  if (message.Subject == "Notify Player") GetInstance<HVPlayerMessage>(true, true);
+  ignore = true;
+  return true;
+}
+
+void HVPlayerMessage::MarkAsViewed(const MessageData* message) {
+  if (!message) return;
+  if (message->isSystemMessage)
+    systemMessagesViewed = std::max(systemMessagesViewed, message->Created_Time);
+  else
+    messagesViewed.Mark(message->Created_Time);
+}
+
+void HVPlayerMessage::ReplaceMessages(std::vector<MessageData> messages) {
+  messagesViewed.clear();
+  systemMessagesViewed = -1;
+  messageQueue = std::move(messages);
+}
+
+void HVPlayerMessage::ResetStatics() {
+  messageQueue.clear();
+  messagesViewed.clear();
+  systemMessagesViewed = -1;
+  messageHandlers.clear();
+  handledMessages.clear();
+  ignore = false;
+}
+
+void HVPlayerMessage::Start() {
+  if (!usingTransition) TransitionCompleted();
+}
+
+void HVPlayerMessage::TransitionCompleted() {
+  if (platform::GameObject* child = GetGameObject().FindChild("MessageLabel"))
+    messageLabel = child->GetComponent<platform::Label>();
+  StartTask(DisplayMessages(this), "DisplayMessages");
+}
+
+platform::Task HVPlayerMessage::DisplayMessages(platform::Handle<HVPlayerMessage> self) {
+  while (!handledMessages.empty()) {
+    const MessageData message = handledMessages.front();
+    handledMessages.erase(handledMessages.begin());
+    const bool queued = std::any_of(messageQueue.begin(), messageQueue.end(),
+                                    [&](const MessageData& m) { return Same(m, message); });
+    if (!queued || Viewed(message) || !Due(message, HVSharedMethods::UTCNow())) continue;
+    MarkAsViewed(message);
+    if (self->messageLabel) self->messageLabel->SetText(message.Message.value_or(std::string()));
+    co_await platform::Seconds(message.Delay == 0 ? 1.0 : message.Delay);
+  }
+  co_await platform::NextFrame();
+  self->Release();
+}
+
+}  // namespace HVEngine::Dialogs

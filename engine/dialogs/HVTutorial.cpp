@@ -1,0 +1,20 @@
+#include "engine/dialogs/HVTutorial.h"
+
+#include "engine/core/HVPlayerPrefs.h"
+
+namespace HVEngine::Dialogs {
+namespace {
+[[maybe_unused]] const bool kPluggedIn = [] {
+  Network::startupScreens.ShowTutorial = [] { HVComponent::GetInstance<HVTutorial>(); };
+  Network::startupScreens.TutorialExists = [] { return HVComponent::InstanceExists<HVTutorial>(); };
+  return true;
+}();
+}  // namespace
+
+void HVTutorial::Start() {
+  HVComponent::Start();
+  HVPlayerPrefs::SetInt(version, 1);
+  HVPlayerPrefs::Save();
+}
+
+}  // namespace HVEngine::Dialogs

@@ -1,0 +1,45 @@
+#pragma once
+// The rating prompt. Its buttons raise the static events; whoever wired them
+// (the network's start-up) keeps the prompt's preferences.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/HVComponent.h"
+
+namespace HVEngine::Dialogs {
+
+class HVUnirate : public HVComponent {
+  HV_COMPONENT(HVUnirate, HVComponent)
+
+ public:
+  static void Describe(platform::TypeBuilder<HVUnirate>& t) {
+    t.Attribute(HVPrefabAttribute{"CommonDialogs/Unirate"});
+    t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "Unirate"});
+    t.Attribute(HV2DAttribute{false});
+    t.Attribute(HVModalComponentAttribute{true});
+  }
+
+  using Event = std::vector<std::function<void()>>;
+  static inline Event OnUserAttemptToRate;
+  static inline Event OnUserDeclinedToRate;
+  static inline Event OnUserWantReminderToRate;
+  static inline Event OnDetectAppUpdated;
+
+  /// The app's version text; a setting of the run.
+  static inline std::string appVersion = "1.0";
+
+  /// Raises OnDetectAppUpdated when no preference named after the app version
+  /// exists yet, then stores one.
+  static void Initialize();
+  static void Raise(const Event& event);
+
+  void RateNow();
+  void Decline();
+  void RemindLater();
+
+  /// Forgets the handlers (tests).
+  static void ResetStatics();
+};
+
+}  // namespace HVEngine::Dialogs

@@ -1,0 +1,33 @@
+#include "engine/network/HVGameEvents.h"
+
+#include "engine/core/HVSharedMethods.h"
+
+namespace HVEngine::Network {
+
+void HVGameEvents::ProcessEvents() {
+  const platform::UtcTime now = HVSharedMethods::UTCNow();
+  // A handler may open a dialog that refills or empties the queue; walk a copy.
+  const std::vector<EventData> queue = eventQueue;
+  for (const EventData& evt : queue) {
+    if (eventsViewed.Contains(evt.created_time)) continue;
+    if (HVSharedMethods::ServerTimeToDateTime(evt.created_time) > now) continue;
+    if (!eventHandlers.Offer(evt)) HandleEvent(evt);
+  }
+}
+
+void HVGameEvents::MarkAsViewed(const EventData* evt) {
+  if (evt) eventsViewed.Mark(evt->created_time);
+}
+
+bool HVGameEvents::HandleEvent(const EventData& evt) {
+  MarkAsViewed(evt);
+  return true;
+}
+
+void HVGameEvents::ResetStatics() {
+  eventQueue.clear();
+  eventsViewed.clear();
+  eventHandlers.clear();
+}
+
+}  // namespace HVEngine::Network

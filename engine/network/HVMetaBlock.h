@@ -1,0 +1,61 @@
+#pragma once
+// Applies the meta block of a server answer to the shared state and to the
+// statics of the other subsystems: server clock, statistics (balance, level,
+// points), bonus records, the message and event queues, jackpots, the game
+// list, in-game offers, player id, account info and the low-coins request.
+// Nothing is applied when the status is not "ok". Main thread only; the
+// network component calls ParseMeta after every parsed answer.
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/HVComponent.h"
+#include "engine/network/httpResponse.h"
+#include "platform/core/Task.h"
+
+namespace HVEngine::Network {
+
+/// What the meta block needs of the network component that got the answer.
+struct MetaHost {
+  /// Runs UpdatePlayerStats and LoadGameOffers; null when no network component exists.
+  HVComponent* component = nullptr;
+  /// The component's `updateBalance`; null reads as set.
+  const bool* updateBalance = nullptr;
+  /// The component's LoadGameOffers (none when the answer had no "bundles"); empty: nothing to start.
+  std::function<platform::Task(std::optional<BundleMap> allbundles)> LoadGameOffers;
+};
+
+class HVMetaBlock {
+ public:
+  HVMetaBlock() = delete;
+
+  /// hasStats: the answer carries the player's state (every call but the device
+  /// login); beforeStats runs just before the statistics are applied. `url` is
+  /// the call's address, for the log only.
+  static void ParseMeta(const MetaHost& host, std::string_view url, const httpMeta& meta, bool hasStats,
+                        const std::function<void()>& beforeStats);
+
+  // The steps of ParseMeta, in its order.
+  static void ParsePlayerStats(const MetaHost& host, std::string_view url, const httpStats& stats);
+  static void ParseBonuses(std::string_view url, const httpMeta& meta);
+  static void ParseMessages(std::string_view url, const std::optional<httpMessages>& player_messages,
+                            const std::optional<httpMessages>& system_messages);
+  static void ParseEvents(std::string_view url, const std::optional<httpEvents>& events);
+  static void ParseJackpots(std::string_view url, const std::optional<JackpotData>& vip_jackpots,
+                            const std::optional<httpJackpots>& jackpots);
+  static void ParseGameList(std::string_view url, const std::optional<httpGameList>& gamelist);
+  static void ParseInfo(std::string_view url, const httpInfo& info);
+  static void ParseFlags(std::string_view url, const httpMeta& meta,
+                         const std::optional<platform::OrderedMap<platform::Json>>& flags);
+
+  /// Frame task on the network component: once no reel spins, balance (while
+  /// `updateBalance`), maximum bet, level and points from `stats`. Does nothing
+  /// while the balance held is negative. A text that is not a number leaves its
+  /// field as it was.
+  static platform::Task UpdatePlayerStats(httpStats stats, const bool* updateBalance);
+
+  /// Ends once no reelset spins; empty: nothing to wait for.
+  static inline std::function<platform::Task()> WaitForReelsets;
+};
+
+}  // namespace HVEngine::Network

@@ -1,0 +1,14 @@
+#include "engine/ui/HVJackpotCredits.h"
+
+#include "engine/network/PlayerServicesPort.h"
+
+namespace HVEngine::UI {
+namespace {
+[[maybe_unused]] const bool kPluggedIn = [] {
+  Network::playerServices.SetJackpot = [](const std::string& key, const Network::JackpotData& block) {
+    HVJackpotCredits::jackpots[key] = block;
+  };
+  return true;
+}();
+}  // namespace
+}  // namespace HVEngine::UI

@@ -1,0 +1,271 @@
+#include "platform/sdk/Store.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+std::string_view ToString(PurchaseFailureReason reason) {
+  switch (reason) {
+    case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
+    case PurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
+    case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
+    case PurchaseFailureReason::SignatureInvalid: return "SignatureInvalid";
+    case PurchaseFailureReason::UserCancelled: return "UserCancelled";
+    case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
+    case PurchaseFailureReason::DuplicateTransaction: return "DuplicateTransaction";
+    case PurchaseFailureReason::Unknown: break;
+  }
+  return "Unknown";
+}
+
+std::string_view ToString(StoreInitFailureReason reason) {
+  switch (reason) {
+    case StoreInitFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
+    case StoreInitFailureReason::NoProductsAvailable: return "NoProductsAvailable";
+    case StoreInitFailureReason::AppNotKnown: break;
+  }
+  return "AppNotKnown";
+}
+
+void StoreConfiguration::AddConsumable(std::string_view productId) {
+  const std::string id(productId);
+  if (std::find(consumables.begin(), consumables.end(), id) == consumables.end()) consumables.push_back(id);
+}
+
+namespace {
+std::unique_ptr<Store>& Slot() {
+  static std::unique_ptr<Store> store;
+  return store;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+}  // namespace
+
+Store& Store::Current() {
+  auto& store = Slot();
+  if (!store) store = std::make_unique<FakeStore>();
+  return *store;
+}
+
+void Store::SetCurrent(std::unique_ptr<Store> store) { Slot() = std::move(store); }
+
+struct FakeStore::Event {
+  enum class Kind { Initialized, InitFailed, Process, Failed } kind;
+  StoreProduct product;
+  PurchaseFailureReason reason = PurchaseFailureReason::Unknown;
+  StoreInitFailureReason initReason = StoreInitFailureReason::PurchasingUnavailable;
+};
+
+FakeStore::FakeStore() : hook_(std::make_shared<HookState>()) {
+  hook_->store = this;
+  // The hook may outlive the fake (and, at exit, the engine's own statics),
+  // so the destructor only cuts the link and the hook removes itself later.
+  hook_->id = Engine::AddFrameHook(
+      FramePhase::FrameStart,
+      [state = hook_] {
+        if (state->store)
+          state->store->Deliver();
+        else
+          Engine::RemoveFrameHook(state->id);
+      },
+      true);
+}
+
+FakeStore::~FakeStore() { hook_->store = nullptr; }
+
+FakeStore& FakeStore::Install() {
+  auto fake = std::make_unique<FakeStore>();
+  FakeStore& ref = *fake;
+  SetCurrent(std::move(fake));
+  return ref;
+}
+
+StoreProduct FakeStore::Product(const std::string& id) const {
+  StoreProduct p;
+  p.id = id;
+  const auto it = catalogue.find(id);
+  if (it == catalogue.end()) return p;
+  p.availableToPurchase = it->second.available;
+  p.localizedPriceString = it->second.price;
+  p.localizedDescription = it->second.description;
+  p.localizedTitle = it->second.title;
+  p.isoCurrencyCode = it->second.currency;
+  return p;
+}
+
+void FakeStore::Initialize(StoreListener* listener, const StoreConfiguration& configuration) {
+  calls.emplace_back("Initialize");
+  listener_ = listener;
+  initialised = false;
+  products_.clear();
+  bool anyKnown = false;
+  for (const auto& id : configuration.consumables) {
+    products_.push_back(Product(id));
+    anyKnown = anyKnown || products_.back().availableToPurchase;
+  }
+  Event e{};
+  if (failInitialization || !anyKnown) {
+    e.kind = Event::Kind::InitFailed;
+    e.initReason = failInitialization.value_or(StoreInitFailureReason::NoProductsAvailable);
+  } else {
+    e.kind = Event::Kind::Initialized;
+  }
+  Queue(std::move(e));
+}
+
+void FakeStore::RemoveListener(StoreListener* listener) {
+  if (listener_ == listener) listener_ = nullptr;
+}
+
+const StoreProduct* FakeStore::ProductWithID(std::string_view productId) const {
+  for (const auto& p : products_)
+    if (p.id == productId) return &p;
+  return nullptr;
+}
+
+std::vector<StoreProduct> FakeStore::AllProducts() const { return products_; }
+
+void FakeStore::InitiatePurchase(std::string_view productId, std::string_view payload) {
+  const std::string id(productId);
+  calls.push_back("InitiatePurchase " + id);
+  payloads.emplace_back(payload);
+  Event failed{Event::Kind::Failed, Product(id)};
+  const StoreProduct* p = ProductWithID(id);
+  if (!initialised) {
+    failed.reason = PurchaseFailureReason::PurchasingUnavailable;
+  } else if (!p || !p->availableToPurchase) {
+    failed.reason = PurchaseFailureReason::ProductUnavailable;
+  } else if (std::any_of(unconfirmed.begin(), unconfirmed.end(),
+                         [&](const Unconfirmed& u) { return u.product.id == id; })) {
+    failed.reason = PurchaseFailureReason::ExistingPurchasePending;
+  } else {
+    Outcome outcome;
+    if (!outcomes.empty()) {
+      outcome = outcomes.front();
+      outcomes.pop_front();
+    }
+    if (outcome.kind == Outcome::Kind::Hold) {
+      held_.push_back({id, std::string(payload)});
+    } else {
+      Complete(id, std::string(payload), outcome);
+    }
+    return;
+  }
+  Queue(std::move(failed));
+}
+
+bool FakeStore::FinishHeld(Outcome outcome) {
+  if (held_.empty() || outcome.kind == Outcome::Kind::Hold) return false;
+  Held h = std::move(held_.front());
+  held_.pop_front();
+  Complete(h.productId, h.payload, outcome);
+  return true;
+}
+
+void FakeStore::Complete(const std::string& productId, const std::string& payload, Outcome outcome) {
+  Event e{Event::Kind::Process, Product(productId)};
+  switch (outcome.kind) {
+    case Outcome::Kind::Fail:
+      e.kind = Event::Kind::Failed;
+      e.reason = outcome.reason;
+      break;
+    case Outcome::Kind::NoReceipt:
+      break;
+    case Outcome::Kind::Succeed:
+    case Outcome::Kind::Hold: {
+      const std::string tid = "FAKE." + std::to_string(nextTransaction_++);
+      std::string receipt = "{\"Store\":\"FakeStore\",\"TransactionID\":";
+      AppendJsonString(receipt, tid);
+      receipt += ",\"ProductID\":";
+      AppendJsonString(receipt, productId);
+      receipt += ",\"Payload\":";
+      AppendJsonString(receipt, payload);
+      receipt += "}";
+      e.product.receipt = std::move(receipt);
+      e.product.transactionID = tid;
+      break;
+    }
+  }
+  Queue(std::move(e));
+}
+
+void FakeStore::ConfirmPendingPurchase(const StoreProduct& product) {
+  calls.push_back("Confirm " + product.id);
+  auto it = std::find_if(unconfirmed.begin(), unconfirmed.end(), [&](const Unconfirmed& u) {
+    return product.transactionID ? u.product.transactionID == product.transactionID : u.product.id == product.id;
+  });
+  if (it == unconfirmed.end()) return;
+  unconfirmed.erase(it);
+  ++confirmed;
+}
+
+void FakeStore::Queue(Event event) { queue_.push_back(std::move(event)); }
+
+bool FakeStore::Deliver() {
+  if (queue_.empty()) return false;
+  std::deque<Event> batch;
+  batch.swap(queue_);  // what the callbacks cause waits for the next round
+  auto process = [this](const StoreProduct& product, bool redelivery) {
+    if (product.receipt && !redelivery) unconfirmed.push_back({product, 0});
+    auto it = std::find_if(unconfirmed.begin(), unconfirmed.end(),
+                           [&](const Unconfirmed& u) { return u.product.transactionID == product.transactionID; });
+    if (product.receipt && it != unconfirmed.end()) ++it->deliveries;
+    if (!listener_) return;
+    const auto result = listener_->ProcessPurchase(product);
+    if (result == PurchaseProcessingResult::Complete && product.receipt) {
+      // The listener may have confirmed it already inside the call.
+      auto again = std::find_if(unconfirmed.begin(), unconfirmed.end(), [&](const Unconfirmed& u) {
+        return u.product.transactionID == product.transactionID;
+      });
+      if (again != unconfirmed.end()) {
+        unconfirmed.erase(again);
+        ++confirmed;
+      }
+    }
+  };
+  for (auto& e : batch) {
+    switch (e.kind) {
+      case Event::Kind::Initialized: {
+        initialised = true;
+        if (!listener_) break;
+        listener_->OnInitialized(*this, *this);
+        std::vector<StoreProduct> again;
+        for (const auto& u : unconfirmed) again.push_back(u.product);
+        for (const auto& p : again) process(p, true);
+        break;
+      }
+      case Event::Kind::InitFailed:
+        if (listener_) listener_->OnInitializeFailed(e.initReason, std::nullopt);
+        break;
+      case Event::Kind::Process:
+        process(e.product, false);
+        break;
+      case Event::Kind::Failed:
+        if (listener_) listener_->OnPurchaseFailed(e.product, e.reason);
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace platform
