@@ -285,9 +285,19 @@ void Reelset::Spin(int reelID, float amount, bool reset, bool adjustStartup) {
 }
 
 void Reelset::NormalizeSpin(double time, int spacing, bool adjustStartup) {
+  // The reels to re-time are fixed before any listener is told of a change.
+  // The list's storage is borrowed from the reelset, so that a spin allocates
+  // nothing once warm, and a listener re-timing from its hook gets its own.
   std::vector<int> listed;
+  listed.swap(normalizeList);
+  listed.clear();
   for (int i = 0; i < ReelsCount(); ++i)
     if (reels[static_cast<std::size_t>(i)].spin > 0) listed.push_back(i);
+  RetimeListed(listed, time, spacing, adjustStartup);
+  normalizeList.swap(listed);
+}
+
+void Reelset::RetimeListed(const std::vector<int>& listed, double time, int spacing, bool adjustStartup) {
   if (listed.empty()) return;
   const double k = static_cast<double>(listed.size());
   // The speed as the decimal the scene gave (0.35, not 0.3499999940...), and
@@ -299,15 +309,15 @@ void Reelset::NormalizeSpin(double time, int spacing, bool adjustStartup) {
     const int reel = listed[i];
     if (!ValidReel(reel)) continue;
     const double spin = first + static_cast<double>(spacing) * static_cast<double>(i);
+    ReelData& r = reels[static_cast<std::size_t>(reel)];
     if (adjustStartup) {
-      ReelData& r = reels[static_cast<std::size_t>(reel)];
       const double d = detail::RoundHalfEven(spin - static_cast<double>(r.spin));
       r.startup = r.Wrap(static_cast<long long>(r.startup) + detail::WholePart(d));
       r.spin = static_cast<float>(spin);
       RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, reel); });
       continue;
     }
-    reels[static_cast<std::size_t>(reel)].spin = static_cast<float>(spin);
+    r.spin = static_cast<float>(spin);
   }
 }
 
@@ -424,7 +434,8 @@ void Reelset::UpdateSymbolAnimations(ReelData& data) {
 
 void Reelset::UpdateCells(int reelIndex) {
   const ReelData* start = Reel(reelIndex);
-  if (!start) return;
+  SymbolManager* table = symbols.Get();
+  if (!start || !table) return;
   const int first = -(border + borderTop + start->paddingTop + 1);
   // Listeners may change the reel from inside a hook, so the reel and cell
   // are looked up again after each part of the update.
@@ -434,7 +445,7 @@ void Reelset::UpdateCells(int reelIndex) {
       if (!r || r->symbols.empty()) return;
       if (row > r->visibleSymbols + border + borderBottom + r->paddingBottom) return;
       ReelSymbol& cell = *r->Cell(static_cast<long long>(row) + r->startup);
-      SymbolData* data = Symbol(cell.symbolID);
+      SymbolData* data = table->GetSymbolData(cell.symbolID);
       if (!data) break;
       if (part == 0)
         UpdateScale(cell, *r, data, row);
@@ -478,9 +489,10 @@ void Reelset::UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, i
     const HVSpriteSheet& sheet = sData->animation;
     if (sheet.canAnimate()) {
       const float frames = static_cast<float>(sheet.MaxFrames());
+      const float before = s.frameID;
       s.frameID += s.animDirection * sData->animSpeed;
       if (s.loopAnimation) {
-        s.frameID = FMOD(s.frameID, frames);
+        if (s.frameID >= frames || s.frameID < 0) s.frameID = FMOD(s.frameID, frames);
         if (s.frameID < 0) s.frameID += frames;  // a backward loop wraps to the last frame
       } else {
         s.frameID = std::clamp(s.frameID, 0.0f, frames - 1);
@@ -489,7 +501,10 @@ void Reelset::UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, i
           ended = true;
         }
       }
-      SetSpriteFrame(sheet, sData->material(), s.material, static_cast<int>(s.frameID));
+      // The copy shows whole frames: it changes only when the whole frame does,
+      // and once more from a frame set back to 0 (a restarted animation).
+      if (static_cast<int>(s.frameID) != static_cast<int>(before) || before == 0)
+        SetSpriteFrame(sheet, sData->material(), s.material, static_cast<int>(s.frameID));
     } else {
       // A still image pulses its transparency instead.
       s.frameID += ALPHA_STEP * s.animDirection;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/reelsets/ReelsetPaylines.h"
 
@@ -111,8 +112,11 @@ class Reelset : public ReelsetPaylines {
   /// Keeps only the fraction of a spinning reel's travel; a reel on a cell lands now.
   void FinishCell(int reelIndex);
   void RaiseSpinEnd(bool activeOnly);
+  /// NormalizeSpin's work on the reels it chose, in index order.
+  void RetimeListed(const std::vector<int>& listed, double time, int spacing, bool adjustStartup);
 
-  bool spinEnded = false;  ///< OnSpinEnd was raised in the current fixed step
+  bool spinEnded = false;         ///< OnSpinEnd was raised in the current fixed step
+  std::vector<int> normalizeList; ///< NormalizeSpin's reels, kept between calls
 };
 
 }  // namespace HVEngine::Reelsets

@@ -236,7 +236,9 @@ TEST_F(BundleLoaderTest, NewVersionsReplaceOrRestartLoadsAsTheirStateRequires) {
     testing::BundleFiles local;
     local.Add("k", Doc("V1"), c.heldAndLoaded ? State::Cached : State::Missing);
     HVBundleLoader::GetBundle("k");
-    if (c.heldAndLoaded) ASSERT_NE(HVBundleLoader::GetBundleData("k"), nullptr);
+    if (c.heldAndLoaded) {
+      ASSERT_NE(HVBundleLoader::GetBundleData("k"), nullptr);
+    }
     platform::Engine::RunFor(1.5);  // version 1 fails and retries meanwhile when missing
 
     // Version 2 lives at another address.

@@ -58,6 +58,20 @@ class TWGameplay : public TWGameplayBase {
   HV_COMPONENT(TWGameplay, TWGameplayBase)
 };
 
+/// Notes the parent its object has when the creation hook runs.
+class ParentProbe : public HVComponent {
+  HV_COMPONENT(ParentProbe, HVComponent)
+ public:
+  std::string parentAtCreation = "?";
+
+ protected:
+  void Awake() override {
+    HVComponent::Awake();
+    const GameObject* p = GetGameObject().Parent();
+    parentAtCreation = p ? p->Name() : "(root)";
+  }
+};
+
 /// Counts the busy-cursor requests that reach the port.
 int busyRequests = 0;
 
@@ -287,6 +301,24 @@ TEST_F(ComponentTest, ReleaseWaitsTheGivenTimeOrOneFrame) {
   EXPECT_TRUE(HVComponentExtensions::isValid(laterHandle));
   platform::Engine::RunFor(0.2);
   EXPECT_FALSE(laterHandle);
+}
+
+TEST_F(ComponentTest, InstantiatePrefabCreatesAnActiveTemplateBeforeParentingItAndAnInactiveOneAfter) {
+  GameObject* container = GameObject::Create("Container");
+  for (const bool active : {true, false}) {
+    GameObject* prefab = GameObject::CreateTemplate("Prefab");
+    prefab->AddComponent<ParentProbe>();
+    prefab->SetActive(active);
+    prefab->GetTransform().SetLocalPosition({4, 5, 6});
+    GameObject* clone = HVComponent::InstantiatePrefab(prefab, container);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->Parent(), container);
+    EXPECT_TRUE(clone->ActiveSelf());
+    EXPECT_EQ(clone->GetTransform().LocalPosition(), (platform::Vec3{4, 5, 6}));
+    EXPECT_EQ(clone->GetComponent<ParentProbe>()->parentAtCreation, active ? "(root)" : "Container")
+        << (active ? "active" : "inactive") << " template";
+  }
+  EXPECT_EQ(HVComponent::InstantiatePrefab(nullptr, container), nullptr);
 }
 
 TEST_F(ComponentTest, AComponentHoldsAtMostOneBusyRequestAndGivesItBackWhenDestroyed) {

@@ -251,6 +251,17 @@ TEST_F(InstantiationTest, RequestsDuringABundleLoadMakeOneInstanceWhenItArrives)
   EXPECT_EQ(HVComponent::GetInstances<BigWinLike>()->size(), 1u);
 }
 
+TEST_F(InstantiationTest, ARequestMadeBeforeItsBundleIsCataloguedCompletesOnceItIs) {
+  EXPECT_EQ(HVComponent::GetInstance<BigWinLike>(), nullptr);
+  EXPECT_FALSE(HVBundleLoader::IsDownloading("test.common"));
+  for (int i = 0; i < 3; ++i) Frame();
+  bundles.Add("test.common", Bundle("BigWin", "BigWinLike"));
+  Frame();
+  EXPECT_TRUE(HVComponent::InstanceExists<BigWinLike>());
+  EXPECT_EQ(References("test.common"), 1);
+  EXPECT_TRUE(HVComponent::pendingInstances.empty());
+}
+
 TEST_F(InstantiationTest, ACreationWhoseHostWentAwayCanStartAgain) {
   bundles.Add("test.common", Bundle("BigWin", "BigWinLike"), State::Missing);
   EXPECT_EQ(HVComponent::GetInstance<BigWinLike>(), nullptr);

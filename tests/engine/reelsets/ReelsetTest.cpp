@@ -185,6 +185,23 @@ TEST_F(ReelsetTest, NormalizeSpinSpacesTheLandingsExactly) {
   }
 }
 
+TEST_F(ReelsetTest, NormalizeSpinWithAdjustedStartKeepsWholeLandings) {
+  ASSERT_TRUE(Build());
+  reelset->spinSpeed = 0.5f;
+  std::vector<int> targets;
+  for (int r = 0; r < 5; ++r) {
+    Place(r, 4, 100 + r, 0, SpinState_Spin);
+    targets.push_back(reelset->TargetStartup(r));
+  }
+  handler->events.clear();
+  reelset->NormalizeSpin(1, 8, true);
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(reelset->GetRemainingSpin(r), 3 + 8 * r);
+    EXPECT_EQ(reelset->TargetStartup(r), targets[static_cast<std::size_t>(r)]) << "reel " << r;
+  }
+  EXPECT_EQ(handler->Count("startup "), 5);
+}
+
 TEST_F(ReelsetTest, StopResetOffsetAndAdjustedSpinKeepTheLandingIndex) {
   ASSERT_TRUE(Build());
   reelset->SetReelHeight(0, 60, true);
@@ -242,20 +259,25 @@ TEST_F(ReelsetTest, StopShortensOncePerSpinAndUnadjustedSpinMovesTheLanding) {
 TEST_F(ReelsetTest, TerminateWithBounceFinishesTheCellAndLands) {
   const struct {
     float spin, offset;
+    bool oneReel;  // Terminate(2, true) instead of Terminate(true)
     int moved;     // cells the reel moves before it lands
     bool landsNow; // OnReelLand inside the call
   } cases[] = {
-      {7, 0, 0, true},  // standing on a cell: lands at once instead of never
-      {7.4f, 0.6f, 1, false},
-      {7, 0.3f, 1, false},
-      {0.4f, 0.6f, 1, false},
+      {7, 0, false, 0, true},  // standing on a cell: lands at once instead of never
+      {7, 0, true, 0, true},
+      {7.4f, 0.6f, false, 1, false},
+      {7, 0.3f, true, 1, false},
+      {0.4f, 0.6f, false, 1, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.spin << " " << c.offset);
+    SCOPED_TRACE(::testing::Message() << c.spin << " " << c.offset << " " << c.oneReel);
     SetUp();
     ASSERT_TRUE(Build());
     Place(2, 5, c.spin, c.offset, SpinState_Spin);
-    reelset->Terminate(true);
+    if (c.oneReel)
+      reelset->Terminate(2, true);
+    else
+      reelset->Terminate(true);
     EXPECT_EQ(handler->Count("land 2"), c.landsNow ? 1 : 0);
     ASSERT_TRUE(RunToSpinEnd(200));
     EXPECT_EQ(handler->Count("land 2"), 1);
@@ -454,7 +476,9 @@ TEST_F(ReelsetStripTest, StripTextsBuildTheStrips) {
     reelset->ApplyReelIDs();
     EXPECT_EQ(Strip(2), *c.strip ? std::string(c.strip) : before);
     EXPECT_EQ(log.Count(" incorrect symbols on reel 12"), c.unknown > 0 ? 1 : 0) << log.Text();
-    if (c.unknown > 0) EXPECT_TRUE(log.Contains(std::to_string(c.unknown) + " incorrect symbols on reel 12"));
+    if (c.unknown > 0) {
+      EXPECT_TRUE(log.Contains(std::to_string(c.unknown) + " incorrect symbols on reel 12"));
+    }
     EXPECT_EQ(reelset->GetReelStartSymbol(2), *c.strip ? 0 : 3);
     EXPECT_EQ(reelset->GetReelHeight(0), 10) << "a strip id without a stored text keeps the strip";
   }
@@ -535,6 +559,52 @@ TEST_F(ReelsetStripTest, ApplyReelsAndRandomizeLightsEveryCell) {
   for (int r = 0; r < 5; ++r) {
     EXPECT_EQ(reelset->GetReelHeight(r), 20);
     EXPECT_TRUE(reelset->reels[static_cast<std::size_t>(r)].symbols[3].fullBright);
+  }
+}
+
+}  // namespace
+}  // namespace HVEngine::Reelsets::testing
+
+#include "engine/reelsets/SpriteFrames.h"
+#include "platform/media/Material.h"
+#include "platform/media/Texture.h"
+
+namespace HVEngine::Reelsets::testing {
+namespace {
+
+class ReelsetAnimationTest : public ReelsetTestBase {};
+
+TEST_F(ReelsetAnimationTest, SpinningCellsShowTheirCurrentFrame) {
+  ASSERT_TRUE(Build());
+  platform::Texture texture("sheet", 256, 256);
+  platform::Material sheet{std::string(HVSpriteSheet::kSheetShader)};
+  sheet.SetFloat("Animated", 1);
+  sheet.SetTexture("_MainTex", &texture);
+  sheet.SetTextureScale("_MainTex", {0.25f, 0.25f});  // 16 frames
+  for (int s = 0; s < symbols->SymbolCount(); ++s) {
+    symbols->GetSymbolData(s)->Setmaterial(&sheet);
+    symbols->GetSymbolData(s)->spinAnimated = true;
+    symbols->GetSymbolData(s)->animSpeed = 0.3f;
+  }
+  ASSERT_TRUE(symbols->GetSymbolData(0)->animation.canAnimate());
+  reelset->RandomizeReels();
+  platform::Material expected = sheet;
+  for (int round = 0; round < 2; ++round) {
+    for (int r = 0; r < 5; ++r) reelset->Spin(r, 300, true, false);  // frames back to 0
+    for (int step = 0; step < 70; ++step) {
+      Step();
+      for (int r = 0; r < 5; ++r) {
+        const ReelData& reel = reelset->reels[static_cast<std::size_t>(r)];
+        for (int row = 0; row < 3; ++row) {
+          const ReelSymbol& c = *reel.Cell(reel.startup + row);
+          if (!c.material) continue;
+          ASSERT_TRUE(c.animated);
+          SetSpriteFrame(symbols->GetSymbolData(c.symbolID)->animation, &sheet, &expected, static_cast<int>(c.frameID));
+          EXPECT_EQ(c.material->MainTextureOffset().x, expected.MainTextureOffset().x) << "frame " << c.frameID;
+          EXPECT_EQ(c.material->MainTextureOffset().y, expected.MainTextureOffset().y) << "frame " << c.frameID;
+        }
+      }
+    }
   }
 }
 

@@ -198,3 +198,26 @@ TEST_F(TaskTest, StoppingItselfFromInsideEndsAfterItSuspends) {
   Engine::Tick(0.02);
   EXPECT_EQ(trace, (std::vector<std::string>{"still running", "self released"}));
 }
+
+TEST_F(TaskTest, ScaledWaitsStopWithTheGameWhileRealOnesAndUtcNowFollowTheClock) {
+  struct Local {
+    static Task Scaled() {
+      co_await Seconds(0.5);
+      trace.push_back("scaled");
+    }
+    static Task Real() {
+      co_await RealSeconds(0.5);
+      trace.push_back("real");
+    }
+  };
+  host->StartTask(Local::Scaled());
+  host->StartTask(Local::Real());
+  const UtcTime start = Time::UtcNow();
+  Time::SetTimeScale(0);
+  Engine::RunUntil([] { return !trace.empty(); }, 60, 0.1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"real"}));
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(Time::UtcNow() - start).count(), 500);
+  Time::SetTimeScale(1);
+  Engine::RunFor(0.6, 0.1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"real", "scaled"}));
+}
