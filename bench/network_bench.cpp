@@ -36,6 +36,14 @@ void BM_SignSpinPost(benchmark::State& state) {
 }
 BENCHMARK(BM_SignSpinPost);
 
+/// The canonical text alone, the part of the signature that grows with the form.
+void BM_CanonicalTextSpinPost(benchmark::State& state) {
+  platform::Form form = SpinPost();
+  AddAttemptFields(form, 1767225600123456, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildPostString(form));
+}
+BENCHMARK(BM_CanonicalTextSpinPost);
+
 }  // namespace
 
 // ---- meta block: parse and apply (every answer with statistics) -------------

@@ -28,7 +28,7 @@ class HVExpiredSessionDialog : public HVComponent {
   /// The button: the key login on the network component, then release.
   platform::Task LoginAndRemoveSelf();
 
-  /// The network core's ForceKeyLogin on its component; empty: no login to run.
+  /// The key login the button runs: the current network component's ForceKeyLogin (tests replace it).
   static inline std::function<platform::Task()> ForceKeyLogin;
 
  protected:

@@ -1,5 +1,6 @@
 #include "engine/dialogs/HVLoadingIndicator.h"
 
+#include "engine/network/HVNetworkCore.h"
 #include "engine/network/PlayerServicesPort.h"
 
 namespace HVEngine::Dialogs {
@@ -8,6 +9,7 @@ namespace {
   Network::playerServices.ShowLoadingIndicator = [] { HVComponent::GetInstance<HVLoadingIndicator>(true, true); };
   Network::playerServices.ReleaseLoadingIndicator = [] { HVComponent::ReleaseInstance<HVLoadingIndicator>(); };
   Network::playerServices.LoadingIndicatorExists = [] { return HVComponent::InstanceExists<HVLoadingIndicator>(); };
+  HVLoadingIndicator::slotsVersion = [] { return Network::HVNetworkCore::slotsVersion; };
   return true;
 }();
 }  // namespace

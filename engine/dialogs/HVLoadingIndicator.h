@@ -24,7 +24,7 @@ class HVLoadingIndicator : public HVComponent {
 
   platform::Label* version = nullptr;  ///< editor-set
 
-  /// The server version to show (the network core's slotsVersion); empty: none known.
+  /// The server version to show: the network core's slotsVersion (tests replace it).
   static inline std::function<std::optional<std::string>()> slotsVersion;
 
  protected:

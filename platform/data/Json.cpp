@@ -161,7 +161,10 @@ bool ReadBool(const Json& j, bool& out, JsonError& err) {
 
 bool ReadText(const Json& j, std::string& out, JsonError& err) {
   if (j.is_string()) {
-    out = j.get_ref<const std::string&>();
+    if (consumingRead)
+      out = std::move(const_cast<std::string&>(j.get_ref<const std::string&>()));
+    else
+      out = j.get_ref<const std::string&>();
     return true;
   }
   if (j.is_number_unsigned()) {

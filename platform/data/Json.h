@@ -95,7 +95,8 @@ concept JsonRecord = requires(T& t) {
 };
 
 /// Specialise for a type of your own: static bool Read(const Json&, T&, JsonError&)
-/// and static void Write(Json&, const T&).
+/// and static void Write(Json&, const T&). Read each member at most once: a
+/// document parsed from text gives its texts away as they are read.
 template <class T, class Enable = void>
 struct JsonCodec;
 
@@ -108,6 +109,18 @@ bool ReadBool(const Json& j, bool& out, JsonError& err);
 bool ReadText(const Json& j, std::string& out, JsonError& err);
 void PrefixPath(JsonError& err, std::string_view member);
 double FloatAsDouble(float v);
+
+/// Set on this thread while a document that the reader owns and drops
+/// afterwards is mapped: texts and "any" values are then moved out of it
+/// instead of copied. Each member is read once, so nothing reads a moved one.
+inline thread_local bool consumingRead = false;
+struct ConsumingScope {
+  bool saved = consumingRead;
+  ConsumingScope() { consumingRead = true; }
+  ~ConsumingScope() { consumingRead = saved; }
+  ConsumingScope(const ConsumingScope&) = delete;
+  ConsumingScope& operator=(const ConsumingScope&) = delete;
+};
 }  // namespace json_detail
 
 template <class T>
@@ -153,6 +166,7 @@ template <class T>
 bool ParseJson(std::string_view text, T& out, std::string* error = nullptr) {
   auto doc = ParseJsonText(text, error);
   if (!doc) return false;
+  json_detail::ConsumingScope consuming;
   return FromJson(*doc, out, error);
 }
 
@@ -218,7 +232,10 @@ struct JsonCodec<std::string> {
 template <>
 struct JsonCodec<Json> {
   static bool Read(const Json& j, Json& out, JsonError&) {
-    out = j;
+    if (json_detail::consumingRead)
+      out = std::move(const_cast<Json&>(j));  // the reader's own document, dropped after the read
+    else
+      out = j;
     return true;
   }
   static void Write(Json& j, const Json& v) { j = v; }

@@ -134,6 +134,10 @@ class Handler(BaseHTTPRequestHandler):
             self._send(200, b"{}", "application/json")
             app.stop_event.set()
             return
+        if query.get("form") == "1":
+            # Clients that only post forms send the JSON body as the field "json".
+            fields = dict(parse_qsl(raw.decode("utf-8", "replace"), keep_blank_values=True))
+            raw = fields.get("json", "").encode("utf-8")
         try:
             body = json.loads(raw.decode("utf-8")) if raw.strip() else {}
         except ValueError:

@@ -53,6 +53,22 @@ TEST_F(PlayerMessageTest, TheMetaBlockRefillsTheQueueThroughThePort) {
   EXPECT_EQ(Network::HVGameEvents::eventHandlers.size(), 1u);
 }
 
+TEST_F(PlayerMessageTest, TheChainClaimsLevelUpsAndJackpotNewsBeforeTheDefault) {
+  playerServices.RegisterHandlers();
+  const std::int64_t now = Now();
+  HVPlayerMessage::messageQueue = {Message(now - 4, "New Level", false, R"({"Level":"Gold 5"})"),
+                                   Message(now - 3, "New Level", false, R"({"Level":"Gold 6"})"),
+                                   Message(now - 2, "Jackpot Notify", false, R"({"game_name":"x"})"),
+                                   Message(now - 1, "Player Progress", false, "Halfway")};
+  HVPlayerMessage::ProcessMessages();
+  ASSERT_TRUE(HVLevelProgress::levelUpMessage);
+  EXPECT_EQ(HVLevelProgress::levelUpMessage->Created_Time, now - 4);  // one level-up at a time
+  EXPECT_FALSE(HVJackpotWonSmall::jackpotMsg);                        // claimed, but no toast in the lobby
+  ASSERT_EQ(HVPlayerMessage::handledMessages.size(), 1u);
+  EXPECT_EQ(HVPlayerMessage::handledMessages[0].Subject, "Player Progress");
+  EXPECT_EQ(HVPlayerMessage::BuildMessageString(), "");  // nothing shown, nothing acknowledged
+}
+
 TEST_F(PlayerMessageTest, OnlyDueUnviewedMessagesAreOfferedInOrder) {
   HVPlayerMessage::RegisterHandler(HVPlayerMessage::Handler::Of<&ClaimsSubjectA>());
   HVPlayerMessage::RegisterHandler(HVPlayerMessage::Handler::Of<&ClaimsSubjectA>());

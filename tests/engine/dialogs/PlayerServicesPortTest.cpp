@@ -10,6 +10,7 @@
 #include "engine/dialogs/HVNetworkIndicator.h"
 #include "engine/dialogs/HVNoConnection.h"
 #include "engine/dialogs/HVUpdateScreen.h"
+#include "engine/network/HVNetworkCore.h"
 #include "platform/media/Camera.h"
 
 namespace HVEngine::Dialogs {
@@ -18,18 +19,32 @@ namespace {
 using Network::playerServices;
 
 platform::Task WaitFor(const bool* flag) {
-  co_await platform::Until([flag] { return *flag; });
+  std::function<bool()> raised = [flag] { return *flag; };  // a named closure: GCC 12 destroys operand ones twice
+  co_await platform::Until(std::move(raised));
 }
 
 class PortTest : public testing::DialogsTest {
  protected:
   void TearDown() override {
     HVLowFundsDialog::showedLowFunds = false;
-    HVLoadingIndicator::slotsVersion = nullptr;
-    HVExpiredSessionDialog::ForceKeyLogin = nullptr;
+    HVLoadingIndicator::slotsVersion = savedVersion;
+    HVExpiredSessionDialog::ForceKeyLogin = savedLogin;
     DialogsTest::TearDown();
   }
+  decltype(HVLoadingIndicator::slotsVersion) savedVersion = HVLoadingIndicator::slotsVersion;
+  decltype(HVExpiredSessionDialog::ForceKeyLogin) savedLogin = HVExpiredSessionDialog::ForceKeyLogin;
 };
+
+TEST_F(PortTest, WiredToTheNetworkCoreByDefault) {
+  ASSERT_TRUE(HVLoadingIndicator::slotsVersion && HVExpiredSessionDialog::ForceKeyLogin);
+  Network::HVNetworkCore::slotsVersion = "1.2.3";
+  EXPECT_EQ(HVLoadingIndicator::slotsVersion(), "1.2.3");
+  Network::HVNetworkCore::slotsVersion.reset();
+  auto* host = platform::GameObject::Create("Host")->AddComponent<HVNetworkIndicator>();
+  const platform::TaskHandle login = host->StartTask(HVExpiredSessionDialog::ForceKeyLogin(), "login");
+  EXPECT_TRUE(login.Valid());
+  EXPECT_FALSE(host->IsTaskRunning("login"));  // no network component: ends at once
+}
 
 TEST_F(PortTest, IndicatorsAndNoConnectionComeAndGo) {
   struct Case {

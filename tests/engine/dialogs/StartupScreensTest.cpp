@@ -26,6 +26,7 @@ using Network::startupScreens;
 class StartupScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved = startupScreens;
     Reset();
     const char* source = std::getenv("HV_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "run through ctest, which sets HV_SOURCE_DIR";
@@ -34,11 +35,10 @@ class StartupScreensTest : public ::testing::Test {
   }
   void TearDown() override {
     Reset();
-    startupScreens.FBLogin = nullptr;
-    startupScreens.OpenShopProducts = nullptr;
-    startupScreens.CloseShopProducts = nullptr;
+    startupScreens = saved;  // the network's own slots come back
     HVPlayerPrefs::instance.reset();
   }
+  Network::StartupScreensPort saved;
   static void Reset() {
     platform::Engine::Reset();
     platform::SceneManager::Reset();
@@ -83,7 +83,9 @@ TEST_F(StartupScreensTest, ScreensOpenThroughThePortAndStoreTheirKeys) {
     c.press();
     Frames();
     EXPECT_FALSE(c.exists());
-    if (!c.storedKey.empty()) EXPECT_TRUE(HVPlayerPrefs::HasKey(c.storedKey));
+    if (!c.storedKey.empty()) {
+      EXPECT_TRUE(HVPlayerPrefs::HasKey(c.storedKey));
+    }
   }
   EXPECT_EQ(HVEULAScreen::version, "EULA-1.08");
   EXPECT_EQ(HVTutorial::version, "TUTORIAL-1.0");

@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 
 /// Stands in for the reelset wait: ends once *spinning is false.
 platform::Task Wait(const bool* spinning) {
-  co_await platform::While([spinning] { return *spinning; });
+  std::function<bool()> stillSpinning = [spinning] { return *spinning; };  // a named closure: GCC 12 destroys operand ones twice
+  co_await platform::While(std::move(stillSpinning));
 }
 
 /// Records what the meta block asks of the modules above the network.
@@ -202,12 +203,15 @@ TEST_F(MetaBlockTest, FailureStatusOrMissingPartsApplyNothingOfThem) {
   EXPECT_EQ(HVSharedData::currentPlayerID.Value(), "P3");
   EXPECT_TRUE(rec.unlocks);
   EXPECT_EQ(offers, std::vector<int>{-1});  // started also without "bundles"
+  Apply(R"({"status":"ok","bundles":{"o1":{"url":"u1"},"o2":{"url":"u2"}}})");
+  Apply(R"({"status":"ok","bundles":[]})");
+  EXPECT_EQ(offers, (std::vector<int>{-1, 2, 0}));  // absent and empty differ
 
   // The device login carries no player state: only id, info and flags.
   Apply(R"({"status":"ok","player_id":"P4","games_list":{},"player_messages":{}})", false);
   EXPECT_EQ(HVSharedData::currentPlayerID.Value(), "P4");
-  EXPECT_EQ(rec.replaced, 1);
-  EXPECT_EQ(offers.size(), 1u);
+  EXPECT_EQ(rec.replaced, 3);
+  EXPECT_EQ(offers.size(), 3u);
 }
 
 TEST_F(MetaBlockTest, ServerClockFollowsTimeButNotAMissingOne) {

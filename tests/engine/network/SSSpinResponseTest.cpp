@@ -106,6 +106,38 @@ TEST(SSSpinResponse, SessionGambleAwardsAndStripRecords) {
   EXPECT_EQ(wheel.res->daily_extra_spins, 2);
 }
 
+TEST(SSSpinResponse, GamblePaytableAndAwardEventRecords) {
+  GambleResponseSS gamble;
+  ASSERT_TRUE(platform::ParseJson(R"({"res":{"win":40,"winner":"1","gamble_balance":"80.5","server_choice":"R",
+      "gamble_card":"H7","gamble_history":{"0":"R","1":"B"},"finished":"1"}})",
+                                  gamble));
+  ASSERT_TRUE(gamble.res);
+  EXPECT_EQ(gamble.res->win, "40");  // a number where a text is expected
+  EXPECT_EQ(gamble.res->gamble_balance, "80.5");
+  EXPECT_EQ(gamble.res->gamble_history->size(), 2u);
+  EXPECT_TRUE(gamble.res->finished);
+
+  FTPaytableResponse split;
+  ASSERT_TRUE(platform::ParseJson(R"({"paytable":{"game_paytable":{"A":"0,0,5,10,50"},"feature_paytable":[]}})", split));
+  EXPECT_EQ(*split.paytable->game_paytable->get("A"), "0,0,5,10,50");
+  EXPECT_TRUE(split.paytable->feature_paytable && split.paytable->feature_paytable->empty());  // [] for {}
+  PaytableResponse plain;
+  ASSERT_TRUE(platform::ParseJson(R"({})", plain));
+  EXPECT_FALSE(plain.paytable);
+
+  // The data text of an "award" game event: coins above 2^24 stay exact.
+  AwardEvent award;
+  ASSERT_TRUE(platform::ParseJson(R"({"type":"spins","name":"Hundred Spins","game_name":"a100","coins":"33554433"})",
+                                  award));
+  EXPECT_EQ(award.coins, 33554433.0);
+  EXPECT_EQ(award.game_name, "a100");
+
+  std::string error;
+  SSSpinResponse bad;
+  EXPECT_FALSE(platform::ParseJson(R"({"res":{"paytable_win":"lots"}})", bad, &error));
+  EXPECT_NE(error.find("paytable_win"), std::string::npos) << error;
+}
+
 TEST(HttpResponse, EnvelopeWithoutDataOrBlocks) {
   httpResponse<SSSpinResponse> r;
   ASSERT_TRUE(platform::ParseJson(R"({"meta":{"status":"ok","time":1767225600000001,"player_loyalty_bonus":null}})", r));

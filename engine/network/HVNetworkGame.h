@@ -1,0 +1,113 @@
+#pragma once
+// Level 3 of the network component chain: the life every scene's network
+// component shares. At start it wires the rating prompt, runs the start hooks
+// and logs the player in if needed; then, for as long as the scene lives, a
+// heartbeat ("a/tick.php" after 3 s without a finished post) and a periodic
+// refresh of the player's data (30 s after start, then 305 s after each);
+// once per fixed step it lets queued server messages and game events show.
+// It also holds the game session's statics and declares the game calls.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/network/HVNetworkPlayer.h"
+#include "engine/network/SSSpinResponse.h"
+#include "engine/network/httpResponse.h"
+#include "platform/core/Task.h"
+#include "platform/net/Form.h"
+
+namespace HVEngine::Reelsets {
+class Reelset;
+}
+
+namespace HVEngine::Network {
+
+class HVNetworkGame : public HVNetworkPlayer {
+  HV_COMPONENT(HVNetworkGame, HVNetworkPlayer)
+
+ public:
+  static void Describe(platform::TypeBuilder<HVNetworkGame>& t) { t.Field("hasAwards", &HVNetworkGame::hasAwards); }
+
+  // ---- game session statics (outlive scenes) --------------------------------
+  static inline std::optional<std::string> sessionID;
+  static inline std::optional<std::string> lastSpinStop;
+  static inline std::optional<platform::OrderedMap<platform::Json>> unfinishedFeature;
+  static inline std::optional<SSGambleData> unfinishedGambleSS;
+  static inline bool uniRateInitialised = false;
+  /// A rating prompt is open; the gameplay sets it, the prompt's handlers clear it.
+  static inline bool unirateDialogExists = false;
+
+  /// Heartbeat period and the quiet time a tick waits for, in 100 ns ticks.
+  static constexpr std::int64_t kTickQuietTicks = 30'000'000;
+  static constexpr double kTickCheckSeconds = 3;
+  static constexpr double kFirstRefreshSeconds = 30;
+  static constexpr double kRefreshPauseSeconds = 300;
+  static constexpr double kRefreshCheckSeconds = 5;
+
+  /// The least bet of the scene's bet selector (coins); empty: 0. The
+  /// gameplay fills it, this level only reads it offline.
+  static inline std::function<double()> minBet;
+
+  // ---- instance -----------------------------------------------------------------
+  /// Heartbeat and refresh may run: true at construction, false at creation,
+  /// true once the start-up has logged in.
+  bool canTick = true;
+  /// Editor-set: the refresh fetches the game's awards list.
+  bool hasAwards = false;
+  bool gettingReelsData = false;
+
+  bool IsInitializing() const { return isInitializing_; }
+  void SetIsInitializing(bool value) { isInitializing_ = value; }
+
+  // ---- virtual slots of this level, in slot order ----------------------------
+  /// First step of the start-up; ends at once here.
+  virtual platform::Task CustomInit();
+  /// Game scenes post their spins; ends at once without calling back here.
+  virtual platform::Task PostSpinToServerSS(Form form, Reelsets::Reelset* reelset,
+                                            std::function<void(SSSpinResponse)> result);
+  virtual platform::Task PostFeatureSpinToServerSS(Form form, Reelsets::Reelset* reelset,
+                                                   std::function<void(SSSpinResponse)> result);
+  virtual void ProcessSpinResponseSS(Reelsets::Reelset* reelset, const SSSpinResponse& result) {}
+  /// Game-event handler of the scene's game; takes nothing here.
+  virtual bool AwardHandler(const EventData& evt) { return false; }
+  virtual platform::Task GetSpinDataSS(Reelsets::Reelset* reelset, std::vector<int> startup,
+                                       std::function<void(Reelsets::Reelset*, std::vector<int>)> onSuccess,
+                                       std::function<void(std::string)> onFailure);
+  virtual platform::Task GetAwardsListSS();
+  /// Run at the component's start before the start-up task; nothing here.
+  virtual void CustomStart() {}
+
+  /// The awards list when `hasAwards`, then the player loading (the purchase
+  /// level puts the product list before both).
+  platform::Task RetrieveUserData() override;
+
+  // ---- start-up, heartbeat, refresh ------------------------------------------
+  platform::Task Initialize();
+  platform::Task NetworkTick();
+  platform::Task UserRefresh(bool instantRefresh);
+
+  static void ResetSession() { sessionID.reset(); }
+  /// Offline bookkeeping: only when the scene is not online.
+  void UpdateBalance(double value);
+
+  static void InitUniRate();
+  static void OnUserAttemptToRate();
+  static void OnUserDeclinedToRate();
+  static void OnUserWantReminder();
+  static void OnDetectAppUpdated();
+
+  /// Resets this level's statics (tests).
+  static void ResetStatics();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+
+ private:
+  bool isInitializing_ = true;
+};
+
+}  // namespace HVEngine::Network

@@ -1,0 +1,169 @@
+// Purchases through the fake store and the local game server.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "tests/engine/network/LoginFixture.h"
+
+namespace logintest {
+namespace {
+
+struct Outcome {
+  int successes = 0;
+  std::vector<std::pair<std::optional<std::string>, std::string>> failures;  ///< key, reason
+  void Wire() {
+    HVNetworkIAP::onPurchaseSuccessful = [this](const std::string&, const httpGenericData&) { ++successes; };
+    HVNetworkIAP::onPurchaseFailed = [this](const std::optional<std::string>& key, const std::string& reason) {
+      failures.emplace_back(key, reason);
+    };
+  }
+};
+
+class NetworkIAPTest : public LoginFixture {
+ protected:
+  TestNetwork* LoggedInWithStore() {
+    TestNetwork* net = StartNetwork();
+    EXPECT_TRUE(RunUntil(&LoggedIn));
+    EXPECT_TRUE(RunUntil([] { return HVNetworkIAP::readyToPurchase; }));
+    EXPECT_TRUE(RunUntil([&] { return !net->IsInitializing(); }));
+    outcome.Wire();
+    return net;
+  }
+  static bool Pending(const std::string& p) {
+    return HVPlayerPrefs::HasKey(HVNetworkIAP::PendingPurchaseKey(p)) ||
+           HVPlayerPrefs::HasKey(HVNetworkIAP::PendingReceiptKey(p));
+  }
+  static platform::Json Purchases() { return server->ControlGet("state").value_or(platform::Json())["purchases"]; }
+  Outcome outcome;
+};
+
+const char* kPack = "coins_10000";
+
+TEST_F(NetworkIAPTest, ProductsCarryTheStoresTexts) {
+  store->catalogue.erase("coins_150000");
+  LoggedInWithStore();
+  const auto& list = HVNetworkIAP::productList();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.get(kPack)->Price, "$1.99");
+  EXPECT_TRUE(list.get(kPack)->available);
+  EXPECT_FALSE(list.get("coins_150000")->available) << "the store does not offer it";
+  EXPECT_NE(list.get("coins_150000")->Price, "$1.99") << "it keeps its own price text";
+  EXPECT_EQ(HVNetworkIAP::GetProductPrice(kPack), "$1.99");
+}
+
+TEST_F(NetworkIAPTest, PurchaseEndToEnd) {
+  TestNetwork* net = LoggedInWithStore();
+  platform::LogCapture log;
+  net->StartTask(net->Purchase(kPack, "SHOP"));
+  ASSERT_TRUE(RunUntil([&] { return outcome.successes + static_cast<int>(outcome.failures.size()) > 0; }));
+  EXPECT_EQ(outcome.successes, 1);
+  ASSERT_TRUE(RunUntil([] { return HVSharedData::playerBalance.Value() == 60000; }));
+  EXPECT_FALSE(Pending(kPack));
+  EXPECT_EQ(store->confirmed, 1);
+  EXPECT_TRUE(store->unconfirmed.empty());
+  EXPECT_TRUE(net->canTick);
+  const auto purchases = Purchases();
+  ASSERT_EQ(purchases.size(), 1u);
+  EXPECT_EQ(purchases[0].value("state", ""), "credited");
+  EXPECT_EQ(purchases[0].value("trigger", ""), "SHOP");
+  ASSERT_EQ(store->payloads.size(), 1u);
+  EXPECT_EQ(purchases[0].value("receipt_key", ""), store->payloads[0]) << "the key went to the store as payload";
+  EXPECT_FALSE(log.Contains(store->payloads[0])) << "keys are never logged";
+}
+
+TEST_F(NetworkIAPTest, StoreFailuresAreCancelledAtTheServer) {
+  const struct {
+    const char* name;
+    platform::PurchaseFailureReason reason;
+    const char* expected;
+  } cases[] = {
+      {"user cancels", platform::PurchaseFailureReason::UserCancelled, "FAIL: UserCancelled"},
+      {"payment declined", platform::PurchaseFailureReason::PaymentDeclined, "FAIL: PaymentDeclined"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    outcome = Outcome{};
+    TestNetwork* net = LoggedInWithStore();
+    store->outcomes.push_back({platform::FakeStore::Outcome::Kind::Fail, c.reason});
+    net->StartTask(net->Purchase(kPack, "SHOP"));
+    ASSERT_TRUE(RunUntil([] { return Count("a/add_purchase_google_cancel.php") == 1; }));
+    ASSERT_TRUE(RunUntil([] { return platform::HttpClient::Instance().InFlight() == 0; }));
+    const double answered = platform::Time::GameTime();
+    ASSERT_TRUE(RunUntil([&] { return !outcome.failures.empty(); }));
+    EXPECT_NEAR(platform::Time::GameTime() - answered, 3.0, 0.2) << "3 s after the answer";
+    EXPECT_EQ(outcome.failures[0].second, c.expected);
+    EXPECT_EQ(outcome.failures[0].first, store->payloads[0]);
+    EXPECT_FALSE(Pending(kPack));
+    EXPECT_EQ(Purchases()[0].value("state", ""), "cancelled");
+    EXPECT_EQ(Purchases()[0].value("reason", ""), c.expected);
+    EXPECT_EQ(outcome.successes, 0);
+    EXPECT_TRUE(net->canTick);
+    TearDown();
+  }
+}
+
+TEST_F(NetworkIAPTest, FailedReceiptPostKeepsThePurchasePendingUntilTheStoreDeliversItAgain) {
+  TestNetwork* net = LoggedInWithStore();
+  ASSERT_TRUE(server->Fault({{"kind", "drop"}, {"path", "a/add_purchase_google_receipt.php"}, {"times", -1}}));
+  net->StartTask(net->Purchase(kPack, "SHOP"));
+  ASSERT_TRUE(RunUntil([&] { return !outcome.failures.empty(); }));
+  EXPECT_EQ(outcome.failures[0].second, "ERROR TALKING TO SERVER");
+  EXPECT_TRUE(HVPlayerPrefs::HasKey(HVNetworkIAP::PendingPurchaseKey(kPack)));
+  EXPECT_TRUE(HVPlayerPrefs::HasKey(HVNetworkIAP::PendingReceiptKey(kPack)));
+  EXPECT_EQ(store->unconfirmed.size(), 1u) << "not confirmed with the store";
+
+  // The next purchase of that product is refused at once.
+  net->StartTask(net->Purchase(kPack, "SHOP"));
+  ASSERT_TRUE(RunUntil([&] { return outcome.failures.size() == 2; }, 2));
+  EXPECT_EQ(outcome.failures[1], (std::pair<std::optional<std::string>, std::string>{std::nullopt,
+                                                                                       "PURCHASE ALREADY PENDING"}));
+  EXPECT_EQ(store->payloads.size(), 1u) << "no second store purchase";
+
+  // Next run: the store starts again and delivers the open purchase.
+  ASSERT_TRUE(server->Control("fault/clear"));
+  HVNetworkIAP::readyToPurchase = false;
+  net->StartTask(net->RetrieveProductList(nullptr));
+  ASSERT_TRUE(RunUntil([&] { return outcome.successes == 1; }));
+  ASSERT_TRUE(RunUntil([] { return HVSharedData::playerBalance.Value() == 60000; }));
+  EXPECT_FALSE(Pending(kPack));
+  EXPECT_EQ(store->confirmed, 1);
+  EXPECT_EQ(Purchases()[0].value("state", ""), "credited");
+}
+
+TEST_F(NetworkIAPTest, PurchaseRefusedBeforeTheStore) {
+  TestNetwork* net = LoggedInWithStore();
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    const char* expected;
+  } cases[] = {
+      {"store not ready", [] { HVNetworkIAP::readyToPurchase = false; }, "BILLER NOT READY"},
+      {"key request lost",
+       [] { server->Fault({{"kind", "drop"}, {"path", "a/add_purchase_google.php"}, {"times", -1}}); },
+       "PURCHASE KEY RETRIEVAL FAILED"},
+      {"key request refused",
+       [] {
+         server->Control("script", {{"path", "a/add_purchase_google.php"},
+                                    {"answers", {{{"meta", {{"status", "error"}, {"status_reason", "no"}}}}}}});
+       },
+       "PURCHASE KEY RETRIEVAL FAILED"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    outcome.failures.clear();
+    c.arrange();
+    net->StartTask(net->Purchase(kPack, "SHOP"));
+    ASSERT_TRUE(RunUntil([&] { return !outcome.failures.empty(); }));
+    EXPECT_EQ(outcome.failures[0].second, c.expected);
+    EXPECT_TRUE(store->payloads.empty());
+    EXPECT_TRUE(net->canTick);
+    HVNetworkIAP::readyToPurchase = true;
+    server->Control("fault/clear");
+    server->Control("script/clear");
+  }
+}
+
+}  // namespace
+}  // namespace logintest
