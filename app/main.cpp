@@ -1,40 +1,75 @@
-// slotclient: the headless runner. Loads the shipped data, runs frames on real
-// or virtual time and reports what happened; exits non-zero with the failure.
+// slotclient: the headless runner. Loads the shipped data, logs in to the game
+// server (the local one unless another is given), keeps the lobby's network
+// life going for the run and reports what happened; exits non-zero with the
+// failure.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/Heartbeat.h"
+#include "app/LocalGameServer.h"
+#include "app/StartupPlayer.h"
+#include "engine/core/HVPlayerPrefs.h"
+#include "engine/core/HVPushNotifications.h"
+#include "engine/core/HVSharedData.h"
+#include "engine/network/HVNetworkIAP.h"
+#include "engine/network/HVNetworkSettings.h"
+#include "platform/data/PrefsStore.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/BundleCache.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/sdk/Store.h"
 
 namespace {
+using HVEngine::Network::HVNetworkCore;
+using HVEngine::Network::HVNetworkIAP;
+using HVEngine::Network::HVNetworkSettings;
+
 struct Options {
   std::string data = HV_DEFAULT_DATA_DIR;
   std::string scene;
-  double seconds = 3;
+  std::string appData;  ///< empty: a fresh folder for the run (a first start)
+  std::string buy;
+  std::optional<double> seconds;
   bool fast = false;
+  bool offline = false;
   std::uint64_t seed = 1;
 };
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--data DIR] [--scene NAME] [--seconds S] [--fast] [--seed N]\n"
-      "  --fast    run on virtual time: frames as fast as they compute\n");
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--offline] [--scene NAME] [--data DIR]\n"
+      "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
+      "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
+      "  --fast      run on virtual time: frames as fast as they compute (server round trips\n"
+      "              take no game time)\n"
+      "  --seconds   game time to run (default 10; 3 offline)\n"
+      "  --buy       buy this coin pack through the test store once logged in\n"
+      "  --offline   no server: play the boot scene only\n"
+      "  --app-data  keep preferences here (default: a new folder per run)\n"
+      "  --base-url  the game server; without it the local game server is started\n");
 }
 
-bool Parse(int argc, char** argv, Options& o, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
+bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& settings, bool& serverGiven,
+           std::string& error) {
+  const std::string before = settings.baseURL;
+  if (!settings.ApplyOptions(args, error)) return false;
+  serverGiven = settings.baseURL != before;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
+      if (i + 1 >= args.size()) {
         error = "missing value for " + std::string(a);
         return false;
       }
-      out = argv[++i];
+      out = args[++i];
       return true;
     };
     std::string v;
@@ -43,15 +78,21 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       std::exit(0);
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--offline") {
+      o.offline = true;
     } else if (a == "--data") {
       if (!value(o.data)) return false;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
+    } else if (a == "--app-data") {
+      if (!value(o.appData)) return false;
+    } else if (a == "--buy") {
+      if (!value(o.buy)) return false;
     } else if (a == "--seconds" || a == "--seed") {
       if (!value(v)) return false;
       char* end = nullptr;
       const double d = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || d < 0) {
+      if (end == v.c_str() || *end != '\0' || !(d >= 0)) {
         error = "bad number for " + std::string(a) + ": " + v;
         return false;
       }
@@ -66,17 +107,88 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
   }
   return true;
 }
+
+/// A folder of its own for a run without --app-data; removed at the end.
+struct RunFolder {
+  std::filesystem::path path;
+  bool owned = false;
+  ~RunFolder() {
+    std::error_code ec;
+    if (owned) std::filesystem::remove_all(path, ec);
+  }
+};
+
+/// The test store sells what the local game server's catalogue lists.
+void InstallStore() {
+  auto& store = platform::FakeStore::Install();
+  const struct {
+    const char* id;
+    const char* price;
+    const char* title;
+  } packs[] = {{"coins_10000", "$0.99", "10,000 coins"},
+               {"coins_60000", "$4.99", "60,000 coins"},
+               {"coins_150000", "$9.99", "150,000 coins"}};
+  for (const auto& p : packs) store.catalogue[p.id] = {p.price, p.title, p.title, "USD", true};
+}
+
+std::string Money(double coins) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", coins);
+  return text;
+}
+
+/// What the run waits for and reports once.
+struct Session {
+  bool printedPlayer = false;
+  bool purchaseStarted = false;
+  bool purchaseDone = false;
+  bool purchaseFailed = false;
+  double balanceBefore = 0;
+  std::string failure;
+};
+
+void Watch(Session& s, const Options& o) {
+  HVNetworkCore* core = HVNetworkCore::Current();
+  auto* net = dynamic_cast<HVNetworkIAP*>(core);
+  if (!net || !HVNetworkCore::playerAuthed || net->IsInitializing()) return;
+  using HVEngine::HVSharedData;
+  if (!s.printedPlayer) {
+    s.printedPlayer = true;
+    std::printf("player %s: balance %s coins, level %s\n", HVSharedData::currentPlayerID.Value().value_or("?").c_str(),
+                Money(HVSharedData::playerBalance.Value()).c_str(), HVSharedData::currentLevel.Value().value_or("?").c_str());
+    std::fflush(stdout);
+  }
+  if (!o.buy.empty() && !s.purchaseStarted && HVNetworkIAP::readyToPurchase) {
+    s.purchaseStarted = true;
+    s.balanceBefore = HVSharedData::playerBalance.Value();
+    HVNetworkIAP::onPurchaseSuccessful = [&s](const std::string&, const auto&) { s.purchaseDone = true; };
+    HVNetworkIAP::onPurchaseFailed = [&s](const std::optional<std::string>&, const std::string& reason) {
+      s.purchaseFailed = true;
+      s.failure = reason;
+    };
+    platform::Log("buying " + o.buy);
+    net->StartTask(net->Purchase(o.buy, "SHOP"));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace platform;
   Options opt;
+  HVNetworkSettings& settings = HVNetworkSettings::Current();
   std::string error;
-  if (!Parse(argc, argv, opt, error)) {
+  if (!settings.LoadFile(std::string(HV_DEFAULT_DATA_DIR) + "/config.json", error)) {
+    std::fprintf(stderr, "slotclient: %s\n", error.c_str());
+    return 2;
+  }
+  bool serverGiven = false;
+  if (!Parse(std::vector<std::string>(argv + 1, argv + argc), opt, settings, serverGiven, error)) {
     std::fprintf(stderr, "slotclient: %s\n", error.c_str());
     Usage();
     return 2;
   }
+  const double seconds = opt.seconds.value_or(opt.offline ? 3 : 10);
   int errors = 0;
   SetLogSink([&errors](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
@@ -85,11 +197,48 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
 
+  std::optional<app::LocalGameServer> server;
+  if (!opt.offline && !serverGiven) {
+    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed);
+    if (!server->Running()) {
+      std::fprintf(stderr, "slotclient: the local game server did not start\n");
+      return 1;
+    }
+    settings.baseURL = server->BaseURL();
+    settings.serverConfigURL.clear();
+    std::printf("local game server at %s\n", settings.baseURL.c_str());
+  }
+  if (const std::string problem = settings.Problem(); !problem.empty()) {
+    std::fprintf(stderr, "slotclient: %s\n", problem.c_str());
+    return 2;
+  }
+  HVNetworkCore::ApplySettings(settings);
+  HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
+
+  RunFolder folder;
+  std::error_code ec;
+  if (opt.appData.empty()) {
+    char pattern[] = "/tmp/slotclient-XXXXXX";
+    if (!mkdtemp(pattern)) {
+      std::fprintf(stderr, "slotclient: cannot make a data folder\n");
+      return 1;
+    }
+    folder.path = pattern;
+    folder.owned = true;
+  } else {
+    folder.path = opt.appData;
+    std::filesystem::create_directories(folder.path, ec);
+  }
+  SetAppDataFolder(folder.path);
+  BundleCache::SetFolder((folder.path / "bundles").string());
+
   if (opt.fast)
     Engine::Reset(std::make_unique<VirtualClock>(std::chrono::system_clock::now()));
   else
     Engine::Reset(std::make_unique<RealClock>());
+  HVEngine::HVPlayerPrefs::instance = std::make_unique<HVEngine::HVPlayerPrefsBase>();
   Random::Seed(opt.seed);
+  InstallStore();
   Resources::SetRoot(opt.data);
   if (!SceneManager::LoadBuildSettings(opt.data)) {
     std::fprintf(stderr, "slotclient: cannot read the build settings in %s\n", opt.data.c_str());
@@ -99,47 +248,82 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slotclient: the build lists no scene\n");
     return 1;
   }
-  const std::string first = opt.scene.empty() ? SceneManager::SceneName(0) : opt.scene;
+  const std::string first = !opt.scene.empty() ? opt.scene : opt.offline ? "Boot" : SceneManager::SceneName(0);
   std::string loadedName;
   SceneManager::AddSceneLoadedListener([&](Scene& s, LoadSceneMode) {
     loadedName = s.name;
     Log("scene \"" + s.name + "\" loaded (build index " + std::to_string(s.buildIndex) + ", " +
         std::to_string(s.roots.size()) + " root objects)");
   });
+  if (!opt.offline) {
+    GameObject* player = GameObject::Create("StartupPlayer");
+    player->AddComponent<slotclient::StartupPlayer>();
+    Engine::DontDestroyOnLoad(player);
+  }
   if (!SceneManager::LoadScene(first)) {
     std::fprintf(stderr, "slotclient: cannot load the scene\n");
     return 1;
   }
 
+  Session session;
   const double dt = 1.0 / 60.0;
   std::int64_t frames = 0;
   const auto wallStart = std::chrono::steady_clock::now();
   auto next = wallStart;
-  while (Time::UnscaledTime() < opt.seconds - 1e-9 || frames == 0) {
+  auto last = wallStart;
+  // A fast run must not let game time race past answers still on the wire.
+  const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
+  while (Time::UnscaledTime() < seconds - 1e-9 || frames == 0) {
+    if (std::chrono::steady_clock::now() > wallLimit) {
+      LogError("the run took too long in real time");
+      break;
+    }
     if (opt.fast) {
-      Engine::Tick(dt);
+      const HVNetworkCore* net = HVNetworkCore::Current();
+      if (HttpClient::Instance().InFlight() > 0 || (net && net->sideThreadState.load() > 0)) {
+        Engine::Tick(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      } else {
+        Engine::Tick(dt);
+      }
     } else {
       next += std::chrono::microseconds(16667);
       std::this_thread::sleep_until(next);
-      static auto last = wallStart;
       const auto now = std::chrono::steady_clock::now();
       Engine::Tick(std::chrono::duration<double>(now - last).count());
       last = now;
     }
     ++frames;
+    if (!opt.offline) Watch(session, opt);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  int status = 0;
   if (loadedName.empty()) {
     std::fprintf(stderr, "slotclient: no scene was loaded\n");
-    return 1;
+    status = 1;
+  }
+  if (!opt.offline && !session.printedPlayer) {
+    std::fprintf(stderr, "slotclient: the player was not logged in within %.0f s of game time\n", seconds);
+    status = 1;
+  }
+  if (!opt.buy.empty() && !opt.offline) {
+    if (session.purchaseDone) {
+      std::printf("bought %s: balance %s coins (was %s)\n", opt.buy.c_str(),
+                  Money(HVEngine::HVSharedData::playerBalance.Value()).c_str(), Money(session.balanceBefore).c_str());
+    } else {
+      std::fprintf(stderr, "slotclient: buying %s %s\n", opt.buy.c_str(),
+                   session.purchaseFailed ? ("failed: " + session.failure).c_str() : "did not finish in the run");
+      status = 1;
+    }
   }
   std::printf("ran %lld frames, %.2f s of game time in %.2f s (%s time), %d objects, %d tasks\n",
               static_cast<long long>(frames), Time::GameTime(), wall, opt.fast ? "virtual" : "real",
               Engine::ObjectCount(), Engine::RunningTaskCount());
   Engine::Reset();
+  HVEngine::HVPlayerPrefs::instance.reset();
   if (errors > 0) {
     std::fprintf(stderr, "slotclient: %d errors were logged\n", errors);
-    return 1;
+    status = 1;
   }
-  return 0;
+  return status;
 }

@@ -140,6 +140,19 @@ TEST_F(LoginTest, StartUpScreensOpenInTheirOrder) {
   }
 }
 
+TEST_F(LoginTest, ALoginWithNothingLeftOpensTheShopOnce) {
+  const std::string id = MakePlayer("key-1", 0);
+  HVPlayerPrefs::SetString("tokenkey", "key-1");
+  HVPlayerPrefs::SetString("id", id);
+  HVPlayerPrefs::SetInt("EULA-1.08", 1);
+  HVPlayerPrefs::SetInt("TUTORIAL-1.0", 1);
+  screens.invitationShown = true;
+  TestNetwork* net = StartNetwork();
+  ASSERT_TRUE(RunUntil([&] { return LoggedIn() && !net->IsInitializing(); }));
+  RunFor(0.5);
+  EXPECT_EQ(screens.opened, std::vector<std::string>{"Shop"});
+}
+
 TEST_F(LoginTest, ForceLoginNeededBlocksCallsUntilTheForcedLogin) {
   const std::string id = MakePlayer("key-1");
   HVPlayerPrefs::SetString("tokenkey", "key-1");

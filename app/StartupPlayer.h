@@ -1,0 +1,20 @@
+#pragma once
+// The runner's stand-in for the player at start-up: accepts the agreement and
+// closes the tutorial and the social-login invitation, as a first-time player
+// would, so a headless run reaches the lobby.
+#include "platform/core/Core.h"
+
+namespace slotclient {
+
+class StartupPlayer : public platform::Component {
+  HV_COMPONENT(StartupPlayer, platform::Component)
+
+ protected:
+  void Update() override;
+
+ private:
+  /// The dialogs already answered: a release may take frames to finish.
+  platform::Handle<platform::Component> eula_, tutorial_, invitation_;
+};
+
+}  // namespace slotclient
