@@ -350,6 +350,7 @@ struct JsonCodec<std::map<std::string, V>> {
 template <JsonRecord T>
 struct JsonCodec<T> {
   static bool Read(const Json& j, T& out, JsonError& err) {
+    if (j.is_array() && j.empty()) return true;  // servers send [] for an empty object: defaults stand
     if (!j.is_object()) {
       err.message = "expected an object";
       return false;

@@ -51,3 +51,12 @@ TEST_F(ReelsetEventHandlerTest, ListenerMayStopTheReelsetFromItsLandHook) {
 
 }  // namespace
 }  // namespace HVEngine::Reelsets::testing
+
+// Scene data names components; those declared in headers alone must be known
+// by name as well as those with sources of their own.
+TEST(ComponentNames, HeaderOnlyComponentsAreKnownByName) {
+  for (const char* name : {"Label", "UICamera", "UIRoot", "Animator", "FBLikeButton", "HVFadeTransition",
+                           "PaylineBuilder", "ReelsetHelper", "PayoutManager",
+                           "PaylineManager", "OverlayManager"})
+    EXPECT_NE(platform::TypeInfo::Find(name), nullptr) << name;
+}

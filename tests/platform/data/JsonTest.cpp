@@ -180,6 +180,10 @@ TEST(JsonRecord, MapsKeepDocumentOrderAndAnyValuesStayJson) {
   ASSERT_TRUE(ParseJson(R"({"labels":[]})", a));  // servers send [] for an empty map
   EXPECT_TRUE(a.labels.empty());
   EXPECT_FALSE(ParseJson(R"({"labels":[1]})", a));
+  ASSERT_TRUE(ParseJson(R"({"games":[[]]})", a));  // and [] for an empty object
+  ASSERT_EQ(a.games.size(), 1u);
+  EXPECT_EQ(a.games[0], Game{});
+  EXPECT_FALSE(ParseJson(R"({"games":[[1]]})", a));
 }
 
 TEST(JsonRecord, ParsingTextAndMappingADocumentAgreeAndTheDocumentIsLeftWhole) {
