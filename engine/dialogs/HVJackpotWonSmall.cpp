@@ -16,7 +16,9 @@ bool HVJackpotWonSmall::HandleMessage(const Network::MessageData& msg) {
   JackpotEvent data;
   std::string error;
   if (!platform::ParseJson(text, data, &error)) {
+    // Acknowledged, or it would be offered and logged again every frame.
     platform::LogWarning("Jackpot Notify message unreadable: " + error);
+    HVPlayerMessage::MarkAsViewed(msg);
     return true;
   }
   const bool mine = data.player_id && data.player_id == currentPlayerID.Value();

@@ -10,6 +10,7 @@
 #include "engine/network/GameInfo.h"
 #include "engine/network/HVGameEvents.h"
 #include "engine/network/PlayerServicesPort.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Number.h"
 
@@ -47,6 +48,13 @@ std::int32_t ClampToInt32(double v) {
   return static_cast<std::int32_t>(v);
 }
 
+/// Within a century of the device clock, so the offset and the times read through it stay in range.
+bool PlausibleServerTime(std::int64_t micros) {
+  constexpr std::int64_t kCenturyUs = 100LL * 366 * 24 * 3600 * 1'000'000;
+  const std::int64_t device = HVSharedMethods::DateTimeToServerTime(platform::Time::UtcNow());
+  return micros > device - kCenturyUs && micros < device + kCenturyUs;
+}
+
 }  // namespace
 
 void HVMetaBlock::ParseMeta(const MetaHost& host, std::string_view url, const httpMeta& meta, bool hasStats,
@@ -55,7 +63,10 @@ void HVMetaBlock::ParseMeta(const MetaHost& host, std::string_view url, const ht
   HVSharedData::notificationFlags.SetValue(meta.notifications_enabled);
   if (hasStats) {
     // An answer without "time" must not move the server clock to 1970.
-    if (meta.time > 0) HVSharedMethods::ParseUTCTime(meta.time);
+    if (meta.time > 0 && PlausibleServerTime(meta.time))
+      HVSharedMethods::ParseUTCTime(meta.time);
+    else if (meta.time > 0)
+      platform::LogWarning("Server time out of range; the clock stays as it was");
     if (beforeStats) beforeStats();
     if (meta.stats) ParsePlayerStats(host, url, *meta.stats);
     ParseBonuses(url, meta);
@@ -181,13 +192,15 @@ platform::Task HVMetaBlock::UpdatePlayerStats(httpStats stats, const bool* updat
   const bool ok = (Blank(stats.Lower_Points_Limit) || ReadWhole(*stats.Lower_Points_Limit, lower)) &&
                   (Blank(stats.User_Points) || ReadWhole(*stats.User_Points, points)) &&
                   (Blank(stats.Points_To_Advance) || ReadWhole(*stats.Points_To_Advance, advance));
-  if (!ok) {
+  std::int64_t needed = 0, gained = 0;
+  // Limits too far apart to subtract are as unreadable as texts.
+  if (!ok || (!Blank(stats.Points_To_Advance) && __builtin_sub_overflow(advance, lower, &needed)) ||
+      __builtin_sub_overflow(points, lower, &gained)) {
     BadNumber("points");
     co_return;
   }
-  const std::int64_t needed = Blank(stats.Points_To_Advance) ? 0 : advance - lower;
   HVSharedData::pointsNeeded.SetValue(needed);
-  HVSharedData::currentPoints.SetValue(std::min(needed, points - lower));
+  HVSharedData::currentPoints.SetValue(std::min(needed, gained));
 }
 
 }  // namespace HVEngine::Network

@@ -1,6 +1,7 @@
 #include "engine/reelsets/Reelset.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -53,8 +54,9 @@ void Reelset::Awake() {
   UpdateLinks();
   AdoptReels();
   if (reels.empty()) SetReelsCount(5);
-  if (spinSpeed == 0) spinSpeed = 0.35f;
-  if (bounceBackSpeed == 0) bounceBackSpeed = 0.2f;
+  // A speed that is not forward (negative, NaN) would spin the reels for ever.
+  if (!(spinSpeed > 0)) spinSpeed = 0.35f;
+  if (!(bounceBackSpeed > 0)) bounceBackSpeed = 0.2f;
   // Cells given by scene data, or copied from another reelset, hold no copy
   // of this reelset's pool yet.
   for (ReelData& r : reels)
@@ -124,13 +126,13 @@ void Reelset::ApplyReelIDs() {
     if (known == 0) continue;  // nothing to build: the reel keeps its strip
     reels[static_cast<std::size_t>(i)].startup = 0;
     SetReelHeight(i, known, false);
-    int c = 0;
+    long long c = 0;  // a tall size from scene data must not overflow the count
     for (std::size_t e = 0; e < entries.size(); ++e) {
       const int s = table->GetSymbolID(entries[e]);
       if (s < 0) continue;
       const int size = std::max(1, table->GetSymbolData(s)->Size());
       // A text with an unknown continuation names more cells than it counts.
-      if (c + size <= known) SetDirectReelItem(i, c, s, false, true);
+      if (c + size <= known) SetDirectReelItem(i, static_cast<int>(c), s, false, true);
       c += size;
       e += static_cast<std::size_t>(size - 1);
     }
@@ -152,7 +154,7 @@ void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
     const std::vector<std::string_view> entries = SplitCommas(*text);
     const int length = GetReelHeight(i);
     const int m = std::min(static_cast<int>(entries.size()), length);
-    for (int c = 0; c < m;) {
+    for (long long c = 0; c < m;) {
       const int s = table->GetSymbolID(entries[static_cast<std::size_t>(c)]);
       if (s < 0) {
         platform::LogError("Incorrect symbol name " + std::string(entries[static_cast<std::size_t>(c)]));
@@ -161,7 +163,7 @@ void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
         return;
       }
       const int size = std::max(1, table->GetSymbolData(s)->Size());
-      if (c + size <= length) SetDirectReelItem(i, c, s, false, true);
+      if (c + size <= length) SetDirectReelItem(i, static_cast<int>(c), s, false, true);
       c += size;
     }
   }
@@ -329,7 +331,7 @@ bool Reelset::Stop(int reelID) {
   canRespin = false;
   r->startup = r->Wrap(static_cast<long long>(r->startup) - n);
   // One more cell when between two cells, as TargetStartup counts it.
-  r->spin = static_cast<float>(r->visibleSymbols + (r->offset != 0 ? 1 : 0));
+  r->spin = static_cast<float>(r->visibleSymbols) + (r->offset != 0 ? 1.0f : 0.0f);
   r->offset = 0;
   RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, reelID); });
   return true;
@@ -436,23 +438,27 @@ void Reelset::UpdateCells(int reelIndex) {
   const ReelData* start = Reel(reelIndex);
   SymbolManager* table = symbols.Get();
   if (!start || !table) return;
-  const int first = -(border + borderTop + start->paddingTop + 1);
+  // Counted wide: scene data may give any border or padding.
+  const long long first = -(static_cast<long long>(border) + borderTop + start->paddingTop + 1);
   // Listeners may change the reel from inside a hook, so the reel and cell
   // are looked up again after each part of the update.
-  for (int row = first;; ++row) {
+  for (long long row = first;; ++row) {
     for (int part = 0; part < 3; ++part) {
       ReelData* r = Reel(reelIndex);
       if (!r || r->symbols.empty()) return;
-      if (row > r->visibleSymbols + border + borderBottom + r->paddingBottom) return;
-      ReelSymbol& cell = *r->Cell(static_cast<long long>(row) + r->startup);
+      const long long last = static_cast<long long>(r->visibleSymbols) + border + borderBottom + r->paddingBottom;
+      // Rows past the strip's length would update its cells a second time in one step.
+      if (row > last || row - first >= r->Height()) return;
+      ReelSymbol& cell = *r->Cell(row + r->startup);
       SymbolData* data = table->GetSymbolData(cell.symbolID);
       if (!data) break;
+      const int at = static_cast<int>(std::clamp<long long>(row, INT_MIN, INT_MAX));
       if (part == 0)
-        UpdateScale(cell, *r, data, row);
+        UpdateScale(cell, *r, data, at);
       else if (part == 1)
-        UpdateOffsets(cell, *r, row);
+        UpdateOffsets(cell, *r, at);
       else
-        UpdateMaterial(cell, *r, data, row);
+        UpdateMaterial(cell, *r, data, at);
     }
   }
 }

@@ -16,8 +16,8 @@ namespace {
 /// Cells a tall symbol covers after its head on a strip of `length` cells:
 /// never so many that they wrap onto the head itself.
 int ContinuationCells(const SymbolData* data, int length) {
-  const int size = data ? data->Size() : 1;
-  return std::clamp(size - 1, 0, std::max(length - 1, 0));
+  const long long size = data ? data->Size() : 1;
+  return static_cast<int>(std::clamp(size - 1, 0LL, static_cast<long long>(std::max(length - 1, 0))));
 }
 
 void EmptyCell(ReelSymbol& cell) {
@@ -283,7 +283,8 @@ bool ReelsetCore::FullyVisible(int rID, int sID, int size) const {
   double top = r->Wrap(sID);
   const double bottom = std::fabs(r->offset) + r->Wrap(static_cast<long long>(top) + size);
   if (bottom < top) top -= length;
-  return top >= std::min(0, -(border + borderTop)) && bottom <= r->visibleSymbols + std::max(0, border + borderBottom);
+  const double above = static_cast<double>(border) + borderTop, below = static_cast<double>(border) + borderBottom;
+  return top >= std::min(0.0, -above) && bottom <= r->visibleSymbols + std::max(0.0, below);
 }
 
 void ReelsetCore::FullHighlight() {
@@ -432,7 +433,8 @@ std::vector<int> ReelsetCore::BuildCandidatesList(int reelID) const {
   for (int id = 0; id < table->SymbolCount(); ++id) {
     const int most = table->GetSymbolData(id)->GetMaxInstances(reelID);
     if (most <= 0) continue;
-    const int times = randomizeOnAwake ? most : GetReelHeight(reelID);
+    // A scene count far beyond the strip would only exhaust memory and time.
+    const int times = randomizeOnAwake ? std::min(most, std::max(GetReelHeight(reelID), 1024)) : GetReelHeight(reelID);
     candidates.insert(candidates.end(), static_cast<std::size_t>(std::max(times, 0)), id);
   }
   return candidates;
@@ -444,7 +446,8 @@ bool ReelsetCore::CanPlace(const ReelData& data, int id, int item) const {
   if (!s) return false;
   if (data.Height() < static_cast<long long>(id) + s->Size()) return false;
   if (!randomizeOnAwake) return true;
-  const int v = data.visibleSymbols;
+  // Neighbours farther than the strip wrap onto cells already looked at.
+  const int v = std::clamp(data.visibleSymbols, 0, std::max(data.Height() - 1, 0));
   for (int d = -v; d <= v; ++d) {
     if (d == 0) continue;
     const ReelSymbol* c = data.Cell(static_cast<long long>(id) + d);
@@ -511,11 +514,11 @@ int ReelsetCore::NormalizeReel(int reelID) {
     bool hadMaterial;
   };
   std::vector<Collected> cells;
-  const int wanted = r->visibleSymbols + k;
+  const long long wanted = static_cast<long long>(r->visibleSymbols) + k;
   // Whole symbols: stop only where a head begins, and never go round twice.
   while (static_cast<int>(cells.size()) < length) {
     const ReelSymbol* c = r->Cell(static_cast<long long>(r->startup) + static_cast<long long>(cells.size()));
-    if (static_cast<int>(cells.size()) >= wanted && c->visible) break;
+    if (static_cast<long long>(cells.size()) >= wanted && c->visible) break;
     cells.push_back({c->symbolID, c->visible, c->visible && c->material != nullptr});
   }
   for (std::size_t i = 0; i < cells.size(); ++i) {

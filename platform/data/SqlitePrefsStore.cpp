@@ -1,5 +1,6 @@
 #include "platform/data/SqlitePrefsStore.h"
 
+#include <cmath>
 #include <limits>
 #include <system_error>
 
@@ -131,9 +132,16 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         store->MemoryPrefsStore::Put(key, static_cast<std::int32_t>(v));
         break;
       }
-      case SQLITE_FLOAT:
-        store->MemoryPrefsStore::Put(key, static_cast<float>(sqlite3_column_double(select, 1)));
+      case SQLITE_FLOAT: {
+        // A double beyond the float range (another writer's) converts undefined.
+        const double v = sqlite3_column_double(select, 1);
+        if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+          ++skipped;
+          break;
+        }
+        store->MemoryPrefsStore::Put(key, static_cast<float>(v));
         break;
+      }
       case SQLITE_NULL:  // SQLite stores a NaN as NULL, and nothing else writes NULL here
         store->MemoryPrefsStore::Put(key, std::numeric_limits<float>::quiet_NaN());
         break;

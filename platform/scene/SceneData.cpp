@@ -42,8 +42,12 @@ struct Builder {
       LogError("Scene data " + path + ": an object description must be a JSON object");
       return nullptr;
     }
-    const std::string name = j.value("name", std::string("GameObject"));
+    std::string name = "GameObject";
+    const auto nameIt = j.find("name");
+    const bool named = nameIt != j.end() && nameIt->is_string();
+    if (named) name = nameIt->get<std::string>();
     const std::string where = path.empty() ? name : path + "/" + name;
+    if (nameIt != j.end() && !named) LogError("Scene data " + where + ": \"name\" must be a text");
     GameObject* g = nullptr;
     if (auto tpl = j.find("template"); tpl != j.end() && tpl->is_string()) {
       GameObject* source = Resources::LoadTemplate(tpl->get<std::string>());
@@ -52,7 +56,7 @@ struct Builder {
         return nullptr;
       }
       g = GameObject::CloneAsTemplate(*source);
-      if (j.contains("name")) g->SetName(name);
+      if (named) g->SetName(name);
     } else {
       g = GameObject::CreateTemplate(name);
     }
@@ -65,7 +69,9 @@ struct Builder {
         LogError("Scene data " + where + ": \"components\" must be a list");
       } else {
         for (const auto& cj : *it) {
-          const std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+          std::string type;
+          if (auto t = cj.is_object() ? cj.find("type") : cj.end(); t != cj.end() && t->is_string())
+            type = t->get<std::string>();
           const TypeInfo* info = TypeInfo::Find(type);
           if (!info || !info->CanCreate()) {
             LogError("Scene data " + where + ": unknown component class \"" + type + "\"");
@@ -94,7 +100,14 @@ struct Builder {
       g = FindPath(r->get<std::string>());
     if (!g) return nullptr;
     if (accepts(g)) return g;
-    const TypeInfo* type = ref.contains("component") ? TypeInfo::Find(ref.value("component", "")) : nullptr;
+    const TypeInfo* type = nullptr;
+    if (auto c = ref.find("component"); c != ref.end()) {
+      if (!c->is_string()) {
+        LogError("Scene data: a reference's \"component\" must be a text");
+        return nullptr;
+      }
+      type = TypeInfo::Find(c->get_ref<const std::string&>());
+    }
     for (Component* c : g->Components())
       if ((!type || c->GetType().IsA(*type)) && accepts(c)) return c;
     return nullptr;

@@ -96,17 +96,18 @@ TEST_F(JackpotWonTest, ToastForAnotherPlayersJackpotInThisGame) {
     bool inGame;
     const char* text;
     bool toast;
+    bool acknowledged;
   };
   const Case cases[] = {
-      {"in the lobby", false, R"({"game_name":"lobby","player_id":"P2","coins":5})", false},
+      {"in the lobby", false, R"({"game_name":"lobby","player_id":"P2","coins":5})", false, false},
       {"another player in this game", true,
-       R"({"name":"Major","game_name":"thornvale","player_id":"P2","player_name":"Bo","coins":1500})", true},
-      {"the player's own jackpot", true, R"({"game_name":"thornvale","player_id":"P1","coins":5})", false},
-      {"another game", true, R"({"name":"Major","game_name":"other","player_id":"P2","note":"thornvale"})", false},
+       R"({"name":"Major","game_name":"thornvale","player_id":"P2","player_name":"Bo","coins":1500})", true, true},
+      {"the player's own jackpot", true, R"({"game_name":"thornvale","player_id":"P1","coins":5})", false, false},
+      {"another game", true, R"({"name":"Major","game_name":"other","player_id":"P2","note":"thornvale"})", false, false},
       {"platinum of another game", true, R"({"name":"Platinum","game_name":"other","player_id":"P2","x":"thornvale"})",
-       true},
-      {"game not named in the text", true, R"({"name":"Platinum","game_name":"other"})", false},
-      {"unreadable text", true, "thornvale {", false},
+       true, true},
+      {"game not named in the text", true, R"({"name":"Platinum","game_name":"other"})", false, false},
+      {"unreadable text is acknowledged, not offered again", true, "thornvale {", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +121,7 @@ TEST_F(JackpotWonTest, ToastForAnotherPlayersJackpotInThisGame) {
     Frame();
     auto* toast = HVComponent::GetInstance<HVJackpotWonSmall>(false);
     EXPECT_EQ(toast != nullptr, c.toast);
-    EXPECT_EQ(HVPlayerMessage::BuildMessageString(), c.toast ? std::to_string(msg.Created_Time) : "");
+    EXPECT_EQ(HVPlayerMessage::BuildMessageString(), c.acknowledged ? std::to_string(msg.Created_Time) : "");
     if (!toast) continue;
     EXPECT_EQ(toast->amount->Text(), c.name == std::string("platinum of another game") ? "0" : "1,500");
     Seconds(6.1);

@@ -146,6 +146,10 @@ TEST_F(MetaBlockTest, StatisticsSetBalanceLevelAndPoints) {
       {"texts that are not numbers leave their fields", R"({"Current_Level":"x","Next_Level":"4",
         "Balance_Coins":"12,5","Maximum_Bet":"lots","Total_Spins":"7"})",
        5, true, 5, 0, 0, 4, 7, nullptr, "", 0, 0},
+      {"points too far apart to subtract leave the bar", R"({"Current_Level":"2","Next_Level":"3",
+        "Lower_Points_Limit":"-9000000000000000000","User_Points":"9000000000000000000",
+        "Points_To_Advance":"9000000000000000000","Balance_Coins":"1"})",
+       0, true, 1, 0, 2, 3, 0, nullptr, "", 0, 0},
   };
   testing::CommaLocale comma;  // numbers keep "." decimals whatever the device's locale
   for (const Case& c : cases) {
@@ -214,12 +218,16 @@ TEST_F(MetaBlockTest, FailureStatusOrMissingPartsApplyNothingOfThem) {
   EXPECT_EQ(offers.size(), 3u);
 }
 
-TEST_F(MetaBlockTest, ServerClockFollowsTimeButNotAMissingOne) {
+TEST_F(MetaBlockTest, ServerClockFollowsTimeButNotAMissingOrOutOfRangeOne) {
   const std::int64_t device = HVSharedMethods::DateTimeToServerTime(platform::Time::UtcNow());
   Apply(R"({"status":"ok","time":)" + std::to_string(device - 60'000'000) + "}");
   EXPECT_EQ(HVSharedMethods::timeOffset, std::chrono::system_clock::duration(60s));
-  Apply(R"({"status":"ok"})");
-  EXPECT_EQ(HVSharedMethods::timeOffset, std::chrono::system_clock::duration(60s));
+  for (const char* broken : {"", R"(,"time":9223372036854775807)"}) {
+    SCOPED_TRACE(broken);
+    Apply(std::string(R"({"status":"ok")") + broken + "}");
+    EXPECT_EQ(HVSharedMethods::timeOffset, std::chrono::system_clock::duration(60s));
+    EXPECT_EQ(HVSharedMethods::DateTimeToServerTime(HVSharedMethods::UTCNow()), device - 60'000'000);
+  }
 }
 
 TEST_F(MetaBlockTest, MessagesAreReplacedPlayerOnesFirst) {

@@ -260,5 +260,50 @@ TEST_F(ReelsetCoreTest, NormalizeReelSurvivesAStripOfHiddenCells) {
   SUCCEED();
 }
 
+TEST_F(ReelsetCoreTest, ExtremeSceneNumbersNeitherOverflowNorHang) {
+  constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
+  const struct {
+    const char* what;
+    const char* component;
+    const char* field;
+    int symbol;  // -1: a field of the reelset itself, -2: of its reel 1
+    int value;
+  } cases[] = {
+      {"tall size at the top", "SymbolManager", "size", 7, kMax},
+      {"tall size at the bottom", "SymbolManager", "size", 7, kMin},
+      {"window as large as can be", "Reelset", "visibleSymbols", -2, kMax},
+      {"window as small as can be", "Reelset", "visibleSymbols", -2, kMin},
+      {"border as large as can be", "Reelset", "border", -1, kMax},
+      {"border as small as can be", "Reelset", "border", -1, kMin},
+      {"padding as large as can be", "Reelset", "paddingBottom", -2, kMax},
+      {"maximum count as large as can be", "SymbolManager", "maxInstances", 0, kMax},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ASSERT_TRUE(Build([&](platform::Json& scene) {
+      Fields(scene, "Reelset")["stackedSymbols"] = false;  // the neighbour rule walks the window
+      platform::Json& f = Fields(scene, c.component);
+      if (c.symbol == -1) f[c.field] = c.value;
+      if (c.symbol == -2) f["reels"][1][c.field] = c.value;
+      if (c.symbol >= 0) f["symbols"][c.symbol][c.field] = std::string(c.field) == "size" ? platform::Json(c.value)
+                                                                                        : platform::Json{c.value, c.value};
+    }));
+    platform::LogCapture log;
+    HVPlayerPrefs::SetString("reel1", "A,T,T,B,T,C");
+    reelset->reelIDs = "1,1";
+    reelset->ApplyReelIDs();
+    reelset->MergeWithReelIDs("1,1");
+    reelset->RandomizeReels();
+    reelset->RandomizeReelsBack();
+    EXPECT_LE(reelset->BuildCandidatesList(0).size(), 2048u);
+    for (int r = 0; r < 5; ++r) (void)reelset->FullyVisible(r, 0, 2);
+    for (int r = 0; r < 5; ++r) reelset->Spin(r, 1e6f, true, false);
+    reelset->Stop();
+    for (int step = 0; step < 3; ++step) Step();
+    for (int r = 0; r < 5; ++r) EXPECT_GT(reelset->GetReelHeight(r), 0) << r;
+  }
+}
+
 }  // namespace
 }  // namespace HVEngine::Reelsets::testing

@@ -88,6 +88,25 @@ TEST_F(ReelsetTest, OneCellSpinFollowsTheEightStepTrace) {
   EXPECT_FALSE(reelset->Spinning());
 }
 
+TEST_F(ReelsetTest, SpeedsThatAreNotForwardTakeTheDefaults) {
+  const struct {
+    double spin, back;
+  } cases[] = {{0, 0}, {-1, 0.2}, {0.35, -0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.spin << " " << c.back);
+    SetUp();
+    ASSERT_TRUE(Build([&](platform::Json& scene) {
+      Fields(scene, "Reelset")["spinSpeed"] = c.spin;
+      Fields(scene, "Reelset")["bounceBackSpeed"] = c.back;
+    }));
+    EXPECT_FLOAT_EQ(reelset->spinSpeed, 0.35f);
+    EXPECT_FLOAT_EQ(reelset->bounceBackSpeed, 0.2f);
+    reelset->Spin(0, 1, true, false);
+    for (int step = 0; step < 8; ++step) Step();
+    EXPECT_FALSE(reelset->Spinning()) << "the one-cell spin ends in eight steps";
+  }
+}
+
 TEST_F(ReelsetTest, GameplayDrivenSpinLandsOnTheStopText) {
   const struct {
     const char* stops;
@@ -606,6 +625,20 @@ TEST_F(ReelsetAnimationTest, SpinningCellsShowTheirCurrentFrame) {
       }
     }
   }
+}
+
+TEST_F(ReelsetAnimationTest, StripShorterThanTheDrawnRowsUpdatesEachCellOncePerStep) {
+  ASSERT_TRUE(Build());
+  HVPlayerPrefs::SetString("reel1", "A,B");
+  reelset->reelIDs = "1";
+  reelset->ApplyReelIDs();
+  ASSERT_EQ(reelset->GetReelHeight(0), 2);  // rows -1 to 3 are updated: 5 rows over 2 cells
+  for (ReelSymbol& c : reelset->reels[0].symbols) {
+    c.targetScale = 2;
+    c.scaleSpeed = 0.25f;
+  }
+  Step();
+  for (const ReelSymbol& c : reelset->reels[0].symbols) EXPECT_FLOAT_EQ(c.scale, 1.25f);
 }
 
 }  // namespace

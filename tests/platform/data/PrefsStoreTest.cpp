@@ -255,5 +255,41 @@ TEST(SqlitePrefsStore, ADamagedFileIsRefusedReportedAndLeftUntouched) {
   }
 }
 
+TEST(SqlitePrefsStore, ValuesNoSettingCanHoldAreSkippedAndKeptInTheFile) {
+  TempFolder folder;
+  { ASSERT_TRUE(SqlitePrefsStore::Open(folder.path())); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(folder.file().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs VALUES ('huge', 1e300), ('tiny', -1e300), ('long', 1099511627776), "
+                         "('blob', x'00ff'), ('ok', 2.5)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  LogCapture log;
+  {
+    auto s = SqlitePrefsStore::Open(folder.path());
+    ASSERT_TRUE(s);
+    for (const char* key : {"huge", "tiny", "long", "blob"}) EXPECT_FALSE(s->HasKey(key)) << key;
+    EXPECT_EQ(s->GetFloat("ok", 0), 2.5f);
+    EXPECT_TRUE(log.Contains("4 values of an unknown kind")) << log.Text();
+    s->SetInt("other", 1);
+    ASSERT_TRUE(s->Save());
+  }
+  ASSERT_EQ(sqlite3_open(folder.file().c_str(), &db), SQLITE_OK);
+  std::string left;
+  ASSERT_EQ(sqlite3_exec(
+                db, "SELECT group_concat(key) FROM (SELECT key FROM prefs WHERE key IN ('huge', 'tiny') ORDER BY key)",
+                [](void* out, int, char** v, char**) {
+                  *static_cast<std::string*>(out) = v[0] ? v[0] : "";
+                  return 0;
+                },
+                &left, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(left, "huge,tiny");
+}
+
 }  // namespace
 }  // namespace platform

@@ -167,3 +167,23 @@ TEST_F(SceneTest, SceneObjectsCanPlaceResourceTemplates) {
   EXPECT_EQ(GameObject::Find("Holder")->GetComponent<Meter>()->prefab, Resources::LoadTemplate("Tiles/Tile"));
   EXPECT_EQ(journal, (std::vector<std::string>{"awake tile", "awake h"}));
 }
+
+TEST_F(SceneTest, WronglyTypedMembersAreLoggedNotThrown) {
+  struct Case {
+    const char* objects;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {R"([{"name": 7}])", "\"name\" must be a text"},
+      {R"([{"name": "A", "components": [{"type": 3}]}])", "unknown component class"},
+      {R"([{"name": "A", "components": [{"type": "Meter", "fields": {"peer": {"ref": "A", "component": 1}}}]}])",
+       "\"component\" must be a text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.objects);
+    LogCapture log;
+    std::vector<GameObject*> roots;
+    EXPECT_NO_THROW(SceneData::BuildTemplates(Json::parse(c.objects), roots));
+    EXPECT_TRUE(log.Contains(c.logged));
+  }
+}
