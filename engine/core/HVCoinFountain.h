@@ -1,25 +1,16 @@
 #pragma once
-// A coin effect that plays the particle system of its own object when it
-// starts and releases itself once the last particle has died.
-#include "engine/core/HVComponent.h"
-#include "platform/media/ParticleSystem.h"
+// The coin effect of the template "CommonDialogs/CoinFountainSmall".
+#include "engine/core/HVParticleEffect.h"
 
 namespace HVEngine::Effects {
 
-class HVCoinFountain : public HVComponent {
-  HV_COMPONENT(HVCoinFountain, HVComponent)
+class HVCoinFountain : public HVParticleEffect {
+  HV_COMPONENT(HVCoinFountain, HVParticleEffect)
 
  public:
-  static void Describe(platform::TypeBuilder<HVCoinFountain>& t);
-
-  platform::Handle<platform::ParticleSystem> particles;
-
- protected:
-  void Start() override;
-  void FixedUpdate() override;
-
- private:
-  bool released = false;
+  static void Describe(platform::TypeBuilder<HVCoinFountain>& t) {
+    t.Attribute(HVPrefabAttribute{"CommonDialogs/CoinFountainSmall"});
+  }
 };
 
 }  // namespace HVEngine::Effects

@@ -1,66 +1,15 @@
 #include "tests/engine/network/GameServer.h"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/core/Engine.h"
 #include "platform/net/HttpClient.h"
 
 namespace gametest {
 namespace {
-
-std::string ReadLine(int fd, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  std::string line;
-  while (true) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return {};
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return {};
-    char c = 0;
-    if (read(fd, &c, 1) <= 0) return {};
-    if (c == '\n') return line;
-    line += c;
-  }
-}
-
-/// Runs argv with the child killed when this process ends; its pid, or -1.
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  // Child: the server goes with the test process, crashed or not.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) _exit(1);
-  const int devnull = open("/dev/null", O_WRONLY);
-  dup2(stdoutFd >= 0 ? stdoutFd : devnull, STDOUT_FILENO);
-  if (devnull >= 0) dup2(devnull, STDERR_FILENO);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string Trimmed(std::string dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -76,31 +25,19 @@ GameServer::GameServer(const Options& options) : tls_(options.tls) {
     if (!mkdtemp(pattern)) return;
     dir_ = pattern;
     const std::string maker = std::filesystem::path(server).parent_path() / "make_test_cert.py";
-    const pid_t made = Spawn({HV_PYTHON, maker, dir_}, -1);
-    if (made < 0 || Wait(made) != 0) return;
+    if (platform::RunQuietly({HV_PYTHON, maker, dir_}) != 0) return;
     cert_ = dir_ + "/cert.pem";
     args.insert(args.end(), {"--tls-cert", cert_, "--tls-key", dir_ + "/key.pem"});
   }
   args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return;
-  pid_ = Spawn(args, out[1]);
-  close(out[1]);
-  if (pid_ < 0) {
-    close(out[0]);
-    return;
-  }
-  const std::string line = ReadLine(out[0], std::chrono::seconds(20));
-  close(out[0]);
+  if (!process_.Start(args)) return;
+  const std::string line = process_.ReadLine(std::chrono::seconds(20));
   const std::size_t colon = line.rfind(':');
   if (line.starts_with("listening ") && colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
 }
 
 GameServer::~GameServer() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    Wait(pid_);
-  }
+  process_.Stop();
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(Trimmed(dir_), ec);

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
-
+#include "platform/core/ChildProcess.h"
 #include "platform/data/Json.h"
 
 namespace gametest {
@@ -47,7 +46,7 @@ class GameServer {
  private:
   std::optional<platform::Json> Call(bool post, const std::string& name, const platform::Json* body);
 
-  pid_t pid_ = -1;
+  platform::ChildProcess process_;
   int port_ = 0;
   bool tls_ = false;
   std::string dir_;   ///< temporary folder of the certificate

@@ -13,6 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ChildProcess.h"
 #include "tests/platform/net/LocalServer.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::string MakeTempDir() {
 }
 
 void RemoveDir(const std::string& dir) {
-  if (!dir.empty()) nettest::RunQuietly({"rm", "-rf", dir});
+  if (!dir.empty()) platform::RunQuietly({"rm", "-rf", dir});
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -373,7 +374,7 @@ class HttpsTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = MakeTempDir();
     cert_ = dir_ + "/cert.pem";
-    const int rc = nettest::RunQuietly(
+    const int rc = platform::RunQuietly(
         {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir_ + "/key.pem", "-out",
          cert_, "-days", "2", "-subj", "/CN=localhost", "-addext",
          "subjectAltName=DNS:localhost,IP:127.0.0.1"});

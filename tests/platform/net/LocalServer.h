@@ -32,9 +32,6 @@ class LocalServer {
   bool tls_ = false;
 };
 
-/// Runs argv to its end with stdout and stderr discarded; its exit code, or -1.
-int RunQuietly(const std::vector<std::string>& argv);
-
 /// A loopback port nothing listens on (bound, then released).
 int ClosedPort();
 

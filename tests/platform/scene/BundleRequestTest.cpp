@@ -174,7 +174,7 @@ TEST_F(BundleRequestTest, DisposedOrDroppedWhileDownloadingStopsQuietly) {
 TEST(BundleRequestTlsTest, AServerWithAnUnknownCertificateIsRefused) {
   bundletest::TempDir dir;
   const std::string cert = dir / "cert.pem";
-  const int rc = bundletest::RunQuietly({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+  const int rc = platform::RunQuietly({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
                                          dir / "key.pem", "-out", cert, "-days", "2", "-subj", "/CN=localhost",
                                          "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
   if (rc != 0) GTEST_SKIP() << "openssl could not make a test certificate";

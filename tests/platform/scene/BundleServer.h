@@ -4,9 +4,7 @@
 // temporary folder, and a frame loop that waits for real transfers.
 // Header-only so other test folders can use it too.
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,17 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include "platform/core/ChildProcess.h"
 #include "platform/core/Engine.h"
-
-extern char** environ;
 
 namespace bundletest {
 
@@ -66,25 +57,6 @@ inline std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-/// Runs argv to its end with its output discarded; its exit code, or -1.
-inline int RunQuietly(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 /// bundle_server.py serving `files` ("/files/<name>"), with an optional TLS certificate and key.
 class BundleServer {
  public:
@@ -93,33 +65,7 @@ class BundleServer {
     std::vector<std::string> args{"python3", SourceDir() + "/tests/platform/scene/bundle_server.py",
                                   "--files", files, "--log", log_};
     if (tls_) args.insert(args.end(), {"--tls", cert, key});
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    const int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-      pid_ = -1;
-      close(out[0]);
-      return;
-    }
-    port_ = std::atoi(ReadLine(out[0]).c_str());
-    close(out[0]);
-  }
-  ~BundleServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (process_.Start(args)) port_ = std::atoi(process_.ReadLine(std::chrono::seconds(20)).c_str());
   }
   BundleServer(const BundleServer&) = delete;
   BundleServer& operator=(const BundleServer&) = delete;
@@ -137,25 +83,9 @@ class BundleServer {
   }
 
  private:
-  static std::string ReadLine(int fd) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::string line;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fd, POLLIN, 0};
-      const int ready = poll(&p, 1, 100);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) continue;
-      char c = 0;
-      if (read(fd, &c, 1) <= 0) break;
-      if (c == '\n') return line;
-      line += c;
-    }
-    return {};
-  }
-
   std::string log_;
   bool tls_ = false;
-  pid_t pid_ = -1;
+  platform::ChildProcess process_;
   int port_ = 0;
 };
 
