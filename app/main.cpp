@@ -155,7 +155,8 @@ void Watch(Session& s, const Options& o) {
   if (!s.printedPlayer) {
     s.printedPlayer = true;
     std::printf("player %s: balance %s coins, level %s\n", HVSharedData::currentPlayerID.Value().value_or("?").c_str(),
-                Money(HVSharedData::playerBalance.Value()).c_str(), HVSharedData::currentLevel.Value().value_or("?").c_str());
+                Money(HVSharedData::playerBalance.Value()).c_str(),
+                HVSharedData::currentLevel.Value().value_or("?").c_str());
     std::fflush(stdout);
   }
   if (!o.buy.empty() && !s.purchaseStarted && HVNetworkIAP::readyToPurchase) {

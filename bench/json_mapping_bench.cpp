@@ -183,8 +183,10 @@ std::string MakeAnswer() {
   t += R"(},"game_jackpots":{)";
   for (int g = 0; g < 24; ++g) {
     if (g) t += ",";
-    t += Q("game" + std::to_string(g)) + R"(:{"mini":"12345.67","minor":"98765.43","major":"1234567.89",)"
-         R"("grand":"98765432.10","last_won":1714564700000000,"winner":"Player )" + std::to_string(g) + "\"}";
+    t += Q("game" + std::to_string(g)) +
+         R"(:{"mini":"12345.67","minor":"98765.43","major":"1234567.89",)"
+         R"("grand":"98765432.10","last_won":1714564700000000,"winner":"Player )" +
+         std::to_string(g) + "\"}";
   }
   t += R"(},"games_list":{)";
   for (int g = 0; g < 32; ++g) {
@@ -197,9 +199,11 @@ std::string MakeAnswer() {
   for (int b = 0; b < 80; ++b) {
     if (b) t += ",";
     t += Q("offer" + std::to_string(b)) + R"(:{"url":"https://cdn.example.net/bundles/android/offer_)" +
-         std::to_string(b) + R"(.unity3d","dependencies":"client.common_assets;client.bundled_resources.dialogs",)"
-         R"("version":"20240501)" + std::to_string(b) + R"(","size":")" + std::to_string(1048576 + b) +
-         R"(","expire_time":1715564800,"crc":")" + std::to_string(3735928559u - b) + R"(","blocking":"0"})";
+         std::to_string(b) +
+         R"(.unity3d","dependencies":"client.common_assets;client.bundled_resources.dialogs",)"
+         R"("version":"20240501)" +
+         std::to_string(b) + R"(","size":")" + std::to_string(1048576 + b) + R"(","expire_time":1715564800,"crc":")" +
+         std::to_string(3735928559u - b) + R"(","blocking":"0"})";
   }
   t += R"(},"flags":{"show_low_coins_popup":1,"ab_group":"B","features":["race","wheel"]},)"
        R"("player_bonus":{"ready":true,"ready_time":0,"balance":"2500.5"},)"
@@ -276,9 +280,10 @@ void BM_ParseAndMap(benchmark::State& state) {
   static bool printed = false;  // once, not per repetition of the setup run
   if (!printed && state.iterations() > 1) {
     printed = true;
-    std::printf("%.0f KB answer: bare parse %.0f us, parse and map %.0f us: mapping adds %.0f us (x%.2f); "
-                "the library's own parse %.0f us\n",
-                static_cast<double>(text.size()) / 1024.0, parsed, mapped, mapped - parsed, mapped / parsed, library);
+    std::printf(
+        "%.0f KB answer: bare parse %.0f us, parse and map %.0f us: mapping adds %.0f us (x%.2f); "
+        "the library's own parse %.0f us\n",
+        static_cast<double>(text.size()) / 1024.0, parsed, mapped, mapped - parsed, mapped / parsed, library);
   }
 }
 BENCHMARK(BM_ParseAndMap)->Unit(benchmark::kMicrosecond);

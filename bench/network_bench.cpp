@@ -61,34 +61,42 @@ std::string FullMetaAnswer() {
   std::string games, jackpots, messages, events;
   for (int i = 0; i < 30; ++i) {
     const std::string key = "game" + std::to_string(i);
-    games += (i ? "," : "") + ("\"" + key + "\":{\"available\":true,\"unlocked\":true,\"enabled\":true,"
-                                "\"min_level\":\"" + std::to_string(i) + "\",\"min_level_name\":\"Level " +
-                                std::to_string(i) + "\",\"priority\":\"" + std::to_string(i) + ".5\"}");
+    games += (i ? "," : "") + ("\"" + key +
+                               "\":{\"available\":true,\"unlocked\":true,\"enabled\":true,"
+                               "\"min_level\":\"" +
+                               std::to_string(i) + "\",\"min_level_name\":\"Level " + std::to_string(i) +
+                               "\",\"priority\":\"" + std::to_string(i) + ".5\"}");
     jackpots += (i ? "," : "") + ("\"" + key + "\":{\"balance\":\"" + std::to_string(1000000 + i * 7919) +
                                   ".25\",\"major\":{\"balance\":\"250000000.5\"}}");
   }
   for (int i = 0; i < 8; ++i)
-    messages += (i ? "," : "") + ("\"m" + std::to_string(i) + "\":{\"Created_Time\":\"176722560000000" +
-                                  std::to_string(i) + "\",\"Expiry_Time\":\"1767312000000000\",\"Subject\":"
-                                  "\"Notify Player\",\"Priority\":\"1\",\"Message\":\"Free coins are waiting!\","
-                                  "\"Delay\":\"2\"}");
+    messages +=
+        (i ? "," : "") + ("\"m" + std::to_string(i) + "\":{\"Created_Time\":\"176722560000000" + std::to_string(i) +
+                          "\",\"Expiry_Time\":\"1767312000000000\",\"Subject\":"
+                          "\"Notify Player\",\"Priority\":\"1\",\"Message\":\"Free coins are waiting!\","
+                          "\"Delay\":\"2\"}");
   for (int i = 0; i < 3; ++i)
-    events += (i ? "," : "") + ("\"e" + std::to_string(i) + "\":{\"created_time\":\"176722560100000" +
-                                std::to_string(i) + "\",\"priority\":\"1\",\"event\":\"award\",\"data\":"
-                                "\"{\\\"type\\\":\\\"a\\\",\\\"coins\\\":\\\"5000\\\"}\"}");
+    events +=
+        (i ? "," : "") + ("\"e" + std::to_string(i) + "\":{\"created_time\":\"176722560100000" + std::to_string(i) +
+                          "\",\"priority\":\"1\",\"event\":\"award\",\"data\":"
+                          "\"{\\\"type\\\":\\\"a\\\",\\\"coins\\\":\\\"5000\\\"}\"}");
   return std::string(R"({"meta":{"UTC":"2026-01-01T00:00:00Z","time":1767225600123456,"player_id":"P-1029384756",
     "status":"ok","request_id":"8c1d2e3f","next_request_id":"9d2e3f40",
     "stats":{"Current_Level":"17","Current_Level_Name":"Seventeen","Maximum_Bet":"5000","Next_Level":"18",
       "Next_Level_Name":"Eighteen","Prev_Level_Name":"Sixteen","Lower_Points_Limit":"120000","User_Points":"131577",
       "Points_To_Advance":"150000","Total_Spins":"48213","Balance_Coins":"123456789.5"},
-    "bonuses":{"daily":1},"player_messages":{)") + messages + R"(},
+    "bonuses":{"daily":1},"player_messages":{)") +
+         messages + R"(},
     "system_messages":{"s0":{"Created_Time":"1767225500000000","Expiry_Time":"1767312000000000","Subject":"Maintenance",
       "Message":"Tonight 2am","Delay":"3"}},
-    "game_events":{"game3":{)" + events + R"(},"game4":{"x":{"created_time":"1","event":"award"}}},
-    "game_jackpots":{)" + jackpots + R"(},"vip_jackpots":{"balance":"9876543210.5"},
+    "game_events":{"game3":{)" +
+         events + R"(},"game4":{"x":{"created_time":"1","event":"award"}}},
+    "game_jackpots":{)" +
+         jackpots + R"(},"vip_jackpots":{"balance":"9876543210.5"},
     "info":{"Name":"Player One","Facebook_Connected":"1","Facebook_Logged_In":"1","Friends_Updated_Time":"0",
       "Facebook_Email_Opt_In":"0","Facebook_Email_Opt_In_Bonus":"5000","Facebook_First_Login_Bonus":"10000"},
-    "games_list":{)" + games + R"(},
+    "games_list":{)" +
+         games + R"(},
     "bundles":{"offer1":{"url":"https://cdn.example/o1","version":"3","expire_time":"1767312000000000"}},
     "flags":{"show_low_coins_popup":1},"low_coins_popup":{"type":"free","value":"2500"},
     "player_bonus":{"ready":false,"balance":"120.5","max":"1000","per_hour":"50"},

@@ -65,16 +65,15 @@ struct Machine {
     }
     platform::Json reelList = platform::Json::array();
     for (int r = 0; r < reels; ++r) reelList.push_back({{"visibleSymbols", rows}});
-    const platform::Json scene = {
-        {"objects",
-         {{{"name", "Reels"},
-           {"components",
-            {{{"type", "SymbolManager"}, {"fields", {{"symbols", symbols}}}},
-             {{"type", "OverlayManager"}},
-             {{"type", "PaylineManager"}},
-             {{"type", "PayoutManager"}},
-             {{"type", "ReelsetEventHandler"}},
-             {{"type", "Reelset"}, {"fields", {{"reels", reelList}}}}}}}}}};
+    const platform::Json scene = {{"objects",
+                                   {{{"name", "Reels"},
+                                     {"components",
+                                      {{{"type", "SymbolManager"}, {"fields", {{"symbols", symbols}}}},
+                                       {{"type", "OverlayManager"}},
+                                       {{"type", "PaylineManager"}},
+                                       {{"type", "PayoutManager"}},
+                                       {{"type", "ReelsetEventHandler"}},
+                                       {{"type", "Reelset"}, {"fields", {{"reels", reelList}}}}}}}}}};
     platform::SceneData::BuildScene(scene, platform::Engine::ActiveScene());
     reelset = platform::GameObject::Find("Reels")->GetComponent<Reelset>();
     SymbolManager* table = reelset->symbols.Get();
@@ -134,7 +133,8 @@ void BM_Animate(benchmark::State& state) {
     if (m.reelset->GetRemainingSpin(0) < 1000) start();
   }
   state.counters["sheet_frames"] = frames;
-  state.counters["animated"] = m.reelset->reels[0].symbols[static_cast<std::size_t>(m.reelset->GetReelStartSymbol(0))].animated;
+  state.counters["animated"] =
+      m.reelset->reels[0].symbols[static_cast<std::size_t>(m.reelset->GetReelStartSymbol(0))].animated;
 }
 BENCHMARK(BM_Animate)->Args({5, 3})->Args({6, 4})->Unit(benchmark::kMicrosecond);
 
@@ -143,7 +143,8 @@ void BM_FullSpin(benchmark::State& state) {
   long long steps = 0;
   int stop = 0;
   for (auto _ : state) steps += m.Spin(stop++);
-  state.counters["spins_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["spins_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["steps_per_spin"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullSpin)->Unit(benchmark::kMicrosecond);

@@ -43,9 +43,8 @@ class FormatExtensions {
     return FormatNumber(std::string_view(number ? number : ""), useCommas, prefix, suffix);
   }
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, std::uint64_t>)
-  static std::string FormatNumber(T number, bool useCommas = true, std::string_view prefix = {},
-                                  std::string_view suffix = {}) {
+  requires(!std::same_as<T, bool> && !std::same_as<T, std::uint64_t>) static std::string
+      FormatNumber(T number, bool useCommas = true, std::string_view prefix = {}, std::string_view suffix = {}) {
     return Write(number < 0, Magnitude(number), false, useCommas, prefix, suffix);
   }
 
@@ -64,9 +63,8 @@ class FormatExtensions {
     return FormatBigNumber(std::string_view(number ? number : ""), useCommas, prefix, suffix);
   }
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, std::uint64_t>)
-  static std::string FormatBigNumber(T number, bool useCommas = true, std::string_view prefix = {},
-                                     std::string_view suffix = {}) {
+  requires(!std::same_as<T, bool> && !std::same_as<T, std::uint64_t>) static std::string
+      FormatBigNumber(T number, bool useCommas = true, std::string_view prefix = {}, std::string_view suffix = {}) {
     return Write(number < 0, Magnitude(number), true, useCommas, prefix, suffix);
   }
 

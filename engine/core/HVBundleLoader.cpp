@@ -143,8 +143,8 @@ void HVBundleLoader::GetBundle(const std::string& key, Completion onCompletion) 
 }
 
 void HVBundleLoader::Reference(const std::string& key, Completion onCompletion, std::set<std::string>& visited) {
-  if (!visited.insert(key).second) return;   // once per walk, whatever the graph
-  if (!assetBundles.contains(key)) return;   // no worker: it loads normally once catalogued
+  if (!visited.insert(key).second) return;  // once per walk, whatever the graph
+  if (!assetBundles.contains(key)) return;  // no worker: it loads normally once catalogued
   if (const auto worker = FindWorker(key)) {
     ++worker->refCount;
     if (onCompletion) worker->oncompletion.push_back(std::move(onCompletion));
@@ -195,8 +195,7 @@ std::shared_ptr<platform::AssetBundle> HVBundleLoader::GetBundleData(const std::
   return GetInstance().Content(key, visited);
 }
 
-std::shared_ptr<platform::AssetBundle> HVBundleLoader::Content(const std::string& key,
-                                                               std::set<std::string>& visited) {
+std::shared_ptr<platform::AssetBundle> HVBundleLoader::Content(const std::string& key, std::set<std::string>& visited) {
   if (RefuseCycle(key)) return nullptr;
   const auto worker = FindWorker(key);
   if (!worker || !worker->worker) return nullptr;

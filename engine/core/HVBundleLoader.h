@@ -31,13 +31,13 @@ namespace HVEngine {
 
 /// One catalogue entry; JSON keys are the field names.
 struct BundleData {
-  std::string url;                ///< server URL, or a path inside the app for shipped bundles
-  std::string dependencies;       ///< catalogue keys separated by ";"; empty: none
-  std::int32_t version = 0;       ///< part of the cache hash
-  std::int64_t size = 0;          ///< bytes as listed; carried, not used here
-  std::int64_t expire_time = 0;   ///< server time, microseconds since 1970-01-01 UTC
-  std::uint32_t crc = 0;          ///< part of the cache hash only; downloads are not checked against it
-  bool blocking = false;          ///< the busy cursor shows while it downloads
+  std::string url;               ///< server URL, or a path inside the app for shipped bundles
+  std::string dependencies;      ///< catalogue keys separated by ";"; empty: none
+  std::int32_t version = 0;      ///< part of the cache hash
+  std::int64_t size = 0;         ///< bytes as listed; carried, not used here
+  std::int64_t expire_time = 0;  ///< server time, microseconds since 1970-01-01 UTC
+  std::uint32_t crc = 0;         ///< part of the cache hash only; downloads are not checked against it
+  bool blocking = false;         ///< the busy cursor shows while it downloads
   /// `dependencies` split on ";" by HVBundleLoader::Update; nullopt for none.
   std::optional<std::vector<std::string>> dependencyList;
 
@@ -79,7 +79,7 @@ class HVBundleLoader : public HVComponent {
     bool contentRetrieved = false;
     bool disposed = false;
     std::shared_ptr<platform::AssetBundle> bundle;  ///< once retrieved
-    std::vector<Completion> oncompletion;          ///< run once, when the load completes
+    std::vector<Completion> oncompletion;           ///< run once, when the load completes
   };
 
   /// The catalogue, by bundle key.

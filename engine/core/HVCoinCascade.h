@@ -8,7 +8,9 @@ class HVCoinCascade : public HVParticleEffect {
   HV_COMPONENT(HVCoinCascade, HVParticleEffect)
 
  public:
-  static void Describe(platform::TypeBuilder<HVCoinCascade>& t) { t.Attribute(HVPrefabAttribute{"CommonDialogs/CoinCascade"}); }
+  static void Describe(platform::TypeBuilder<HVCoinCascade>& t) {
+    t.Attribute(HVPrefabAttribute{"CommonDialogs/CoinCascade"});
+  }
 };
 
 }  // namespace HVEngine::Effects

@@ -360,7 +360,6 @@ struct PendingKeyGuard {
   }
 };
 
-
 /// Takes the bundle reference a request could not take while the bundle was
 /// not catalogued; true once it is held.
 bool ReferenceOnceManaged(const std::string& bundleName, bool referenced) {

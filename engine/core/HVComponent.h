@@ -76,7 +76,7 @@ class HVComponent : public HVSharedMethods {
   static T* GetInstance(bool instantiate = true, bool inactive = true);
   /// The first registered instance of the prefab's class, else a copy of the prefab.
   template <class T>
-    requires std::is_base_of_v<HVComponent, T>
+  requires std::is_base_of_v<HVComponent, T>
   static T* GetInstance(T* prefab);
   static HVComponent* GetInstance(const platform::TypeInfo* type, bool instantiate = false);
   /// By class name; a generic class's plain name ("DefaultGameplay") finds its instances.
@@ -228,8 +228,7 @@ T* HVComponent::GetInstance(bool instantiate, bool inactive) {
 }
 
 template <class T>
-  requires std::is_base_of_v<HVComponent, T>
-T* HVComponent::GetInstance(T* prefab) {
+requires std::is_base_of_v<HVComponent, T> T* HVComponent::GetInstance(T* prefab) {
   if (HVComponentExtensions::isNull(prefab)) return nullptr;
   const platform::TypeInfo& type = prefab->GetType();
   Cleanup(&type);

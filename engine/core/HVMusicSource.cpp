@@ -98,8 +98,8 @@ void HVMusicSource::PlayDelayedSound(platform::AudioClipPtr sound, float delay, 
 }
 
 platform::Task HVMusicSource::DelayedSound(platform::Handle<HVMusicSource> self, platform::AudioClipPtr sound,
-                                           float delay, bool loop, bool asEffect,
-                                           platform::Handle<GameObject> stopobj, bool hadStopObject, float volume) {
+                                           float delay, bool loop, bool asEffect, platform::Handle<GameObject> stopobj,
+                                           bool hadStopObject, float volume) {
   co_await platform::Seconds(delay);
   // A sound tied to an object that went meanwhile would play untied, for good.
   if (hadStopObject && Gone(stopobj)) co_return;

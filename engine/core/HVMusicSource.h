@@ -29,9 +29,9 @@ class HVMusicSource : public platform::Component {
   int lastSourceIndex = 1;
   /// Crossfade position, from 1 down to 0; a crossfade runs while it is above 0.
   float volumeTransition = 0;
-  float crossVolume1 = 0;  ///< outgoing channel's volume when the fade began; -1: none
-  float crossVolume2 = 0;  ///< incoming channel's target volume; -1: none
-  float crossDelta = 0;    ///< seconds the crossfade lasts
+  float crossVolume1 = 0;    ///< outgoing channel's volume when the fade began; -1: none
+  float crossVolume2 = 0;    ///< incoming channel's target volume; -1: none
+  float crossDelta = 0;      ///< seconds the crossfade lasts
   float musicVolume = 0.6f;  ///< 0..1, preference "MusicVolume"
   float soundVolume = 0.6f;  ///< 0..1, preference "SoundVolume"
   /// Slot 0: stop object of the music; slot 1: of the effect channel.

@@ -34,9 +34,7 @@ bool HVPushNotifications::SetApplicationId(std::string_view id) {
   return true;
 }
 
-void HVPushNotifications::ResetStatics() {
-  Id() = std::string(kDefaultApplicationId);
-}
+void HVPushNotifications::ResetStatics() { Id() = std::string(kDefaultApplicationId); }
 
 void HVPushNotifications::Start() {
   auto& sdk = platform::PushNotifications::Current();

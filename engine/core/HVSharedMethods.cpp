@@ -104,8 +104,8 @@ platform::UtcTime HVSharedMethods::ServerTimeToDateTime(std::int64_t server_time
   static const std::int64_t kMaxMicros =
       std::chrono::duration_cast<microseconds>(system_clock::duration::max()).count();
   if (server_time <= 0) return platform::UtcTime{};
-  return platform::UtcTime{} + std::chrono::duration_cast<system_clock::duration>(
-                                   microseconds(std::min(server_time, kMaxMicros)));
+  return platform::UtcTime{} +
+         std::chrono::duration_cast<system_clock::duration>(microseconds(std::min(server_time, kMaxMicros)));
 }
 
 std::int64_t HVSharedMethods::DateTimeToServerTime(platform::UtcTime time) {

@@ -153,14 +153,10 @@ class HVSharedValue : public HVSharedBase {
   friend bool operator==(const HVSharedValue& a, const HVSharedValue& b) {
     return detail::SharedEquals(a._value, b._value);
   }
-  friend bool operator<(const HVSharedValue& a, const HVSharedValue& b)
-    requires(!detail::IsSharedPtr<T>::value)
-  {
+  friend bool operator<(const HVSharedValue& a, const HVSharedValue& b) requires(!detail::IsSharedPtr<T>::value) {
     return a._value < b._value;
   }
-  friend bool operator>(const HVSharedValue& a, const HVSharedValue& b)
-    requires(!detail::IsSharedPtr<T>::value)
-  {
+  friend bool operator>(const HVSharedValue& a, const HVSharedValue& b) requires(!detail::IsSharedPtr<T>::value) {
     return b._value < a._value;
   }
 

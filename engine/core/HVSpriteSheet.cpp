@@ -76,7 +76,8 @@ bool FrameNumber(std::string_view name, std::size_t prefixLength, std::int64_t& 
 bool ReadDefinition(std::string_view xml, std::vector<HVSpriteSheet::Sprite>& sprites, std::string& error) {
   pugi::xml_document doc;
   if (!platform::ParseXml(xml, doc, &error)) return false;
-  const pugi::xml_node container = doc.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+  const pugi::xml_node container =
+      doc.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
   if (!container) {
     error = "no element";
     return false;

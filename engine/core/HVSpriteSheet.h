@@ -16,21 +16,21 @@ namespace HVEngine {
 struct SheetMaterial {
   struct Texture {
     bool present = false;
-    float width = 0, height = 0;    ///< pixels
-    float scaleX = 0, scaleY = 0;   ///< texture scale: one grid cell in texture units
+    float width = 0, height = 0;   ///< pixels
+    float scaleX = 0, scaleY = 0;  ///< texture scale: one grid cell in texture units
   };
   std::string shader;
-  float animated = 0;               ///< "Animated": non-zero for an animated sheet
-  float paddingX = 0, paddingY = 0; ///< "Padding_X", "Padding_Y", pixels
-  float offsetX = 0, offsetY = 0;   ///< "Offset_X", "Offset_Y", pixels
-  std::vector<Texture> textures;    ///< texture k is the property HVSpriteSheet::TexturePropertyName(k)
+  float animated = 0;                ///< "Animated": non-zero for an animated sheet
+  float paddingX = 0, paddingY = 0;  ///< "Padding_X", "Padding_Y", pixels
+  float offsetX = 0, offsetY = 0;    ///< "Offset_X", "Offset_Y", pixels
+  std::vector<Texture> textures;     ///< texture k is the property HVSpriteSheet::TexturePropertyName(k)
 
   const Texture* TextureAt(int k) const;
 };
 
 /// A UI atlas as a sheet sees it.
 struct SheetAtlas {
-  SheetMaterial spriteMaterial;     ///< the atlas's own sprite material; texture 0 is the atlas picture
+  SheetMaterial spriteMaterial;  ///< the atlas's own sprite material; texture 0 is the atlas picture
 };
 
 /// One sprite of a UI atlas, pixels, y measured from the top.
@@ -51,11 +51,11 @@ struct SheetFrame {
   /// the atlas's own sprite material: that one already shows the atlas.
   enum class Source { Sheet, Atlas, Sprite };
   Source source = Source::Sheet;
-  int texture = 0;                  ///< Source::Sheet: the sheet material's texture k
-  float offsetX = 0, offsetY = 0;   ///< main texture offset, texture units
-  float scaleX = 1, scaleY = 1;     ///< main texture scale, texture units
-  bool shaderFloats = false;        ///< definition frames also set the five floats below
-  float rotation = 0;               ///< "rotation", degrees
+  int texture = 0;                          ///< Source::Sheet: the sheet material's texture k
+  float offsetX = 0, offsetY = 0;           ///< main texture offset, texture units
+  float scaleX = 1, scaleY = 1;             ///< main texture scale, texture units
+  bool shaderFloats = false;                ///< definition frames also set the five floats below
+  float rotation = 0;                       ///< "rotation", degrees
   float scaleWidth = 1, scaleHeight = 1;    ///< "scaleWidth", "scaleHeight": fractions of the untrimmed frame
   float offsetWidth = 0, offsetHeight = 0;  ///< "offsetWidth", "offsetHeight": likewise
 };

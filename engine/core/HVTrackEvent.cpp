@@ -45,21 +45,17 @@ std::string HVTrackEvent::Validate(std::string_view name) {
 }
 
 void HVTrackEvent::Send(std::string_view name, const AppEventParameters& parameters) {
-  platform::SocialNetwork::Current().LogAppEvent(
-      name, parameters.empty() ? std::nullopt : std::optional<double>(0.0), parameters);
+  platform::SocialNetwork::Current().LogAppEvent(name, parameters.empty() ? std::nullopt : std::optional<double>(0.0),
+                                                 parameters);
 }
 
 void HVTrackEvent::Track(std::string_view name) { Send(Validate(name), {}); }
 
 void HVTrackEvent::TrackLogin() { Send("USER_LOGIN", {}); }
 
-void HVTrackEvent::TrackFBLogin() {
-  Send("fb_mobile_complete_registration", {{"fb_registration_method", "Facebook"}});
-}
+void HVTrackEvent::TrackFBLogin() { Send("fb_mobile_complete_registration", {{"fb_registration_method", "Facebook"}}); }
 
-void HVTrackEvent::TrackAppleLogin() {
-  Send("fb_mobile_complete_registration", {{"fb_registration_method", "Apple"}});
-}
+void HVTrackEvent::TrackAppleLogin() { Send("fb_mobile_complete_registration", {{"fb_registration_method", "Apple"}}); }
 
 void HVTrackEvent::TrackCredits(std::string_view eventName, std::string_view itemName, std::string_view value) {
   fbCreditsParams.clear();
@@ -120,8 +116,10 @@ void HVTrackEvent::TrackPurchaseSuccess(std::string_view productID, std::string_
 
 void HVTrackEvent::TrackPurchaseFail(std::string_view productID, std::string_view currency, std::string_view price,
                                      std::string_view reason) {
-  Send("PURCHASE_FAIL",
-       {{"fb_content_id", Text(productID)}, {"fb_currency", Text(currency)}, {"PRICE", Text(price)}, {"REASON", Text(reason)}});
+  Send("PURCHASE_FAIL", {{"fb_content_id", Text(productID)},
+                         {"fb_currency", Text(currency)},
+                         {"PRICE", Text(price)},
+                         {"REASON", Text(reason)}});
 }
 
 void HVTrackEvent::TrackEvent() {

@@ -36,11 +36,21 @@ platform::Task HVJackpotWon::ShowJackpotWon(int type) {
   co_await platform::Until([] { return !ModalExists(); });
   HVJackpotWon* dialog = nullptr;
   switch (type) {
-    case Minor: dialog = GetInstance<HVJackpotWonMinor>(true, true); break;
-    case Major: dialog = GetInstance<HVJackpotWonMajor>(true, true); break;
-    case VIPMinor: dialog = GetInstance<HVJackpotWonVIPMinor>(true, true); break;
-    case VIPMajor: dialog = GetInstance<HVJackpotWonVIPMajor>(true, true); break;
-    default: dialog = GetInstance<HVJackpotWonVIP>(true, true); break;
+    case Minor:
+      dialog = GetInstance<HVJackpotWonMinor>(true, true);
+      break;
+    case Major:
+      dialog = GetInstance<HVJackpotWonMajor>(true, true);
+      break;
+    case VIPMinor:
+      dialog = GetInstance<HVJackpotWonVIPMinor>(true, true);
+      break;
+    case VIPMajor:
+      dialog = GetInstance<HVJackpotWonVIPMajor>(true, true);
+      break;
+    default:
+      dialog = GetInstance<HVJackpotWonVIP>(true, true);
+      break;
   }
   if (!dialog && pendingInstances.empty()) {
     // No template: free the slot so that later jackpots are not held back for good.

@@ -101,8 +101,8 @@ platform::Task HVPlayerMessage::DisplayMessages(platform::Handle<HVPlayerMessage
   while (!handledMessages.empty()) {
     const MessageData message = handledMessages.front();
     handledMessages.erase(handledMessages.begin());
-    const bool queued = std::any_of(messageQueue.begin(), messageQueue.end(),
-                                    [&](const MessageData& m) { return Same(m, message); });
+    const bool queued =
+        std::any_of(messageQueue.begin(), messageQueue.end(), [&](const MessageData& m) { return Same(m, message); });
     if (!queued || Viewed(message) || !Due(message, HVSharedMethods::UTCNow())) continue;
     MarkAsViewed(message);
     if (self->messageLabel) self->messageLabel->SetText(message.Message.value_or(std::string()));

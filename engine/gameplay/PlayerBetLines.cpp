@@ -33,7 +33,8 @@ void PlayerBetLines::UpdateFromServer() {
 
 double PlayerBetLines::BetValue() const {
   if (Bets.empty()) return 0;
-  const int i = activeBet < 0 ? 0 : (activeBet >= static_cast<int>(Bets.size()) ? static_cast<int>(Bets.size()) - 1 : activeBet);
+  const int i =
+      activeBet < 0 ? 0 : (activeBet >= static_cast<int>(Bets.size()) ? static_cast<int>(Bets.size()) - 1 : activeBet);
   return Bets[static_cast<std::size_t>(i)];
 }
 

@@ -19,9 +19,9 @@ class HVNetwork;
 /// Starts the game's server session on netObj; calls onSuccess once when the
 /// session is ready. A failed server call reaches onFailure through the
 /// transport, and onSuccess is then not called.
-using CustomGameSessionSS = std::function<platform::Task(HVNetwork* netObj, std::string gameShortName,
-                                                         std::function<void()> onSuccess,
-                                                         std::function<void(std::string)> onFailure)>;
+using CustomGameSessionSS =
+    std::function<platform::Task(HVNetwork* netObj, std::string gameShortName, std::function<void()> onSuccess,
+                                 std::function<void(std::string)> onFailure)>;
 /// The relative path of a request type, or null for a type the game does not serve.
 using CustomGameURLSS = std::function<std::optional<std::string>(std::optional<std::string_view> type)>;
 /// Posts to paytableURL and stores the paytable for the reelsets; ends also on failure.

@@ -201,8 +201,8 @@ void HVNetworkCore::PendingRequestGuard::Release() {
 // ---- exchange ---------------------------------------------------------------------
 
 platform::Task HVNetworkCore::Exchange(URLPair url, Form form, Parser parser, bool hasStats,
-                                       std::function<void()> beforeStats, TextCallback unhandledError,
-                                       float forceDelay, std::shared_ptr<bool> delivered) {
+                                       std::function<void()> beforeStats, TextCallback unhandledError, float forceDelay,
+                                       std::shared_ptr<bool> delivered) {
   if (!CurrentMayTalk()) co_return;
   co_await WaitForConnection();
   const bool post = form != nullptr;

@@ -222,7 +222,7 @@ class HVNetworkCore : public HVComponent {
   /// What an exchange needs of its answer type.
   struct Parser {
     std::function<void(const std::string& text)> parse;  ///< parsing thread; throws when the text does not fit
-    std::function<const httpMeta*()> meta;                ///< null while nothing was parsed
+    std::function<const httpMeta*()> meta;               ///< null while nothing was parsed
   };
   template <class T>
   static Parser MakeParser(const std::shared_ptr<std::optional<T>>& holder, const std::string& url);

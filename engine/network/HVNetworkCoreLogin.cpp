@@ -123,8 +123,7 @@ platform::Task HVNetworkCore::GetSessionSalt() {
     while (true) {
       sessionSalt.reset();
       std::optional<std::string> text;
-      co_await httpSimpleGet(BuildURL("o/device_salt.php"),
-                             [&text](std::string t) { text = std::move(t); });
+      co_await httpSimpleGet(BuildURL("o/device_salt.php"), [&text](std::string t) { text = std::move(t); });
       if (text) sessionSalt = Trim(std::move(*text));
       if (sessionSalt && !sessionSalt->empty()) {
         mURLCache.clear();
@@ -153,8 +152,8 @@ platform::Task HVNetworkCore::PostDeviceLogin() {
   form->Add("instance_id", instanceID.value_or(""));
   std::optional<httpResponse<httpGenericData>> answer;
   co_await httpPost<httpResponse<httpGenericData>>(
-      BuildURL("o/login_d.php"), std::move(form),
-      [&answer](httpResponse<httpGenericData> a) { answer = std::move(a); }, false, nullptr, nullptr, 0);
+      BuildURL("o/login_d.php"), std::move(form), [&answer](httpResponse<httpGenericData> a) { answer = std::move(a); },
+      false, nullptr, nullptr, 0);
   if (!answer) {
     platform::LogError("Failed to login device. Null response from server");
     sessionSalt.reset();
@@ -305,10 +304,10 @@ void HVNetworkCore::CheckPrefsReset() {
 }
 
 void HVNetworkCore::ResetPreferences() {
-  for (const std::string_view key : {std::string_view(kTokenKey), std::string_view(kPlayerIdKey),
-                                     StartupScreensPort::kEULAVersion, std::string_view("balance"),
-                                     std::string_view("bet"), std::string_view("thumbnail"),
-                                     std::string_view("UpdateMessages")})
+  for (const std::string_view key :
+       {std::string_view(kTokenKey), std::string_view(kPlayerIdKey), StartupScreensPort::kEULAVersion,
+        std::string_view("balance"), std::string_view("bet"), std::string_view("thumbnail"),
+        std::string_view("UpdateMessages")})
     HVPlayerPrefs::DeleteKey(key);
   HVPlayerPrefs::Save();
 }

@@ -112,8 +112,7 @@ platform::Task HVNetworkFB::PostFacebookAccessToken(std::string token, bool news
     co_return;
   }
   const std::optional<std::string> newKey =
-      answer->meta.IsOk() && answer->data && answer->data->auth ? answer->data->auth->device_player_key
-                                                                 : std::nullopt;
+      answer->meta.IsOk() && answer->data && answer->data->auth ? answer->data->auth->device_player_key : std::nullopt;
   if (!newKey || newKey->empty()) {
     playerAuthed = false;
     co_return;

@@ -91,13 +91,11 @@ platform::Task HVNetworkGame::RetrieveUserData() {
 
 platform::Task HVNetworkGame::CustomInit() { co_return; }
 
-platform::Task HVNetworkGame::PostSpinToServerSS(Form, Reelsets::Reelset*,
-                                                 std::function<void(SSSpinResponse)>) {
+platform::Task HVNetworkGame::PostSpinToServerSS(Form, Reelsets::Reelset*, std::function<void(SSSpinResponse)>) {
   co_return;
 }
 
-platform::Task HVNetworkGame::PostFeatureSpinToServerSS(Form, Reelsets::Reelset*,
-                                                        std::function<void(SSSpinResponse)>) {
+platform::Task HVNetworkGame::PostFeatureSpinToServerSS(Form, Reelsets::Reelset*, std::function<void(SSSpinResponse)>) {
   co_return;
 }
 
@@ -132,9 +130,8 @@ void HVNetworkGame::InitUniRate() {
   if (uniRateInitialised) return;
   uniRateInitialised = true;
   if (!startupScreens.InitUniRate) return;
-  startupScreens.InitUniRate(
-      {&HVNetworkGame::OnUserAttemptToRate, &HVNetworkGame::OnUserDeclinedToRate, &HVNetworkGame::OnUserWantReminder,
-       &HVNetworkGame::OnDetectAppUpdated});
+  startupScreens.InitUniRate({&HVNetworkGame::OnUserAttemptToRate, &HVNetworkGame::OnUserDeclinedToRate,
+                              &HVNetworkGame::OnUserWantReminder, &HVNetworkGame::OnDetectAppUpdated});
 }
 
 void HVNetworkGame::OnUserAttemptToRate() {

@@ -218,7 +218,7 @@ platform::Task HVNetworkIAP::ProcessPurchase(std::string pID, std::optional<std:
         listener->_controller->ConfirmPendingPurchase(*p);
     }
     External::HVTrackEvent::TrackEarnCredits(scene + "_buycredits",
-                                   platform::FormatNumber(HVSharedData::playerBalance.Value() - before));
+                                             platform::FormatNumber(HVSharedData::playerBalance.Value() - before));
     if (onPurchaseSuccessful) onPurchaseSuccessful(receiptKey.value_or(""), *answer);
   } else {
     Fail(receiptKey, "ERROR TALKING TO SERVER");

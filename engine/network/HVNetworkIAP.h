@@ -107,8 +107,7 @@ class HVNetworkIAP : public HVNetworkGame {
 
   using ProductList = platform::OrderedMap<ProductListResponse::ProductInfo>;
   using PurchaseSuccess = std::function<void(const std::string& receiptKey, const httpGenericData& answer)>;
-  using PurchaseFailure =
-      std::function<void(const std::optional<std::string>& receiptKey, const std::string& reason)>;
+  using PurchaseFailure = std::function<void(const std::optional<std::string>& receiptKey, const std::string& reason)>;
 
   // ---- statics ----------------------------------------------------------------
   static IAPListener* shopListener() { return shopListener_.Get(); }

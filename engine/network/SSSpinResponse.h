@@ -38,8 +38,8 @@ using ServerPaylinesData = platform::OrderedMap<ServerPaylineData>;
 
 /// An open double-up gamble.
 struct SSGambleData {
-  OptText spin_id;             ///< the spin whose win is open to the gamble
-  double gamble_balance = 0;   ///< coins at stake
+  OptText spin_id;                  ///< the spin whose win is open to the gamble
+  double gamble_balance = 0;        ///< coins at stake
   std::int32_t gamble_started = 0;  ///< 1 once the player had started gambling this win
   std::optional<platform::OrderedMap<std::string>> gamble_history;
   OptText gamble_card;
@@ -133,8 +133,8 @@ using BaseSessionResponse = SSSessionResponse<SSSessionData>;
 
 struct SSSpinResponse {
   struct SSSpinData {
-    OptText stop_stops;       ///< comma list, one stop per reel after this spin
-    OptText stop_reels;       ///< comma list, one strip id per reel
+    OptText stop_stops;  ///< comma list, one stop per reel after this spin
+    OptText stop_reels;  ///< comma list, one strip id per reel
     OptText spin_id;
     OptText valid_line_bets;  ///< empty or null leaves the bet ladder alone
     double paytable_win = 0;  ///< coins this spin won

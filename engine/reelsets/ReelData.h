@@ -28,19 +28,19 @@ enum eSpinState : int { SpinState_Spin = 0, SpinState_Bounce = 1, SpinState_Boun
 
 /// One strip cell.
 struct ReelSymbol {
-  int symbolID = -1;                        ///< index in the symbol table; -1 empty
-  platform::Material* material = nullptr;   ///< the cell's own pooled copy; none for hidden cells
-  bool fullBright = true;                   ///< lit or dimmed
-  float frameID = 0;                        ///< sprite frame, or the pulse phase of a still image
+  int symbolID = -1;                       ///< index in the symbol table; -1 empty
+  platform::Material* material = nullptr;  ///< the cell's own pooled copy; none for hidden cells
+  bool fullBright = true;                  ///< lit or dimmed
+  float frameID = 0;                       ///< sprite frame, or the pulse phase of a still image
   bool animated = false;
   bool loopAnimation = false;
-  float animDirection = 1;                  ///< +1 forward, -1 backward
+  float animDirection = 1;  ///< +1 forward, -1 backward
   bool resetAnimation = false;
-  bool visible = true;                      ///< head cell, or hidden continuation of a tall symbol
+  bool visible = true;  ///< head cell, or hidden continuation of a tall symbol
   float scale = 1;
   float targetScale = 1;
-  float scaleSpeed = 0;                     ///< change of `scale` per fixed step
-  std::map<int, bool> validPaylines;        ///< payline indices this cell wins on
+  float scaleSpeed = 0;               ///< change of `scale` per fixed step
+  std::map<int, bool> validPaylines;  ///< payline indices this cell wins on
   platform::Handle<platform::GameObject> PositionOffset;
   bool OffsetOverlaysOnly = false;
   bool AdditiveOffset = false;
@@ -57,20 +57,20 @@ struct ReelSymbol {
 };
 
 struct ReelData {
-  int id = 0;                        ///< kept equal to the reel's position in the reelset
-  float spin = 0;                    ///< cells still to travel in the current motion state
-  float offset = 0;                  ///< fraction of a cell travelled beyond `startup`, 0 .. < 1
+  int id = 0;        ///< kept equal to the reel's position in the reelset
+  float spin = 0;    ///< cells still to travel in the current motion state
+  float offset = 0;  ///< fraction of a cell travelled beyond `startup`, 0 .. < 1
   eSpinState spinState = SpinState_Spin;
-  int startup = 0;                   ///< strip index in the top visible row
-  std::vector<ReelSymbol> symbols;   ///< the strip
+  int startup = 0;                  ///< strip index in the top visible row
+  std::vector<ReelSymbol> symbols;  ///< the strip
   std::vector<SymbolOverlay> overlays;
   std::vector<PermanentSymbol> permanentSymbols;
   std::vector<FallingSymbol> fallingSymbols;
-  int visibleSymbols = 0;            ///< rows in the window
-  int paddingTop = 0;                ///< extra rows drawn and animated above the border rows
+  int visibleSymbols = 0;  ///< rows in the window
+  int paddingTop = 0;      ///< extra rows drawn and animated above the border rows
   int paddingBottom = 0;
-  platform::Vec3 symbolOffset;       ///< shift of this reel's 2D cells
-  platform::Vec3 symbolOffset3D;     ///< further shift of its 3D cells
+  platform::Vec3 symbolOffset;    ///< shift of this reel's 2D cells
+  platform::Vec3 symbolOffset3D;  ///< further shift of its 3D cells
 
   /// The strip length.
   int Height() const { return static_cast<int>(symbols.size()); }

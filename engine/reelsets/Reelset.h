@@ -37,11 +37,11 @@ class Reelset : public ReelsetPaylines {
   bool useClipPlanes = false;
   int multiReelsetIndex = 0;
   bool spinBackground = false;
-  bool offline = false;       ///< takes no part in the server exchange
+  bool offline = false;  ///< takes no part in the server exchange
 
   // Written by the gameplay and the network.
   bool canSpin = true;
-  bool canRespin = true;      ///< the running spin may still be cut short or lengthened
+  bool canRespin = true;                        ///< the running spin may still be cut short or lengthened
   std::optional<std::string> nextSpinStops;     ///< stop text of the spin in progress
   std::optional<std::string> currentSpinStops;  ///< stop text of the spin that landed
   std::optional<std::string> reelIDs;           ///< strip ids to apply, one per reel
@@ -49,7 +49,7 @@ class Reelset : public ReelsetPaylines {
   double currentBet = 0;                        ///< coins
   double currentMultiplier = 1;
   std::optional<std::string> currentSpinID;
-  double currentWin = 0;                        ///< coins
+  double currentWin = 0;  ///< coins
 
   /// Takes the player back to the lobby when a strip text cannot be merged;
   /// the scene flow binds it to its lobby load.
@@ -115,8 +115,8 @@ class Reelset : public ReelsetPaylines {
   /// NormalizeSpin's work on the reels it chose, in index order.
   void RetimeListed(const std::vector<int>& listed, double time, int spacing, bool adjustStartup);
 
-  bool spinEnded = false;         ///< OnSpinEnd was raised in the current fixed step
-  std::vector<int> normalizeList; ///< NormalizeSpin's reels, kept between calls
+  bool spinEnded = false;          ///< OnSpinEnd was raised in the current fixed step
+  std::vector<int> normalizeList;  ///< NormalizeSpin's reels, kept between calls
 };
 
 }  // namespace HVEngine::Reelsets

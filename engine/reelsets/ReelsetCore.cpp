@@ -594,7 +594,8 @@ void ReelsetCore::OffsetReels(int offset) {
   const int n = ReelsCount();
   if (n == 0) return;
   std::vector<ReelData> moved(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) moved[static_cast<std::size_t>((n + offset % n + i) % n)] = std::move(reels[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < n; ++i)
+    moved[static_cast<std::size_t>((n + offset % n + i) % n)] = std::move(reels[static_cast<std::size_t>(i)]);
   reels = std::move(moved);
   for (int i = 0; i < n; ++i) reels[static_cast<std::size_t>(i)].id = i;
 }
@@ -611,8 +612,8 @@ void ReelsetCore::SynchronizeSpin(int sourceReel, int targetReel) {
   // The state travels too: a reel at rest given a spin would otherwise run backwards.
   target->spinState = source->spinState;
   if (target->spinState == SpinState_Spin)
-    target->startup = target->Wrap(static_cast<long long>(landing) + (target->offset != 0 ? 1 : 0) +
-                                   detail::WholePart(target->spin));
+    target->startup =
+        target->Wrap(static_cast<long long>(landing) + (target->offset != 0 ? 1 : 0) + detail::WholePart(target->spin));
   else
     target->startup = landing;
 }

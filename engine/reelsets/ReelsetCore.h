@@ -34,21 +34,21 @@ class ReelsetCore : public HVComponent {
   ~ReelsetCore() override;
 
   // Set in the scene.
-  bool randomizeOnAwake = true;   ///< fill every reel at random at creation; also picks the fill's rules
-  bool stackedSymbols = true;     ///< the random fill may put any symbol anywhere
-  int border = 0;                 ///< rows drawn above and below every window
+  bool randomizeOnAwake = true;  ///< fill every reel at random at creation; also picks the fill's rules
+  bool stackedSymbols = true;    ///< the random fill may put any symbol anywhere
+  int border = 0;                ///< rows drawn above and below every window
   int borderTop = 0;
   int borderBottom = 0;
-  float ALPHA_STEP = 0.05f;       ///< pulse step per fixed step
+  float ALPHA_STEP = 0.05f;  ///< pulse step per fixed step
   float ALPHA_MAX = 1;
   platform::Color fullBrightColor{1, 1, 1, 1};
   platform::Color darkColor{0.5f, 0.5f, 0.5f, 1};
 
   // Kept by the geometry operations.
   int maxVisibleSymbols = 0;
-  float symbolWidth = 0;          ///< 1 / reel count
-  float symbolHeight = 0;         ///< 1 / maxVisibleSymbols
-  platform::Vec3 symbolOffset;    ///< translation from a cell's corner to its centre
+  float symbolWidth = 0;        ///< 1 / reel count
+  float symbolHeight = 0;       ///< 1 / maxVisibleSymbols
+  platform::Vec3 symbolOffset;  ///< translation from a cell's corner to its centre
 
   platform::Handle<SymbolManager> symbols;
   platform::Handle<OverlayManager> overlays;
@@ -56,7 +56,7 @@ class ReelsetCore : public HVComponent {
   platform::Handle<PayoutManager> payouts;
   /// The reel listeners of this object, in component order.
   std::vector<platform::Handle<ReelsetEventHandler>> handlers;
-  std::vector<ReelData> reels;    ///< left to right
+  std::vector<ReelData> reels;  ///< left to right
   std::unique_ptr<MaterialPool> materialPool;
 
   // ---- reels and geometry ------------------------------------------------------

@@ -22,8 +22,8 @@ class ReelsetEventHandler : public HVComponent {
     t.Field("fiveOfAKind", &ReelsetEventHandler::fiveOfAKind);
   }
 
-  int bigWinLimit = 10;     ///< a win from this multiple of the spin's total bet on is big
-  bool fiveOfAKind = false; ///< a line of five or more of a kind pays this spin
+  int bigWinLimit = 10;      ///< a win from this multiple of the spin's total bet on is big
+  bool fiveOfAKind = false;  ///< a line of five or more of a kind pays this spin
 
   virtual void OnSpinStart(Reelset* reelset, int reelID) {}
   virtual void OnOutcomeSet(Reelset* reelset) {}

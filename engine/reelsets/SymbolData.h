@@ -27,26 +27,26 @@ class SymbolData {
   SymbolData(SymbolData&&) noexcept = default;
   SymbolData& operator=(SymbolData&&) noexcept = default;
 
-  SymbolManager* owner = nullptr;      ///< the table holding this record
-  platform::Mesh* mesh = nullptr;      ///< a mesh of its own; none draws the reelset's plane
-  HVSpriteSheet animation;             ///< reads the template material set through Setmaterial
-  platform::Vec2 scale{1, 1};          ///< drawing scale of a cell
-  platform::Vec2 offset{0, 0};         ///< drawing move of a cell
+  SymbolManager* owner = nullptr;                          ///< the table holding this record
+  platform::Mesh* mesh = nullptr;                          ///< a mesh of its own; none draws the reelset's plane
+  HVSpriteSheet animation;                                 ///< reads the template material set through Setmaterial
+  platform::Vec2 scale{1, 1};                              ///< drawing scale of a cell
+  platform::Vec2 offset{0, 0};                             ///< drawing move of a cell
   platform::Handle<platform::GameObject> prefab3d;         ///< 3D presentation template
   platform::Handle<platform::GameObject> prefabContainer;  ///< parent of its 3D instances
   bool hideWhenAnimated = false;
-  int depth = 0;                       ///< added to the render queue of every cell copy
+  int depth = 0;  ///< added to the render queue of every cell copy
   bool deferAnimSound = false;
   bool animateOnLand = false;
   bool resetAnimation = true;
   bool scatter = false;
   bool awardFree = true;
   bool wildcard = false;
-  float multiplier = 1;                ///< payline factor per cell of this symbol
-  std::vector<int> maxInstances;       ///< per reel: cells the random fill may place; 0 none
-  float animSpeed = 0.25f;             ///< sprite frames per fixed step
-  bool spinAnimated = false;           ///< animates while spinning
-  double pays = 0;                     ///< coins this spin; cleared at spin start
+  float multiplier = 1;           ///< payline factor per cell of this symbol
+  std::vector<int> maxInstances;  ///< per reel: cells the random fill may place; 0 none
+  float animSpeed = 0.25f;        ///< sprite frames per fixed step
+  bool spinAnimated = false;      ///< animates while spinning
+  double pays = 0;                ///< coins this spin; cleared at spin start
   bool forceAnimation = false;
 
   const std::string& name() const { return _name; }

@@ -24,8 +24,8 @@ class SymbolManager : public platform::Component {
   SymbolManager() = default;
   SymbolManager(const SymbolManager& other);
 
-  std::vector<SymbolData> symbols;                  ///< a symbol's id is its index
-  platform::Handle<Reelset> reelset;                ///< the reelset on the same object
+  std::vector<SymbolData> symbols;                      ///< a symbol's id is its index
+  platform::Handle<Reelset> reelset;                    ///< the reelset on the same object
   std::map<std::string, int, std::less<>> quickAccess;  ///< name to id, for non-empty names
 
   int SymbolCount() const { return static_cast<int>(symbols.size()); }

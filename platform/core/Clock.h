@@ -24,15 +24,15 @@ class VirtualClock final : public Clock {
       : start_(start) {}
   double Seconds() const override { return seconds_; }
   UtcTime UtcNow() const override {
-    return start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                        std::chrono::duration<double>(seconds_));
+    return start_ +
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds_));
   }
   void Advance(double s) override {
     if (s > 0) seconds_ += s;
   }
   void SetUtc(UtcTime now) {
-    start_ = now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                       std::chrono::duration<double>(seconds_));
+    start_ =
+        now - std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds_));
   }
 
  private:

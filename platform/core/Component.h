@@ -70,7 +70,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
-  bool destroyed_ = false;      // OnDestroy ran
+  bool destroyed_ = false;  // OnDestroy ran
   std::size_t behaviourIndex_ = 0;
 };
 

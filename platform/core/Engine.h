@@ -36,12 +36,12 @@ enum class FramePhase { FrameStart, Render, FrameEnd };
 class Time {
  public:
   static constexpr double kFixedDeltaTime = 0.02;  ///< seconds per fixed step
-  static double GameTime();               ///< scaled seconds since start
-  static double UnscaledTime();           ///< unscaled seconds since start
-  static double RealtimeSinceStartup();   ///< the clock's seconds
-  static double DeltaTime();              ///< scaled seconds of this frame (kFixedDeltaTime inside FixedUpdate)
+  static double GameTime();                        ///< scaled seconds since start
+  static double UnscaledTime();                    ///< unscaled seconds since start
+  static double RealtimeSinceStartup();            ///< the clock's seconds
+  static double DeltaTime();  ///< scaled seconds of this frame (kFixedDeltaTime inside FixedUpdate)
   static double UnscaledDeltaTime();
-  static double FixedTime();              ///< scaled seconds at the current fixed step
+  static double FixedTime();  ///< scaled seconds at the current fixed step
   static double TimeScale();
   static void SetTimeScale(double scale);
   static std::int64_t FrameCount();

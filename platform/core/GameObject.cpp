@@ -22,7 +22,6 @@ GameObject* Adopt(std::unique_ptr<GameObject> g) { return EngineAccess::Get().Ad
 
 GameObject::~GameObject() = default;
 
-
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
   auto& e = EngineAccess::Get();
   GameObject* g = Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
@@ -57,9 +56,7 @@ bool GameObject::IsTemplate() const {
   return g->template_;
 }
 
-GameObject* GameObject::Parent() const {
-  return transform_.parent_ ? &transform_.parent_->GetGameObject() : nullptr;
-}
+GameObject* GameObject::Parent() const { return transform_.parent_ ? &transform_.parent_->GetGameObject() : nullptr; }
 
 Scene* GameObject::GetScene() const {
   const GameObject* g = this;

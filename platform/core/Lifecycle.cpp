@@ -38,8 +38,7 @@ void EngineAccess::RecomputeActive(GameObject& g, bool parentActive) {
   if (now != g.activeInHierarchy_) {
     g.activeInHierarchy_ = now;
     if (now) {
-      for (std::size_t i = 0; i < g.components_.size() && g.activeInHierarchy_; ++i)
-        AwakeAndEnable(*g.components_[i]);
+      for (std::size_t i = 0; i < g.components_.size() && g.activeInHierarchy_; ++i) AwakeAndEnable(*g.components_[i]);
     } else {
       for (std::size_t i = 0; i < g.components_.size(); ++i) DisableComponent(*g.components_[i]);
       for (auto& c : g.components_) KillTasksOf(*c);

@@ -50,8 +50,7 @@ class Handle {
     }
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : Handle(other.Get()) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
   T* Get() const {
     if (generation_ == 0) return nullptr;

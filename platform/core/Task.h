@@ -79,9 +79,7 @@ class [[nodiscard]] Task {
   Handle handle_;
 };
 
-enum class WaitKind : std::uint8_t {
-  None, NextFrame, EndOfFrame, FixedStep, Seconds, RealSeconds, Until, While, Join
-};
+enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, FixedStep, Seconds, RealSeconds, Until, While, Join };
 
 namespace detail {
 /// Arms the record's wait; the frame loop resumes it when the wait is over.

@@ -163,12 +163,23 @@ void EngineAccess::Sweep(WaitKind phaseKind) {
       ready = r->kind == WaitKind::EndOfFrame && (r->armedFrame < frame || !r->armedInEndPhase);
     } else if (r->armedFrame < frame) {
       switch (r->kind) {
-        case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::Seconds: ready = now + 1e-9 >= r->wakeAt; break;
-        case WaitKind::RealSeconds: ready = real + 1e-9 >= r->wakeAt; break;
-        case WaitKind::Until: ready = !r->pred || r->pred(); break;
-        case WaitKind::While: ready = !r->pred || !r->pred(); break;
-        default: break;
+        case WaitKind::NextFrame:
+          ready = true;
+          break;
+        case WaitKind::Seconds:
+          ready = now + 1e-9 >= r->wakeAt;
+          break;
+        case WaitKind::RealSeconds:
+          ready = real + 1e-9 >= r->wakeAt;
+          break;
+        case WaitKind::Until:
+          ready = !r->pred || r->pred();
+          break;
+        case WaitKind::While:
+          ready = !r->pred || !r->pred();
+          break;
+        default:
+          break;
       }
     }
     if (ready && !r->dead) Resume(*r);

@@ -108,7 +108,8 @@ namespace detail {
 template <class T>
 struct IsHandle : std::false_type {};
 template <class T>
-struct IsObjectPointer : std::bool_constant<std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>> {};
+struct IsObjectPointer
+    : std::bool_constant<std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>> {};
 
 template <class M, class = void>
 struct IsObjectPointerList : std::false_type {};
@@ -161,7 +162,10 @@ class TypeBuilder {
         auto& p = static_cast<T&>(c).*member;
         if (p) p = static_cast<M>(map(p));
       };
-    } else if constexpr (requires(M m) { m.Get(); m.Reset(); }) {
+    } else if constexpr (requires(M m) {
+                           m.Get();
+                           m.Reset();
+                         }) {
       f.remap = [member](Component& c, const std::function<Object*(Object*)>& map) {
         auto& h = static_cast<T&>(c).*member;
         if (auto* p = h.Get()) h = static_cast<decltype(p)>(map(p));
@@ -179,18 +183,18 @@ class TypeBuilder {
   /// A handler without an argument or with one (bool, int, float, text, vectors, object).
   template <class R>
   TypeBuilder& Message(std::string name, R (T::*method)()) {
-    info_.messages_.push_back({std::move(name), [method](Component& c, const Arg&) { (static_cast<T&>(c).*method)(); }});
+    info_.messages_.push_back(
+        {std::move(name), [method](Component& c, const Arg&) { (static_cast<T&>(c).*method)(); }});
     return *this;
   }
   template <class R, class P>
   TypeBuilder& Message(std::string name, R (T::*method)(P)) {
-    info_.messages_.push_back({std::move(name), [method](Component& c, const Arg& a) {
-                                 (static_cast<T&>(c).*method)(detail::ArgAs<P>(a));
-                               }});
+    info_.messages_.push_back(
+        {std::move(name), [method](Component& c, const Arg& a) { (static_cast<T&>(c).*method)(detail::ArgAs<P>(a)); }});
     return *this;
   }
 
- // Used by the type macros only.
+  // Used by the type macros only.
   void SetIdentity(std::string name, int arity, const TypeInfo* base) {
     info_.name_ = std::move(name);
     info_.arity_ = arity;
@@ -295,27 +299,37 @@ inline constexpr const char* kXywh[] = {"x", "y", "w", "h"};
 
 template <>
 struct JsonCodec<Vec2> {
-  static bool Read(const Json& j, Vec2& v, JsonError& e) { return detail::FloatTupleCodec<Vec2, 2>::Read(j, v, e, detail::kXyzw); }
+  static bool Read(const Json& j, Vec2& v, JsonError& e) {
+    return detail::FloatTupleCodec<Vec2, 2>::Read(j, v, e, detail::kXyzw);
+  }
   static void Write(Json& j, const Vec2& v) { detail::FloatTupleCodec<Vec2, 2>::Write(j, v); }
 };
 template <>
 struct JsonCodec<Vec3> {
-  static bool Read(const Json& j, Vec3& v, JsonError& e) { return detail::FloatTupleCodec<Vec3, 3>::Read(j, v, e, detail::kXyzw); }
+  static bool Read(const Json& j, Vec3& v, JsonError& e) {
+    return detail::FloatTupleCodec<Vec3, 3>::Read(j, v, e, detail::kXyzw);
+  }
   static void Write(Json& j, const Vec3& v) { detail::FloatTupleCodec<Vec3, 3>::Write(j, v); }
 };
 template <>
 struct JsonCodec<Vec4> {
-  static bool Read(const Json& j, Vec4& v, JsonError& e) { return detail::FloatTupleCodec<Vec4, 4>::Read(j, v, e, detail::kXyzw); }
+  static bool Read(const Json& j, Vec4& v, JsonError& e) {
+    return detail::FloatTupleCodec<Vec4, 4>::Read(j, v, e, detail::kXyzw);
+  }
   static void Write(Json& j, const Vec4& v) { detail::FloatTupleCodec<Vec4, 4>::Write(j, v); }
 };
 template <>
 struct JsonCodec<Color> {
-  static bool Read(const Json& j, Color& v, JsonError& e) { return detail::FloatTupleCodec<Color, 4>::Read(j, v, e, detail::kRgba); }
+  static bool Read(const Json& j, Color& v, JsonError& e) {
+    return detail::FloatTupleCodec<Color, 4>::Read(j, v, e, detail::kRgba);
+  }
   static void Write(Json& j, const Color& v) { detail::FloatTupleCodec<Color, 4>::Write(j, v); }
 };
 template <>
 struct JsonCodec<Rect> {
-  static bool Read(const Json& j, Rect& v, JsonError& e) { return detail::FloatTupleCodec<Rect, 4>::Read(j, v, e, detail::kXywh); }
+  static bool Read(const Json& j, Rect& v, JsonError& e) {
+    return detail::FloatTupleCodec<Rect, 4>::Read(j, v, e, detail::kXywh);
+  }
   static void Write(Json& j, const Rect& v) { detail::FloatTupleCodec<Rect, 4>::Write(j, v); }
 };
 
@@ -333,28 +347,27 @@ struct JsonCodec<Handle<T>> {
 }  // namespace platform
 
 /// Declares a component class's type descriptor. Put it first in the class body.
-#define HV_COMPONENT(Class, BaseClass)                                                               \
- public:                                                                                             \
-  using Super = BaseClass;                                                                           \
-  static const ::platform::TypeInfo& StaticType() {                                                  \
-    return ::platform::detail::MakeType<Class, BaseClass>(#Class, 0);                                \
-  }                                                                                                  \
-  const ::platform::TypeInfo& GetType() const override { return StaticType(); }                      \
-                                                                                                     \
- private:                                                                                            \
-  static inline const ::platform::detail::AutoRegister<Class> hvAutoRegister_{};                     \
-                                                                                                     \
+#define HV_COMPONENT(Class, BaseClass)                                           \
+ public:                                                                         \
+  using Super = BaseClass;                                                       \
+  static const ::platform::TypeInfo& StaticType() {                              \
+    return ::platform::detail::MakeType<Class, BaseClass>(#Class, 0);            \
+  }                                                                              \
+  const ::platform::TypeInfo& GetType() const override { return StaticType(); }  \
+                                                                                 \
+ private:                                                                        \
+  static inline const ::platform::detail::AutoRegister<Class> hvAutoRegister_{}; \
+                                                                                 \
  public:
 
 /// For class templates: the descriptor's name carries the arity ("Name`2").
 /// Instances are not creatable by name.
-#define HV_GENERIC_COMPONENT(Class, Arity, BaseClass)                                                \
- public:                                                                                             \
-  using Super = BaseClass;                                                                           \
-  static const ::platform::TypeInfo& StaticType() {                                                  \
-    return ::platform::detail::MakeType<Class, BaseClass>(#Class "`" #Arity, Arity);                 \
-  }                                                                                                  \
-  const ::platform::TypeInfo& GetType() const override { return StaticType(); }                      \
-                                                                                                     \
+#define HV_GENERIC_COMPONENT(Class, Arity, BaseClass)                                \
+ public:                                                                             \
+  using Super = BaseClass;                                                           \
+  static const ::platform::TypeInfo& StaticType() {                                  \
+    return ::platform::detail::MakeType<Class, BaseClass>(#Class "`" #Arity, Arity); \
+  }                                                                                  \
+  const ::platform::TypeInfo& GetType() const override { return StaticType(); }      \
+                                                                                     \
  public:
-

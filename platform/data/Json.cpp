@@ -352,9 +352,7 @@ std::optional<Json> ParseJsonText(std::string_view text, std::string* error) {
   return std::nullopt;
 }
 
-std::string DumpJson(const Json& j, int indent) {
-  return j.dump(indent, ' ', false, Json::error_handler_t::replace);
-}
+std::string DumpJson(const Json& j, int indent) { return j.dump(indent, ' ', false, Json::error_handler_t::replace); }
 
 std::string FormatNumber(double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");

@@ -25,8 +25,7 @@ class PrefsStore {
   /// The stored value; `defaultValue` when the key is absent or holds another type.
   virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const = 0;
   virtual float GetFloat(std::string_view key, float defaultValue) const = 0;
-  virtual std::optional<std::string> GetString(std::string_view key,
-                                               std::optional<std::string> defaultValue) const = 0;
+  virtual std::optional<std::string> GetString(std::string_view key, std::optional<std::string> defaultValue) const = 0;
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;

@@ -12,8 +12,7 @@ namespace platform {
 namespace {
 // Values keep their SQLite storage class (the column has no type affinity):
 // INTEGER is an int, REAL a float, TEXT a text.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
 std::string Describe(sqlite3* db, int rc) {
   std::string text = sqlite3_errstr(rc);
@@ -147,7 +146,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         break;
       case SQLITE_TEXT: {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-        store->MemoryPrefsStore::Put(key, std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 1))));
+        store->MemoryPrefsStore::Put(
+            key, std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 1))));
         break;
       }
       default:

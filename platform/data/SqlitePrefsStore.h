@@ -38,7 +38,7 @@ class SqlitePrefsStore final : public MemoryPrefsStore {
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* eraseAll_ = nullptr;
   std::set<std::string, std::less<>> dirty_;  ///< keys changed or deleted since the last save
-  bool cleared_ = false;                       ///< DeleteAll since the last save
+  bool cleared_ = false;                      ///< DeleteAll since the last save
 };
 
 }  // namespace platform

@@ -27,13 +27,13 @@ class Camera : public Component {
  public:
   static void Describe(TypeBuilder<Camera>& t);
 
-  Rect rect;                   ///< normalised viewport: origin and size, 0..1 of the screen
-  float fieldOfView = 60;      ///< vertical, degrees
-  float depth = 0;             ///< lower depths render first
-  bool allowMSAA = true;       ///< multisample anti-aliasing
+  Rect rect;               ///< normalised viewport: origin and size, 0..1 of the screen
+  float fieldOfView = 60;  ///< vertical, degrees
+  float depth = 0;         ///< lower depths render first
+  bool allowMSAA = true;   ///< multisample anti-aliasing
   bool orthographic = false;
-  float orthographicSize = 5;  ///< half the view height in world units
-  float aspect = 16.0f / 9.0f; ///< width over height
+  float orthographicSize = 5;   ///< half the view height in world units
+  float aspect = 16.0f / 9.0f;  ///< width over height
   float nearClipPlane = 0.3f, farClipPlane = 1000;
   Handle<Texture> targetTexture;  ///< renders into this texture instead of the screen
 

@@ -17,13 +17,13 @@ class ParticleSystem : public Component {
   ParticleSystem(const ParticleSystem& other);
 
   bool loop = true;
-  float duration = 5;        ///< seconds of emission per cycle
-  float startLifetime = 5;   ///< seconds a particle lives
-  float startSpeed = 5;      ///< units per second
+  float duration = 5;       ///< seconds of emission per cycle
+  float startLifetime = 5;  ///< seconds a particle lives
+  float startSpeed = 5;     ///< units per second
   float startSize = 1;
   Color startColor;
-  float emissionRateOverTime = 10;      ///< particles per second
-  float emissionRateOverDistance = 0;   ///< particles per unit the object moves
+  float emissionRateOverTime = 10;     ///< particles per second
+  float emissionRateOverDistance = 0;  ///< particles per unit the object moves
   int maxParticles = 1000;
   bool playOnAwake = true;
 
@@ -47,8 +47,8 @@ class ParticleSystem : public Component {
   void Emit(int count);
 
   bool playing_ = false;
-  double elapsed_ = 0;   // seconds since Play, this cycle included
-  double age_ = 0;       // the system's clock, for particle deaths
+  double elapsed_ = 0;                            // seconds since Play, this cycle included
+  double age_ = 0;                                // the system's clock, for particle deaths
   double pendingTime_ = 0, pendingDistance_ = 0;  // fractions of a particle owed
   Vec3 lastPosition_;
   std::deque<double> deaths_;  // times (on age_) the live particles die

@@ -117,8 +117,7 @@ ParsedUrl ParseUrl(std::string_view text) {
 bool IsIpv6Text(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
-    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
-                    c == ':' || c == '.';
+    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
     if (!ok) return false;
   }
   return true;
@@ -127,8 +126,7 @@ bool IsIpv6Text(std::string_view text) {
 bool IsHostText(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '.' || c == '-';
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -212,31 +210,32 @@ HttpClient::~HttpClient() {
 HttpClient& HttpClient::Instance() {
   static HttpClient client;
   // The engine's client is pumped once per frame, before the fixed steps.
-  static const bool pumped = (Engine::AddFrameHook(FramePhase::FrameStart, [] { client.Pump(); }, true), true);
+  static const bool pumped = (Engine::AddFrameHook(
+                                  FramePhase::FrameStart, [] { client.Pump(); }, true),
+                              true);
   (void)pumped;
   return client;
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(std::string_view url, const HttpOptions& options,
-                                             HttpCallback onDone) {
+std::shared_ptr<HttpRequest> HttpClient::Get(std::string_view url, const HttpOptions& options, HttpCallback onDone) {
   return Start(url, nullptr, options, std::move(onDone));
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view url, const Form& form,
-                                              const HttpOptions& options, HttpCallback onDone) {
+std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view url, const Form& form, const HttpOptions& options,
+                                              HttpCallback onDone) {
   return Start(url, &form, options, std::move(onDone));
 }
 
-void HttpClient::Fail(const std::shared_ptr<HttpRequest>& request, std::string_view method,
-                      std::string_view url, std::string error) {
+void HttpClient::Fail(const std::shared_ptr<HttpRequest>& request, std::string_view method, std::string_view url,
+                      std::string error) {
   LogWarning("HTTP " + std::string(method) + " " + std::string(url) + " failed: " + error);
   request->state_ = HttpState::Error;
   request->error_ = std::move(error);
   if (request->onDone_) failedAtStart_.push_back(request);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view urlText, const Form* form,
-                                               const HttpOptions& options, HttpCallback onDone) {
+std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view urlText, const Form* form, const HttpOptions& options,
+                                               HttpCallback onDone) {
   std::shared_ptr<HttpRequest> request(new HttpRequest);
   request->onDone_ = std::move(onDone);
   const char* method = form ? "POST" : "GET";
@@ -284,8 +283,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view urlText, const F
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!caFile_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile_.c_str());
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.timeoutMs > 0 ? options.timeoutMs : 0L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                   options.connectTimeoutMs > 0 ? options.connectTimeoutMs : 0L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs > 0 ? options.connectTimeoutMs : 0L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);

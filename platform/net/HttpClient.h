@@ -91,10 +91,9 @@ class HttpClient {
 
   /// url: absolute http, https or file URL. A request that cannot start comes
   /// back already in Error; its callback still runs from the next Pump.
-  std::shared_ptr<HttpRequest> Get(std::string_view url, const HttpOptions& options = {},
-                                   HttpCallback onDone = {});
-  std::shared_ptr<HttpRequest> Post(std::string_view url, const Form& form,
-                                    const HttpOptions& options = {}, HttpCallback onDone = {});
+  std::shared_ptr<HttpRequest> Get(std::string_view url, const HttpOptions& options = {}, HttpCallback onDone = {});
+  std::shared_ptr<HttpRequest> Post(std::string_view url, const Form& form, const HttpOptions& options = {},
+                                    HttpCallback onDone = {});
 
   /// Advances every transfer without blocking and runs the callbacks of those
   /// that ended. Calls from inside a callback do nothing.

@@ -43,11 +43,13 @@ bool Check(const Json& doc, std::string* error) {
   auto version = doc.find("version");
   if (version == doc.end() || !version->is_number_integer() || version->get<std::int64_t>() != kVersion)
     return Fail(error, "unsupported bundle version");
-  return CheckMap(doc, "templates", [](const Json& v) { return v.is_object(); }, error) &&
-         CheckMap(doc, "scenes",
-                  [](const Json& v) { return v.is_object() && v.contains("objects") && v["objects"].is_array(); },
-                  error) &&
-         CheckMap(doc, "texts", [](const Json& v) { return v.is_string(); }, error);
+  return CheckMap(
+             doc, "templates", [](const Json& v) { return v.is_object(); }, error) &&
+         CheckMap(
+             doc, "scenes",
+             [](const Json& v) { return v.is_object() && v.contains("objects") && v["objects"].is_array(); }, error) &&
+         CheckMap(
+             doc, "texts", [](const Json& v) { return v.is_string(); }, error);
 }
 
 const Json* Member(const Json& doc, const char* map, std::string_view name) {

@@ -44,8 +44,8 @@ std::string Hex64(std::uint64_t v) {
 std::string DirectoryName(std::string_view fileName) {
   std::string clean;
   for (char c : fileName.substr(0, kMaxNamePart)) {
-    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                      c == '_' || c == '-';
+    const bool keep =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     clean += keep ? c : '_';
   }
   if (clean.empty()) clean = "bundle";
@@ -113,8 +113,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 /// Writes beside the target and renames over it: readers see the old file or the whole new one.
 bool WriteReplacing(const fs::path& target, std::string_view header, std::string_view content) {
   static std::atomic<unsigned> counter{0};
-  const fs::path temp = target.string() + std::string(kTempMark) + std::to_string(::getpid()) + "-" +
-                        std::to_string(counter++);
+  const fs::path temp =
+      target.string() + std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, header) && WriteAll(fd, content) && ::fsync(fd) == 0;
@@ -157,7 +157,10 @@ std::optional<Hash128> Hash128::Parse(std::string_view hex) {
   Hash128 h;
   for (std::size_t i = 0; i < 32; ++i) {
     const char c = hex[i];
-    int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    int v = (c >= '0' && c <= '9')   ? c - '0'
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                     : -1;
     if (v < 0) return std::nullopt;
     std::uint64_t& part = i < 16 ? h.high : h.low;
     part = (part << 4) | static_cast<std::uint64_t>(v);
@@ -271,9 +274,8 @@ std::vector<Hash128> BundleCache::CachedVersions(std::string_view fileName) {
     const auto time = it->last_write_time(timeError);
     if (hash && !timeError) found.push_back({time, *hash});
   }
-  std::sort(found.begin(), found.end(), [](const Version& a, const Version& b) {
-    return a.time != b.time ? a.time < b.time : a.hash < b.hash;
-  });
+  std::sort(found.begin(), found.end(),
+            [](const Version& a, const Version& b) { return a.time != b.time ? a.time < b.time : a.hash < b.hash; });
   // One hash cached from two URLs is one version, placed by its latest use.
   for (std::size_t i = 0; i < found.size(); ++i) {
     const bool later = std::any_of(found.begin() + static_cast<std::ptrdiff_t>(i) + 1, found.end(),

@@ -126,7 +126,9 @@ struct Builder {
 
   void ApplyFields() {
     FieldContext ctx;
-    ctx.resolve = [this](const Json& ref, const std::function<bool(Object*)>& accepts) { return Resolve(ref, accepts); };
+    ctx.resolve = [this](const Json& ref, const std::function<bool(Object*)>& accepts) {
+      return Resolve(ref, accepts);
+    };
     const FieldContext* previous = FieldContext::Current();
     FieldContext::Current() = &ctx;
     for (auto& p : pending) {

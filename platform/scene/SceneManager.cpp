@@ -181,7 +181,8 @@ int SceneManager::BuildIndex(std::string_view name) {
 
 std::string SceneManager::SceneName(int buildIndex) {
   const auto& b = State().build;
-  return buildIndex >= 0 && buildIndex < static_cast<int>(b.size()) ? b[static_cast<std::size_t>(buildIndex)] : std::string();
+  return buildIndex >= 0 && buildIndex < static_cast<int>(b.size()) ? b[static_cast<std::size_t>(buildIndex)]
+                                                                    : std::string();
 }
 
 int SceneManager::SceneCountInBuild() { return static_cast<int>(State().build.size()); }

@@ -49,7 +49,7 @@ class SceneManager {
   /// False, with nothing queued, for an unknown scene.
   static bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
-                                                       LoadSceneMode mode = LoadSceneMode::Single);
+                                                        LoadSceneMode mode = LoadSceneMode::Single);
   static bool UnloadScene(std::string_view name);
 
   static std::string ActiveSceneName();

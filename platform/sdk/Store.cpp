@@ -9,23 +9,34 @@ namespace platform {
 
 std::string_view ToString(PurchaseFailureReason reason) {
   switch (reason) {
-    case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-    case PurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
-    case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
-    case PurchaseFailureReason::SignatureInvalid: return "SignatureInvalid";
-    case PurchaseFailureReason::UserCancelled: return "UserCancelled";
-    case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
-    case PurchaseFailureReason::DuplicateTransaction: return "DuplicateTransaction";
-    case PurchaseFailureReason::Unknown: break;
+    case PurchaseFailureReason::PurchasingUnavailable:
+      return "PurchasingUnavailable";
+    case PurchaseFailureReason::ExistingPurchasePending:
+      return "ExistingPurchasePending";
+    case PurchaseFailureReason::ProductUnavailable:
+      return "ProductUnavailable";
+    case PurchaseFailureReason::SignatureInvalid:
+      return "SignatureInvalid";
+    case PurchaseFailureReason::UserCancelled:
+      return "UserCancelled";
+    case PurchaseFailureReason::PaymentDeclined:
+      return "PaymentDeclined";
+    case PurchaseFailureReason::DuplicateTransaction:
+      return "DuplicateTransaction";
+    case PurchaseFailureReason::Unknown:
+      break;
   }
   return "Unknown";
 }
 
 std::string_view ToString(StoreInitFailureReason reason) {
   switch (reason) {
-    case StoreInitFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-    case StoreInitFailureReason::NoProductsAvailable: return "NoProductsAvailable";
-    case StoreInitFailureReason::AppNotKnown: break;
+    case StoreInitFailureReason::PurchasingUnavailable:
+      return "PurchasingUnavailable";
+    case StoreInitFailureReason::NoProductsAvailable:
+      return "NoProductsAvailable";
+    case StoreInitFailureReason::AppNotKnown:
+      break;
   }
   return "AppNotKnown";
 }
@@ -234,9 +245,8 @@ bool FakeStore::Deliver() {
     const auto result = listener_->ProcessPurchase(product);
     if (result == PurchaseProcessingResult::Complete && product.receipt) {
       // The listener may have confirmed it already inside the call.
-      auto again = std::find_if(unconfirmed.begin(), unconfirmed.end(), [&](const Unconfirmed& u) {
-        return u.product.transactionID == product.transactionID;
-      });
+      auto again = std::find_if(unconfirmed.begin(), unconfirmed.end(),
+                                [&](const Unconfirmed& u) { return u.product.transactionID == product.transactionID; });
       if (again != unconfirmed.end()) {
         unconfirmed.erase(again);
         ++confirmed;

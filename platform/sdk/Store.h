@@ -142,7 +142,7 @@ class FakeStore : public Store, public StoreController, public StoreExtensions {
   std::deque<Outcome> outcomes;
 
   // Record.
-  std::vector<std::string> calls;  ///< "Initialize", "InitiatePurchase coins_1", "Confirm coins_1", ...
+  std::vector<std::string> calls;     ///< "Initialize", "InitiatePurchase coins_1", "Confirm coins_1", ...
   std::vector<std::string> payloads;  ///< of each initiated purchase, in order
   std::vector<Unconfirmed> unconfirmed;
   int confirmed = 0;

@@ -5,7 +5,10 @@
 namespace platform {
 
 void Widget::Describe(TypeBuilder<Widget>& t) {
-  t.Field("color", &Widget::color).Field("depth", &Widget::depth).Field("width", &Widget::width).Field("height", &Widget::height);
+  t.Field("color", &Widget::color)
+      .Field("depth", &Widget::depth)
+      .Field("width", &Widget::width)
+      .Field("height", &Widget::height);
 }
 
 void Widget::SetAlpha(float alpha) {

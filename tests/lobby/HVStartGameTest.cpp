@@ -30,7 +30,7 @@ TEST(HVStartGame, GameListDecidesEnabledAndLocked) {
   Apply(R"({"status":"ok","games_list":{"open":{"available":true,"enabled":true,"min_level":"1"},
       "closed":{"available":false,"enabled":"1","min_level_name":"Ten","priority":"2.5"}}})");
   const Case cases[] = {
-      {"open", false, true, false, std::nullopt},  {"closed", false, true, true, "Ten"},
+      {"open", false, true, false, std::nullopt},     {"closed", false, true, true, "Ten"},
       {"old", false, false, false, std::nullopt},  // the list was replaced whole
       {"missing", false, false, false, std::nullopt}, {"closed", true, true, false, "Ten"},
       {"missing", true, true, false, std::nullopt},

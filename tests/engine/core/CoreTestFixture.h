@@ -78,8 +78,7 @@ class BundleFiles {
 inline platform::Json BundleWith(const std::string& templateName, const std::string& type,
                                  platform::Json scenes = platform::Json::object()) {
   platform::Json doc = {{"format", "hv-bundle"}, {"version", 1}};
-  doc["templates"][templateName] = {{"name", "FromBundle"},
-                                    {"components", platform::Json::array({{{"type", type}}})}};
+  doc["templates"][templateName] = {{"name", "FromBundle"}, {"components", platform::Json::array({{{"type", type}}})}};
   doc["scenes"] = std::move(scenes);
   return doc;
 }

@@ -51,7 +51,11 @@ TEST_F(FixSizeTest, LeavesTheObjectAloneWhenItCannotMeasure) {
   } cases[] = {
       {"no height", [](GameObject*, GameObject*) {}, 0},
       {"no root", [](GameObject* r, GameObject*) { r->SetTag("Untagged"); }, 100},
-      {"flat root", [](GameObject* r, GameObject*) { r->GetTransform().SetLocalScale({1, 0, 1}); }, 100},
+      {"flat root",
+       [](GameObject* r, GameObject*) {
+         r->GetTransform().SetLocalScale({1, 0, 1});
+       },
+       100},
       {"no camera", [](GameObject* r, GameObject* i) { i->SetParent(nullptr); }, 100},
   };
   for (const auto& c : cases) {

@@ -58,8 +58,8 @@ TEST(FormatExtensions, DoublesTruncateAndOutOfRangeAmountsHaveDefinedTexts) {
       {999.9, "999", "999"},
       {1999999.0, "1,999,999", "1.99m"},
       {0.99, "0", "0"},
-      {-0.5, "0", "0"},                       // truncates to zero
-      {-1500.7, "-1,500", "-1,500"},          // a balance minus a pending bet
+      {-0.5, "0", "0"},               // truncates to zero
+      {-1500.7, "-1,500", "-1,500"},  // a balance minus a pending bet
       {-2500000, "-2,500,000", "-2.50m"},
       {std::nan(""), "0", "0"},
       {1e30, "18,446,744,073,709,551,615", "18,446,744,073,709.55m"},
@@ -110,7 +110,7 @@ TEST(FormatExtensions, FloatComparisons) {
   const float tiny = std::numeric_limits<float>::denorm_min();
   const Case cases[] = {
       {1.0f, 1.00001f, true, false}, {1.0f, 1.00003f, false, false}, {0.0f, 1e-5f, true, false},
-      {0.0f, 1.1e-5f, false, false}, {2.5f, 2.5f, true, true},        {0.0f, tiny, true, true},
+      {0.0f, 1.1e-5f, false, false}, {2.5f, 2.5f, true, true},       {0.0f, tiny, true, true},
       {0.0f, 2 * tiny, true, false}, {-1.0f, 1.0f, false, false},
   };
   for (const Case& c : cases) {

@@ -38,8 +38,8 @@ TEST_F(EffectsTest, BonusParticlesFollowTheCoinsWon) {
   struct Case {
     int coins, max;
     float speed, rate;
-  } cases[] = {{0, 100, 0, 5}, {50, 100, 0.1f, 15}, {150, 100, 0.2f, 25}, {100, 100, 0.2f, 25},
-               {-3, 100, 0, 5}, {5, 0, 0.2f, 25}, {0, 0, 0.2f, 25}};
+  } cases[] = {{0, 100, 0, 5},  {50, 100, 0.1f, 15}, {150, 100, 0.2f, 25}, {100, 100, 0.2f, 25},
+               {-3, 100, 0, 5}, {5, 0, 0.2f, 25},    {0, 0, 0.2f, 25}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.coins << "/" << c.max);
     bonus->ParticlesFromCoins(c.coins, c.max);

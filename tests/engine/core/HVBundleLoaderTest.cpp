@@ -92,7 +92,8 @@ TEST_F(BundleLoaderTest, CatalogueMergeKeepsAnEntryInUseUnlessItsUrlOrVersionCha
   // Catalogue records read from the server's JSON.
   BundleData read;
   ASSERT_TRUE(platform::FromJson(Json::parse(R"({"url": "https://cdn/x.bundle", "dependencies": "a;b",
-      "version": 4, "size": 100, "expire_time": 17, "crc": "4294967295", "blocking": true})"), read));
+      "version": 4, "size": 100, "expire_time": 17, "crc": "4294967295", "blocking": true})"),
+                                 read));
   EXPECT_EQ(read.version, 4);
   EXPECT_EQ(read.crc, 4294967295u);
   EXPECT_TRUE(read.blocking);

@@ -158,9 +158,9 @@ TEST_F(ComponentTest, RegisterBaseMakesAnInstanceFindableUnderEveryBaseBelowHVCo
     HVComponent* expected;
   };
   const Case cases[] = {
-      {&EffectLeaf::StaticType(), effect},     {&EffectMiddle::StaticType(), effect},
-      {&EffectBase::StaticType(), effect},     {&PlainLeaf::StaticType(), plain},
-      {&PlainBase::StaticType(), nullptr},     {&TWGameplay::StaticType(), gameplay},
+      {&EffectLeaf::StaticType(), effect},       {&EffectMiddle::StaticType(), effect},
+      {&EffectBase::StaticType(), effect},       {&PlainLeaf::StaticType(), plain},
+      {&PlainBase::StaticType(), nullptr},       {&TWGameplay::StaticType(), gameplay},
       {&TWGameplayBase::StaticType(), gameplay}, {&HVComponent::StaticType(), nullptr},
       {&HVSharedMethods::StaticType(), nullptr}, {nullptr, nullptr},
   };

@@ -52,8 +52,8 @@ TEST_F(FixCamerasTest, EachCameraIsAdjustedOncePerSceneBeforeItRenders) {
     platform::Rect rect;
   } cases[] = {
       {first, {0.25f, 0.5f, 1, 1}},
-      {skip, {0.25f, 0.5f, 0.5f, 0.5f}},         // tagged: viewport kept
-      {rig, {0.25f, 0.5f, 0.5f, 0.5f}},          // its rig moves the viewport itself
+      {skip, {0.25f, 0.5f, 0.5f, 0.5f}},            // tagged: viewport kept
+      {rig, {0.25f, 0.5f, 0.5f, 0.5f}},             // its rig moves the viewport itself
       {plainRig, {0.25f, 0.5f, 1.0002f, 1.0002f}},  // two recorded before it
       {last, {0.25f, 0.5f, 1.0003f, 1.0003f}},
   };
@@ -69,8 +69,8 @@ TEST_F(FixCamerasTest, EachCameraIsAdjustedOncePerSceneBeforeItRenders) {
 
   first->allowMSAA = skip->allowMSAA = true;
   Frame();
-  EXPECT_TRUE(first->allowMSAA);   // recorded: left alone
-  EXPECT_FALSE(skip->allowMSAA);   // not recorded: loses it at every render
+  EXPECT_TRUE(first->allowMSAA);  // recorded: left alone
+  EXPECT_FALSE(skip->allowMSAA);  // not recorded: loses it at every render
 }
 
 TEST_F(FixCamerasTest, ASceneLoadStartsTheCountAgain) {

@@ -191,10 +191,12 @@ TEST_F(InstantiationTest, ParentFollowsTheAttributesNearestFirst) {
       {"dialog and 3D", [] { return HVComponent::GetInstance<Dialog3D>(); }, "Dialogs"},
       {"3D and modal", [] { return HVComponent::GetInstance<Modal3D>(); }, "UI3D"},
       {"parent class registered", [] { return HVComponent::GetInstance<InfoBox>(); }, "InfoHolder"},
-      {"parent class gone", [container] {
+      {"parent class gone",
+       [container] {
          HVComponent::SafeDestroy(&container->GetGameObject());
          return HVComponent::NewInstance<InfoBox>();
-       }, "UI"},
+       },
+       "UI"},
   };
   for (const Case& c : cases) {
     HVComponent* made = c.create();

@@ -20,8 +20,7 @@ class MusicSourceTest : public testing::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    HVPlayerPrefs::instance =
-        std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
+    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
     platform::AudioLog::Clear();
   }
   void TearDown() override {
@@ -82,7 +81,7 @@ TEST_F(MusicSourceTest, StopSoundStopsItsChannels) {
     int channel;
     std::array<bool, 4> playing;  // after the stop; music plays on 0
   } cases[] = {
-      {-1, {false, false, true, true}}, {5, {false, false, true, true}}, {0, {false, false, true, true}},
+      {-1, {false, false, true, true}}, {5, {false, false, true, true}},  {0, {false, false, true, true}},
       {1, {true, false, true, true}},   {2, {true, false, false, false}}, {3, {true, false, true, false}},
   };
   for (const auto& c : cases) {
@@ -100,8 +99,8 @@ TEST_F(MusicSourceTest, StopSoundStopsItsChannels) {
 TEST_F(MusicSourceTest, CrossfadeTiming) {
   struct Case {
     float delta;
-    double after;      // seconds of frames
-    float outgoing;    // volume of the old track; -1: stopped
+    double after;    // seconds of frames
+    float outgoing;  // volume of the old track; -1: stopped
     float incoming;
   } cases[] = {
       {0.005f, 1.0 / 60, -1, 0.6f},  // ends in the first frame

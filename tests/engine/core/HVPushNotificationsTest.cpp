@@ -29,8 +29,8 @@ TEST_F(PushNotificationsTest, StartsTheServiceWithTheConfiguredIdWhenItStarts) {
   platform::GameObject::Create("Push")->AddComponent<HVPushNotifications>();
   EXPECT_TRUE(sdk->calls.empty());  // not before the component starts
   Frame();
-  EXPECT_EQ(sdk->calls, (std::vector<std::string>{"StartInit", "SetNotificationOpenedHandler", "EndInit",
-                                                  "SetInFocusDisplay"}));
+  EXPECT_EQ(sdk->calls,
+            (std::vector<std::string>{"StartInit", "SetNotificationOpenedHandler", "EndInit", "SetInFocusDisplay"}));
   EXPECT_EQ(sdk->applicationId, "1b4e28ba-2fa1-11d2-883f-0016d3cca427");
   EXPECT_FALSE(sdk->senderId.has_value());
   EXPECT_EQ(sdk->inFocusDisplay, platform::InFocusDisplay::Notification);
@@ -44,12 +44,9 @@ TEST_F(PushNotificationsTest, OnlyAGuidTextIsAcceptedAsTheId) {
     const char* id;
     bool ok;
   } cases[] = {
-      {"1B4E28BA-2FA1-11D2-883F-0016D3CCA427", true},
-      {"1b4e28ba2fa111d2883f0016d3cca427", false},
-      {"1b4e28ba-2fa1-11d2-883f-0016d3cca42", false},
-      {"1b4e28ba-2fa1-11d2-883f-0016d3cca42g", false},
-      {"1b4e28ba-2fa1-11d2-883f_0016d3cca427", false},
-      {"", false},
+      {"1B4E28BA-2FA1-11D2-883F-0016D3CCA427", true},  {"1b4e28ba2fa111d2883f0016d3cca427", false},
+      {"1b4e28ba-2fa1-11d2-883f-0016d3cca42", false},  {"1b4e28ba-2fa1-11d2-883f-0016d3cca42g", false},
+      {"1b4e28ba-2fa1-11d2-883f_0016d3cca427", false}, {"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

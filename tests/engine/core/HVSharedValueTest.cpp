@@ -98,7 +98,7 @@ TEST_F(SharedValueTest, EqualityFollowsTheKindOfValue) {
   HVSharedValue<Record> record{first};
   std::vector<Record> records;
   record.RegisterListener(owner, [&](const Record& v) { records.push_back(v); });
-  record.SetValue(first);                                   // same object
+  record.SetValue(first);                                      // same object
   record.SetValue(std::make_shared<PlayerBonusData>(*first));  // equal fields, new object
   record.SetValue(nullptr);
   record.SetValue(nullptr);

@@ -16,8 +16,11 @@ TEST_F(SpinButtonIdleAnimTest, TheAnimatorRunsExactlyWhileTheWatchedObjectIsOn) 
   struct Case {
     Watched watched;
     bool animating;
-  } cases[] = {{Watched::On, true},         {Watched::OffItself, false}, {Watched::OffByParent, true},
-               {Watched::Destroyed, false}, {Watched::None, false}};
+  } cases[] = {{Watched::On, true},
+               {Watched::OffItself, false},
+               {Watched::OffByParent, true},
+               {Watched::Destroyed, false},
+               {Watched::None, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.watched));
     ResetAll();

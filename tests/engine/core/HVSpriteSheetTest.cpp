@@ -104,7 +104,8 @@ TEST(SpriteSheetDefinition, AFaultyDefinitionStopsReadingLeavesNoFramesAndIsLogg
       {R"(<t height="9"><f n="0" x="1,5" y="0" w="1" h="1"/></t>)", "has a bad number x=\"1,5\""},
       {R"(<t height="9"><f n="0" x="0" y="0" w="1" h="1e99"/></t>)", "has a bad number h=\"1e99\""},
       {R"(<t height="9"><f n="0" x="0" y="0" w="1" h="1" oX="1" oY="1" oH="1"/></t>)", "lacks the attribute \"oW\""},
-      {R"(<t height="9" prefix="coin_"><f n="c.png" x="0" y="0" w="1" h="1"/></t>)", "shorter than its texture's prefix"},
+      {R"(<t height="9" prefix="coin_"><f n="c.png" x="0" y="0" w="1" h="1"/></t>)",
+       "shorter than its texture's prefix"},
       {R"(<t height="9"><f n="coin_0007.png" x="0" y="0" w="1" h="1"/></t>)", "a name without a frame number"},
       {R"(<t height="9"><f n="0" x="0" y="0" w="1" h="1"/><f n="2" x="0" y="0" w="1" h="1"/></t>)",
        "frame \"2\" has the frame number 2, outside 0 to 1"},
@@ -118,7 +119,8 @@ TEST(SpriteSheetDefinition, AFaultyDefinitionStopsReadingLeavesNoFramesAndIsLogg
     platform::LogCapture log;
     EXPECT_FALSE(sheet.ProcessDefinitionFile(std::string("<a>") + c.textures + "</a>")) << c.fault;
     EXPECT_TRUE(log.Contains(std::string("sprite sheet definition not read: ")) && log.Contains(c.fault))
-        << c.fault << "\n" << log.Text();
+        << c.fault << "\n"
+        << log.Text();
     EXPECT_EQ(sheet.MaxFrames(), 0);
     EXPECT_FALSE(sheet.canAnimate());
     EXPECT_TRUE(sheet.Sprites().empty());
@@ -126,7 +128,8 @@ TEST(SpriteSheetDefinition, AFaultyDefinitionStopsReadingLeavesNoFramesAndIsLogg
 }
 
 TEST(SpriteSheetGrid, FramesRunLeftToRightTopRowFirstAcrossTextures) {
-  const SheetMaterial m = Animated("Halvane/Sprite Sheet", {Tex(256, 256, 0.25f, 1.0f / 3), Tex(128, 192, 0.5f, 1.0f / 3)});
+  const SheetMaterial m =
+      Animated("Halvane/Sprite Sheet", {Tex(256, 256, 0.25f, 1.0f / 3), Tex(128, 192, 0.5f, 1.0f / 3)});
   HVSpriteSheet sheet;
   sheet.Setmaterial(&m);
   EXPECT_EQ(sheet.Frames(), (std::vector<int>{12, 18, 18, 18, 18, 18, 18}));
@@ -139,7 +142,8 @@ TEST(SpriteSheetGrid, FramesRunLeftToRightTopRowFirstAcrossTextures) {
     int frame, texture;
     float u, v;
   };
-  const Cell cells[] = {{0, 0, 0, 2.0f / 3}, {4, 0, 0, 1.0f / 3}, {11, 0, 0.75f, 0}, {12, 1, 0, 2.0f / 3}, {17, 1, 0.5f, 0}};
+  const Cell cells[] = {
+      {0, 0, 0, 2.0f / 3}, {4, 0, 0, 1.0f / 3}, {11, 0, 0.75f, 0}, {12, 1, 0, 2.0f / 3}, {17, 1, 0.5f, 0}};
   for (const Cell& c : cells) {
     SheetFrame f;
     ASSERT_TRUE(sheet.SetCurrentFrame(&f, c.frame)) << c.frame;
@@ -171,10 +175,10 @@ TEST(SpriteSheetGrid, PaddingOffsetAndRoundingHalvesToEven) {
 
 TEST(SpriteSheetGrid, TexturesThatHoldNoCellGiveNoFrames) {
   const float nan = std::nanf("");
-  const SheetMaterial::Texture broken[] = {Tex(256, 256, 0, 0.5f), Tex(256, 256, 0.5f, 0), Tex(0, 256, 0.5f, 0.5f),
-                                           Tex(256, 256, nan, 0.5f), Tex(256, 256, -0.5f, 0.5f),
-                                           Tex(256, 256, 2.0f, 0.5f),  // a cell wider than the texture
-                                           Tex(256, 256, 1e-9f, 1e-9f)};
+  const SheetMaterial::Texture broken[] = {
+      Tex(256, 256, 0, 0.5f),     Tex(256, 256, 0.5f, 0),    Tex(0, 256, 0.5f, 0.5f), Tex(256, 256, nan, 0.5f),
+      Tex(256, 256, -0.5f, 0.5f), Tex(256, 256, 2.0f, 0.5f),  // a cell wider than the texture
+      Tex(256, 256, 1e-9f, 1e-9f)};
   for (const auto& t : broken) {
     const SheetMaterial m = Animated("Halvane/Symbol", {t});
     platform::LogCapture log;

@@ -36,11 +36,10 @@ TEST_F(Strings, LookupsTakeTheFirstTableThatHasTheKeyAndItem) {
       {"shared", "en", "from awards"},  // both have it: the table added first
       {"shared", "font", "Body"},       // the first lacks the item: the second's
       {"award1", "fontsize", "24"},     // numbers by their decimal text
-      {"levelcomment-1", "imagefile", "7"},
-      {"levelcomment-1", "de", std::nullopt},
-      {"missing", "en", std::nullopt},
+      {"levelcomment-1", "imagefile", "7"}, {"levelcomment-1", "de", std::nullopt}, {"missing", "en", std::nullopt},
   };
-  for (const Lookup& l : lookups) EXPECT_EQ(HVStrings::itemValueFromKey(l.key, l.item), l.value) << l.key << " " << l.item;
+  for (const Lookup& l : lookups)
+    EXPECT_EQ(HVStrings::itemValueFromKey(l.key, l.item), l.value) << l.key << " " << l.item;
   EXPECT_EQ(HVStrings::stringFromKey("award2"), "Big Win");
   EXPECT_EQ(HVStrings::stringFromKey("award2", "imagefile"), "trophy");
   EXPECT_EQ(HVStrings::fontFromKey("award1"), "Title");
@@ -52,8 +51,10 @@ TEST_F(Strings, FontSizesAreIntegersAndAnythingElseIsLoggedAsZero) {
     int size;
     bool logged;
   };
-  const Size sizes[] = {{"award1", 24, false}, {"award2", 18, false}, {"missing", 0, false},
-                        {"shared", 0, true},   // 12.5
+  const Size sizes[] = {{"award1", 24, false},
+                        {"award2", 18, false},
+                        {"missing", 0, false},
+                        {"shared", 0, true},  // 12.5
                         {"levelcomment-1", 0, true}};
   for (const Size& s : sizes) {
     platform::LogCapture log;
@@ -131,10 +132,11 @@ TEST_F(StringsLoader, AScenesLoaderReplacesEveryTableWithItsOwnAtItsFirstFrame) 
     HVStrings::releaseStringData();
     ASSERT_TRUE(HVStrings::loadStringData("old", R"({"award1": {"en": "Old"}})", false));
     platform::SceneManager::AddToBuild(
-        "Strings", platform::Json{{"objects",
-                                   {{{"name", "Loader"},
-                                     {"components",
-                                      {{{"type", "HVStringsLoader"}, {"fields", {{"stringData", c.stringData}}}}}}}}}});
+        "Strings",
+        platform::Json{
+            {"objects",
+             {{{"name", "Loader"},
+               {"components", {{{"type", "HVStringsLoader"}, {"fields", {{"stringData", c.stringData}}}}}}}}}});
     platform::LogCapture log;
     platform::SceneManager::LoadScene("Strings");
     Frame();

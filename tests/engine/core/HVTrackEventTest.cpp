@@ -29,8 +29,8 @@ class TrackEventTest : public testing::CoreTest {
 };
 
 TEST_F(TrackEventTest, NamesAreCutAtFortyCharactersNeverInsideOne) {
-  const std::string e = "\xC3\xA9";           // é, 2 bytes
-  const std::string euro = "\xE2\x82\xAC";    // €, 3 bytes
+  const std::string e = "\xC3\xA9";             // é, 2 bytes
+  const std::string euro = "\xE2\x82\xAC";      // €, 3 bytes
   const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes
   auto repeat = [](const std::string& s, int n) {
     std::string out;
@@ -67,29 +67,53 @@ TEST_F(TrackEventTest, EventsCarryTheirParametersInOrder) {
     AppEventParameters parameters;
   } cases[] = {
       {[] { HVTrackEvent::TrackLogin(); }, "USER_LOGIN", {}},
-      {[] { HVTrackEvent::TrackFBLogin(); }, "fb_mobile_complete_registration", {{"fb_registration_method", "Facebook"}}},
-      {[] { HVTrackEvent::TrackAppleLogin(); }, "fb_mobile_complete_registration", {{"fb_registration_method", "Apple"}}},
+      {[] { HVTrackEvent::TrackFBLogin(); },
+       "fb_mobile_complete_registration",
+       {{"fb_registration_method", "Facebook"}}},
+      {[] { HVTrackEvent::TrackAppleLogin(); },
+       "fb_mobile_complete_registration",
+       {{"fb_registration_method", "Apple"}}},
       {[] { HVTrackEvent::TrackSpendCredits("Lobby_normal", "100"); },
        "SPEND_CREDITS",
        {{"fb_content_id", "Lobby_normal"}, {"fb_currency", "credits"}, {"fb_num_items", "100"}}},
       {[] { HVTrackEvent::TrackEarnCredits("Lobby_gamble", "7"); },
        "EARN_CREDITS",
        {{"fb_content_id", "Lobby_gamble"}, {"fb_currency", "credits"}, {"fb_num_items", "7"}}},
-      {[] { HVTrackEvent::TrackScreen("FEATURE"); }, "CONTENT_VIEW", {{"fb_content_id", "Lobby"}, {"fb_content_type", "FEATURE"}}},
+      {[] { HVTrackEvent::TrackScreen("FEATURE"); },
+       "CONTENT_VIEW",
+       {{"fb_content_id", "Lobby"}, {"fb_content_type", "FEATURE"}}},
       {[] { HVTrackEvent::TrackShowOffer("o1"); }, "PRESENT_OFFER", {{"fb_content_id", "o1"}, {"SCENE_NAME", "Lobby"}}},
-      {[] { HVTrackEvent::TrackAutoCloseOffer("o1"); }, "AUTOCLOSE_OFFER", {{"fb_content_id", "o1"}, {"SCENE_NAME", "Lobby"}}},
+      {[] { HVTrackEvent::TrackAutoCloseOffer("o1"); },
+       "AUTOCLOSE_OFFER",
+       {{"fb_content_id", "o1"}, {"SCENE_NAME", "Lobby"}}},
       {[] { HVTrackEvent::TrackAddToCart("coins1", "USD", "0.99"); },
        "PURCHASE_ADD_TO_CART",
-       {{"fb_content_id", "coins1"}, {"fb_currency", "USD"}, {"PRICE", "0.99"}, {"SCENE_NAME", "Lobby"}, {"PLAYER_ID", "42"}}},
+       {{"fb_content_id", "coins1"},
+        {"fb_currency", "USD"},
+        {"PRICE", "0.99"},
+        {"SCENE_NAME", "Lobby"},
+        {"PLAYER_ID", "42"}}},
       {[] { HVTrackEvent::TrackShopOpen("OpenShopAutomaticallyAfterTheLevelUpDialog", "coins1", "USD", "0.99"); },
        "OpenShopAutomaticallyAfterTheLevelUpDialog",  // not cut
-       {{"fb_content_id", "coins1"}, {"fb_currency", "USD"}, {"PRICE", "0.99"}, {"SCENE_NAME", "Lobby"}, {"PLAYER_ID", "42"}}},
+       {{"fb_content_id", "coins1"},
+        {"fb_currency", "USD"},
+        {"PRICE", "0.99"},
+        {"SCENE_NAME", "Lobby"},
+        {"PLAYER_ID", "42"}}},
       {[] { HVTrackEvent::TrackPurchaseInit("coins1", "USD", "0.99"); },
        "PURCHASE_INITIATED",
-       {{"fb_content_id", "coins1"}, {"fb_currency", "USD"}, {"PRICE", "0.99"}, {"SCENE_NAME", "Lobby"}, {"PLAYER_ID", "42"}}},
+       {{"fb_content_id", "coins1"},
+        {"fb_currency", "USD"},
+        {"PRICE", "0.99"},
+        {"SCENE_NAME", "Lobby"},
+        {"PLAYER_ID", "42"}}},
       {[] { HVTrackEvent::TrackPurchaseSuccess("coins1", "USD", "0.99", "t9"); },
        "PURCHASE_SUCCESS",
-       {{"fb_content_id", "coins1"}, {"fb_currency", "USD"}, {"PRICE", "0.99"}, {"SCENE_NAME", "Lobby"}, {"PLAYER_ID", "42"},
+       {{"fb_content_id", "coins1"},
+        {"fb_currency", "USD"},
+        {"PRICE", "0.99"},
+        {"SCENE_NAME", "Lobby"},
+        {"PLAYER_ID", "42"},
         {"TRANSACTION_ID", "t9"}}},
       {[] { HVTrackEvent::TrackPurchaseFail("coins1", "USD", "0.99", "UserCancelled"); },
        "PURCHASE_FAIL",  // no scene name, no player id
@@ -112,7 +136,7 @@ TEST_F(TrackEventTest, TheComponentReportsOnItsTriggers) {
     bool onStart, onEnable, onClick, oneTime;
     int reports;  // after start, a second enable and a tap
   } cases[] = {
-      {true, true, true, false, 4},  {true, true, true, true, 1},  {false, true, true, true, 1},
+      {true, true, true, false, 4},   {true, true, true, true, 1},    {false, true, true, true, 1},
       {false, true, false, false, 2}, {false, false, true, false, 1}, {false, false, false, false, 0},
   };
   for (const auto& c : cases) {

@@ -14,7 +14,8 @@ using platform::MakeAnimationClip;
 class OverrideSpeedsTest : public HVEngine::testing::CoreTest {
  protected:
   /// An inactive object with states idle, spin, win; the override is made when it is activated.
-  OverrideAnimationSpeeds* Make(std::optional<std::vector<std::string>> names, std::optional<std::vector<float>> speeds) {
+  OverrideAnimationSpeeds* Make(std::optional<std::vector<std::string>> names,
+                                std::optional<std::vector<float>> speeds) {
     GameObject* g = GameObject::Create("Button");
     g->SetActive(false);
     anim = g->AddComponent<Animation>();
@@ -39,8 +40,8 @@ TEST_F(OverrideSpeedsTest, SpeedsApplyAtCreationOverTheShorterList) {
     float idle, spin, win;
   } cases[] = {
       {Names({"spin", "win"}), Speeds({2, 0.5f}), 1, 2, 0.5f},
-      {Names({"spin", "win", "idle"}), Speeds(std::vector<float>{2}), 1, 2, 1},    // more names than speeds
-      {Names({"win"}), Speeds({3, 4, 5}), 1, 1, 3},              // more speeds than names
+      {Names({"spin", "win", "idle"}), Speeds(std::vector<float>{2}), 1, 2, 1},  // more names than speeds
+      {Names({"win"}), Speeds({3, 4, 5}), 1, 1, 3},                              // more speeds than names
       {Names({"missing", "idle"}), Speeds({9, 0.25f}), 0.25f, 1, 1},
       {std::nullopt, Speeds(std::vector<float>{2}), 1, 1, 1},
       {Names({"spin"}), std::nullopt, 1, 1, 1},

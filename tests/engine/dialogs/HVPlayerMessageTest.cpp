@@ -38,7 +38,8 @@ TEST_F(PlayerMessageTest, TheMetaBlockRefillsTheQueueThroughThePort) {
   HVPlayerMessage::systemMessagesViewed = 9;
   Network::httpResponse<Network::httpGenericData> r;
   ASSERT_TRUE(platform::ParseJson(R"({"meta":{"status":"ok","player_messages":{"k":{"Created_Time":"4",
-      "Subject":"Notify Player"}},"system_messages":{"s":{"Created_Time":6}}}})", r));
+      "Subject":"Notify Player"}},"system_messages":{"s":{"Created_Time":6}}}})",
+                                  r));
   Network::HVMetaBlock::ParseMeta({}, "a/tick.php", r.meta, true, {});
   ASSERT_EQ(HVPlayerMessage::messageQueue.size(), 2u);
   EXPECT_FALSE(HVPlayerMessage::messageQueue[0].isSystemMessage);
@@ -76,7 +77,7 @@ TEST_F(PlayerMessageTest, OnlyDueUnviewedMessagesAreOfferedInOrder) {
   MessageData expired = Message(now - 10, "A");
   expired.Expiry_Time = now - 1;
   HVPlayerMessage::messageQueue = {Message(now - 5, "A"), Message(now + 1'000'000, "A"), expired,
-                                   Message(now - 4, "A"), Message(now - 3, "A", true), Message(now - 2, "B")};
+                                   Message(now - 4, "A"), Message(now - 3, "A", true),   Message(now - 2, "B")};
   HVPlayerMessage::messagesViewed.Mark(now - 4);
   HVPlayerMessage::ProcessMessages();
   const auto t = [&](std::int64_t d) { return "A:" + std::to_string(now + d); };

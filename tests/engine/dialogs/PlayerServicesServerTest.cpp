@@ -75,7 +75,8 @@ class MessageServerTest : public testing::DialogsTest {
     EXPECT_TRUE(server->ClearLog());
     int successes = 0;
     bool ended = false;
-    net->StartTask(Tick(net, [&successes] { ++successes; }, &ended));
+    net->StartTask(Tick(
+        net, [&successes] { ++successes; }, &ended));
     EXPECT_TRUE(gametest::RunFramesUntil([&] { return ended; }));
     EXPECT_EQ(successes, 1);
     const auto log = server->Log("a/tick.php");
@@ -106,9 +107,8 @@ TEST_F(MessageServerTest, ShownMessagesAndHandledEventsAreAcknowledgedOnce) {
   // As the game network's fixed step does: messages, then events.
   HVPlayerMessage::ProcessMessages();
   HVGameEvents::ProcessEvents();  // no handler takes an award here: marked viewed unseen
-  ASSERT_TRUE(gametest::RunFramesUntil([] {
-    return !HVComponent::InstanceExists<HVPlayerMessage>() && HVPlayerMessage::systemMessagesViewed >= 0;
-  }));
+  ASSERT_TRUE(gametest::RunFramesUntil(
+      [] { return !HVComponent::InstanceExists<HVPlayerMessage>() && HVPlayerMessage::systemMessagesViewed >= 0; }));
 
   sent = PostTick();
   EXPECT_EQ(Field(sent, "player_messages_read"), playerTime);
@@ -125,8 +125,8 @@ TEST_F(MessageServerTest, ShownMessagesAndHandledEventsAreAcknowledgedOnce) {
 
 TEST_F(MessageServerTest, TheServersMetaBlockReachesTheSharedStateAndTheDialogs) {
   ASSERT_TRUE(server->Control("player", {{"balance", 16777217.5}, {"points", 5}, {"name", "Ann"}}));
-  ASSERT_TRUE(server->Control("meta", {{"flags", {{"show_low_coins_popup", 1}}},
-                                       {"low_coins_popup", {{"type", "free"}, {"value", "2500"}}}}));
+  ASSERT_TRUE(server->Control(
+      "meta", {{"flags", {{"show_low_coins_popup", 1}}}, {"low_coins_popup", {{"type", "free"}, {"value", "2500"}}}}));
   PostTick();
   EXPECT_EQ(HVSharedData::playerBalance.Value(), 16777217.5);  // beyond 2^24: kept exact
   EXPECT_EQ(HVSharedData::currentPlayerName.Value(), "Ann");

@@ -143,8 +143,8 @@ TEST_F(StartupScreensTest, RatingPromptRaisesItsEventsAndDetectsANewVersionOnce)
   const struct {
     void (HVUnirate::*button)();
     const char* expected;
-  } cases[] = {{&HVUnirate::RateNow, "attempt"}, {&HVUnirate::Decline, "declined"},
-               {&HVUnirate::RemindLater, "reminder"}};
+  } cases[] = {
+      {&HVUnirate::RateNow, "attempt"}, {&HVUnirate::Decline, "declined"}, {&HVUnirate::RemindLater, "reminder"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     auto* prompt = HVComponent::GetInstance<HVUnirate>();

@@ -13,7 +13,9 @@ class GameInfoTest : public ::testing::Test {
   void SetUp() override {
     GameInfo::Data.emplace();
     (*GameInfo::Data)["lobby"] = GameData{"Lobby", {}, {}, {}};
-    GameData thornvale{"Thornvale", {}, [](std::optional<std::string_view> t) { return GameInfo::ServerPath("thornvale", t); },
+    GameData thornvale{"Thornvale",
+                       {},
+                       [](std::optional<std::string_view> t) { return GameInfo::ServerPath("thornvale", t); },
                        &NoPaytable};
     (*GameInfo::Data)["thornvale"] = thornvale;
     (*GameInfo::Data)["stub"] = GameData{"StubGame", {}, {}, {}};
@@ -43,7 +45,7 @@ TEST_F(GameInfoTest, UrlTableServesExactTypesOnly) {
       {"thornvale", "Spin", std::nullopt},
       {"thornvale", "jackpot", std::nullopt},
       {"thornvale", std::nullopt, std::nullopt},
-      {"stub", "spin", std::nullopt},   // a row without a URL table
+      {"stub", "spin", std::nullopt},  // a row without a URL table
       {"lobby", "awards", std::nullopt},
       {"nope", "spin", std::nullopt},
   };

@@ -49,7 +49,7 @@ class GameServer {
   platform::ChildProcess process_;
   int port_ = 0;
   bool tls_ = false;
-  std::string dir_;   ///< temporary folder of the certificate
+  std::string dir_;  ///< temporary folder of the certificate
   std::string cert_;
 };
 

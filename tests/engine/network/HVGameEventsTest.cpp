@@ -12,7 +12,6 @@
 namespace HVEngine::Network {
 namespace {
 
-
 std::vector<std::string> offered;  ///< "<handler>:<created_time>"
 
 bool TakesAwards(const EventData& e) {

@@ -22,7 +22,9 @@ using namespace std::chrono_literals;
 
 /// Stands in for the reelset wait: ends once *spinning is false.
 platform::Task Wait(const bool* spinning) {
-  std::function<bool()> stillSpinning = [spinning] { return *spinning; };  // a named closure: GCC 12 destroys operand ones twice
+  std::function<bool()> stillSpinning = [spinning] {
+    return *spinning;
+  };  // a named closure: GCC 12 destroys operand ones twice
   co_await platform::While(std::move(stillSpinning));
 }
 
@@ -100,7 +102,8 @@ class MetaBlockTest : public ::testing::Test {
     platform::SceneManager::LoadScene(name);
     platform::Engine::Tick(1.0 / 60);
     ASSERT_EQ(HVSharedMethods::ActiveSceneName(), name);
-    host.component = platform::GameObject::Create("Network")->AddComponent<HVComponent>();  // the old one went with its scene
+    host.component =
+        platform::GameObject::Create("Network")->AddComponent<HVComponent>();  // the old one went with its scene
   }
 
   Recorder rec;
@@ -139,10 +142,10 @@ TEST_F(MetaBlockTest, StatisticsSetBalanceLevelAndPoints) {
       {"numbers as JSON numbers", R"({"Current_Level":4,"Next_Level":5,"Lower_Points_Limit":0,"User_Points":3,
         "Points_To_Advance":9,"Balance_Coins":16777217.25,"Maximum_Bet":2.5})",
        0, true, 16777217.25, 2.5f, 4, 5, 0, nullptr, "", 3, 9},
-      {"balance kept while updateBalance is off", R"({"Current_Level":"3","Next_Level":"4","Balance_Coins":"99"})",
-       50, false, 50, 0, 3, 4, 0, nullptr, "", 0, 0},
-      {"a negative balance held blocks the whole block", R"({"Current_Level":"9","Balance_Coins":"99"})",
-       -1, true, -1, 0, 0, 0, 0, "", "", 0, 0},
+      {"balance kept while updateBalance is off", R"({"Current_Level":"3","Next_Level":"4","Balance_Coins":"99"})", 50,
+       false, 50, 0, 3, 4, 0, nullptr, "", 0, 0},
+      {"a negative balance held blocks the whole block", R"({"Current_Level":"9","Balance_Coins":"99"})", -1, true, -1,
+       0, 0, 0, 0, "", "", 0, 0},
       {"texts that are not numbers leave their fields", R"({"Current_Level":"x","Next_Level":"4",
         "Balance_Coins":"12,5","Maximum_Bet":"lots","Total_Spins":"7"})",
        5, true, 5, 0, 0, 4, 7, nullptr, "", 0, 0},
@@ -164,8 +167,7 @@ TEST_F(MetaBlockTest, StatisticsSetBalanceLevelAndPoints) {
     EXPECT_EQ(HVSharedData::currentLevelID, c.level);
     EXPECT_EQ(HVSharedData::nextLevelID, c.next);
     EXPECT_EQ(HVSharedData::totalSpins, c.spins);
-    EXPECT_EQ(HVSharedData::currentLevel.Value(),
-              c.levelName ? std::optional<std::string>(c.levelName) : std::nullopt);
+    EXPECT_EQ(HVSharedData::currentLevel.Value(), c.levelName ? std::optional<std::string>(c.levelName) : std::nullopt);
     EXPECT_EQ(HVSharedData::nextLevel.Value(), std::optional<std::string>(c.nextName));
     EXPECT_EQ(HVSharedData::currentPoints.Value(), c.points);
     EXPECT_EQ(HVSharedData::pointsNeeded.Value(), c.needed);
@@ -272,8 +274,9 @@ TEST_F(MetaBlockTest, JackpotsAreSetByKeyAndTheGameListReplacedWhole) {
   Apply(R"({"status":"ok","vip_jackpots":{"balance":"5"},"game_jackpots":{"a":{"balance":1},"b":{"x":{"balance":2}}},
            "games_list":{"a":{"available":true,"min_level":3,"priority":"1.5"},"b":{"enabled":true}}})");
   Apply(R"({"status":"ok","game_jackpots":{"a":{"balance":7}},"games_list":{"c":{"min_level_name":"Ten"}}})");
-  EXPECT_EQ(rec.jackpots, (std::map<std::string, std::string>{
-                              {"a", R"({"balance":7})"}, {"b", R"({"x":{"balance":2}})"}, {"vip_jackpots", R"({"balance":"5"})"}}));
+  EXPECT_EQ(rec.jackpots,
+            (std::map<std::string, std::string>{
+                {"a", R"({"balance":7})"}, {"b", R"({"x":{"balance":2}})"}, {"vip_jackpots", R"({"balance":"5"})"}}));
   ASSERT_TRUE(rec.unlocks);
   ASSERT_EQ(rec.unlocks->size(), 1u);
   EXPECT_EQ(rec.unlocks->get("c")->min_level_name, "Ten");
@@ -320,11 +323,17 @@ TEST_F(MetaBlockTest, LowCoinsFlagOpensGiftOrLowFunds) {
     int lowFunds;
   };
   const Case cases[] = {
-      {"free gift", R"("flags":{"show_low_coins_popup":0},"low_coins_popup":{"type":"free","value":"2500"})", false,
-       {2500}, 0},
+      {"free gift",
+       R"("flags":{"show_low_coins_popup":0},"low_coins_popup":{"type":"free","value":"2500"})",
+       false,
+       {2500},
+       0},
       {"other type", R"("flags":{"show_low_coins_popup":true},"low_coins_popup":{"type":"offer"})", false, {}, 1},
-      {"other type, already shown", R"("flags":{"show_low_coins_popup":1},"low_coins_popup":{"type":"x"})", true,
-       {}, 0},
+      {"other type, already shown",
+       R"("flags":{"show_low_coins_popup":1},"low_coins_popup":{"type":"x"})",
+       true,
+       {},
+       0},
       {"flag without its block counts as not free", R"("flags":{"show_low_coins_popup":null})", false, {}, 1},
       {"block without the flag", R"("flags":{"other":1},"low_coins_popup":{"type":"free","value":1})", false, {}, 0},
       {"flags as an empty list", R"("flags":[],"low_coins_popup":{"type":"free","value":1})", false, {}, 0},

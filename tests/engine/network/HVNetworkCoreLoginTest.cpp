@@ -123,11 +123,13 @@ TEST_F(LoginTest, StartUpScreensOpenInTheirOrder) {
     screens.invitationShown = c.invitationShown;
     if (c.linked) {
       // What the meta block reports for a linked, logged-in account.
-      ASSERT_TRUE(server->Control(
-          "meta", {{"info",
-                    {{"Name", "Linked"}, {"Facebook_Connected", "1"}, {"Facebook_Logged_In", "1"},
-                     {"Facebook_Email_Opt_In", "0"}, {"Facebook_Email_Opt_In_Bonus", "0"},
-                     {"Facebook_First_Login_Bonus", "0"}}}}));
+      ASSERT_TRUE(server->Control("meta", {{"info",
+                                            {{"Name", "Linked"},
+                                             {"Facebook_Connected", "1"},
+                                             {"Facebook_Logged_In", "1"},
+                                             {"Facebook_Email_Opt_In", "0"},
+                                             {"Facebook_Email_Opt_In_Bonus", "0"},
+                                             {"Facebook_First_Login_Bonus", "0"}}}}));
     }
     StartNetwork();
     ASSERT_TRUE(RunUntil(&LoggedIn));

@@ -187,8 +187,16 @@ TEST_F(TransportTest, StatusReactions) {
       {"503 asks for a new login", 503, "busy", false, "RELOGIN", false, true, 0, {}, {}},
       {"disabled account", 401, "Sorry: Disabled User Account", false, {}, false, false, 1, {}, {}},
       {"invalid user session", 401, "Invalid User Session", false, {}, false, false, 1, {}, {}},
-      {"device refused with a page", 401, "Device Not Allowed To Login url: https://example.test/update ", false, {},
-       true, false, 0, {"https://example.test/update"}, {}},
+      {"device refused with a page",
+       401,
+       "Device Not Allowed To Login url: https://example.test/update ",
+       false,
+       {},
+       true,
+       false,
+       0,
+       {"https://example.test/update"},
+       {}},
       {"device refused without a page", 401, "Device Not Allowed To Login", false, {}, true, false, 0, {""}, {}},
       {"device refused on a get: nothing", 401, "Device Not Allowed To Login", true, {}, true, true, 0, {}, {}},
       {"expired session", 401, "Expired User Session", false, {}, true, true, 0, {}, {false}},
@@ -202,8 +210,8 @@ TEST_F(TransportTest, StatusReactions) {
     dialogs = {};
     HVNetworkCore::deviceAuthed = HVNetworkCore::playerAuthed = true;
     net->canTalk = true;
-    ASSERT_TRUE(server->Fault({{"kind", "status"}, {"path", "a/tick.php"}, {"times", 1}, {"status", c.status},
-                               {"body", c.body}}));
+    ASSERT_TRUE(server->Fault(
+        {{"kind", "status"}, {"path", "a/tick.php"}, {"times", 1}, {"status", c.status}, {"body", c.body}}));
     std::optional<std::string> code;
     int results = 0;
     bool done = false;
@@ -213,9 +221,9 @@ TEST_F(TransportTest, StatusReactions) {
     if (c.get)
       net->StartTask(Then(net->httpGet<httpResponse<httpGenericData>>(url, hold, true, error, 0), &done));
     else
-      net->StartTask(Then(
-          net->httpPost<httpResponse<httpGenericData>>(url, MakeForm({{"x", "1"}}), hold, true, nullptr, error, 0),
-          &done));
+      net->StartTask(
+          Then(net->httpPost<httpResponse<httpGenericData>>(url, MakeForm({{"x", "1"}}), hold, true, nullptr, error, 0),
+               &done));
     ASSERT_TRUE(gametest::RunFramesUntil([&] { return done; }));
     platform::Engine::Tick(1.0 / 60);  // the delayed dialogs wait one frame
     platform::Engine::Tick(1.0 / 60);
@@ -253,8 +261,8 @@ TEST_F(TransportTest, FiveLostAttemptsFailWithTheIndicatorFromTheThird) {
 TEST_F(TransportTest, ARetriedPostSignsItsLatestAttempt) {
   Login();
   // 400 is retried like a lost attempt (a dropped connection may be re-sent by libcurl itself).
-  ASSERT_TRUE(server->Fault({{"kind", "status"}, {"path", "a/tick.php"}, {"times", 2}, {"status", 400},
-                             {"body", "bad"}}));
+  ASSERT_TRUE(
+      server->Fault({{"kind", "status"}, {"path", "a/tick.php"}, {"times", 2}, {"status", 400}, {"body", "bad"}}));
   dialogs = {};
   const auto out = Run("a/tick.php", MakeForm({{"x", "1"}}));
   EXPECT_EQ(out->successes, 1);
@@ -271,8 +279,8 @@ TEST_F(TransportTest, ARetriedPostSignsItsLatestAttempt) {
 TEST_F(TransportTest, ReloginRestartIsAwaitedAndCarriesEveryField) {
   Login();
   ASSERT_TRUE(server->ClearLog());
-  ASSERT_TRUE(server->Fault({{"kind", "status"}, {"path", "a/tick.php"}, {"times", 1}, {"status", 503},
-                             {"body", "busy"}}));
+  ASSERT_TRUE(
+      server->Fault({{"kind", "status"}, {"path", "a/tick.php"}, {"times", 1}, {"status", 503}, {"body", "busy"}}));
   const auto out = Run("a/tick.php", MakeForm({{"spin_id", "7"}}));
   // The caller gets the restarted call's outcome, once.
   EXPECT_EQ(out->results, 1);
@@ -284,7 +292,7 @@ TEST_F(TransportTest, ReloginRestartIsAwaitedAndCarriesEveryField) {
   ASSERT_EQ(ticks.size(), 2u);
   EXPECT_EQ(ticks[1].value("signature", ""), "ok");
   // The restart appends to the same form: the caller's field once, the rest once per run.
-  const std::pair<const char*, std::size_t> counts[] = {{"spin_id", 1},   {"tracking_client_state", 2},
+  const std::pair<const char*, std::size_t> counts[] = {{"spin_id", 1},    {"tracking_client_state", 2},
                                                         {"request_id", 2}, {"timestamp", 2},
                                                         {"attemptID", 2},  {"post_hash", 2}};
   for (const auto& [key, count] : counts) EXPECT_EQ(FieldValues(ticks[1], key).size(), count) << key;
@@ -351,9 +359,9 @@ TEST_F(TransportTest, TwoExchangesInOneFrameShareTheThreadInTurn) {
   auto hold = [&](httpResponse<httpGenericData> r) { delivered += r.meta.IsOk(); };
   bool done[2] = {false, false};
   for (int i = 0; i < 2; ++i)
-    net->StartTask(Then(net->httpGet<httpResponse<httpGenericData>>(HVNetworkCore::BuildURL("a/tick.php"), hold,
-                                                                    true, nullptr, 0),
-                        &done[i]));
+    net->StartTask(
+        Then(net->httpGet<httpResponse<httpGenericData>>(HVNetworkCore::BuildURL("a/tick.php"), hold, true, nullptr, 0),
+             &done[i]));
   ASSERT_TRUE(gametest::RunFramesUntil([&] { return done[0] && done[1]; }));
   EXPECT_EQ(delivered, 2);
 

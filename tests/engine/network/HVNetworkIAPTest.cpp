@@ -117,8 +117,8 @@ TEST_F(NetworkIAPTest, FailedReceiptPostKeepsThePurchasePendingUntilTheStoreDeli
   // The next purchase of that product is refused at once.
   net->StartTask(net->Purchase(kPack, "SHOP"));
   ASSERT_TRUE(RunUntil([&] { return outcome.failures.size() == 2; }, 2));
-  EXPECT_EQ(outcome.failures[1], (std::pair<std::optional<std::string>, std::string>{std::nullopt,
-                                                                                       "PURCHASE ALREADY PENDING"}));
+  EXPECT_EQ(outcome.failures[1],
+            (std::pair<std::optional<std::string>, std::string>{std::nullopt, "PURCHASE ALREADY PENDING"}));
   EXPECT_EQ(store->payloads.size(), 1u) << "no second store purchase";
 
   // Next run: the store starts again and delivers the open purchase.
@@ -141,7 +141,9 @@ TEST_F(NetworkIAPTest, PurchaseRefusedBeforeTheStore) {
   } cases[] = {
       {"store not ready", [] { HVNetworkIAP::readyToPurchase = false; }, "BILLER NOT READY"},
       {"key request lost",
-       [] { server->Fault({{"kind", "drop"}, {"path", "a/add_purchase_google.php"}, {"times", -1}}); },
+       [] {
+         server->Fault({{"kind", "drop"}, {"path", "a/add_purchase_google.php"}, {"times", -1}});
+       },
        "PURCHASE KEY RETRIEVAL FAILED"},
       {"key request refused",
        [] {

@@ -71,8 +71,11 @@ TEST(HVNetworkSettings, ApplyOptionsTakesItsOwnAndLeavesTheRest) {
     std::vector<std::string> rest;
     std::string baseURL;
   } cases[] = {
-      {"mixed", {"--fast", "--base-url", "http://127.0.0.1:5/", "--seconds", "3", "--app-id", kKey}, true,
-       {"--fast", "--seconds", "3"}, "http://127.0.0.1:5/"},
+      {"mixed",
+       {"--fast", "--base-url", "http://127.0.0.1:5/", "--seconds", "3", "--app-id", kKey},
+       true,
+       {"--fast", "--seconds", "3"},
+       "http://127.0.0.1:5/"},
       {"none of ours", {"--buy", "coins"}, true, {"--buy", "coins"}, "https://localhost/"},
       {"missing value", {"--base-url"}, false, {"--base-url"}, "https://localhost/"},
       {"bad value", {"--slots-id", "x1", "--fast"}, false, {"--slots-id", "x1", "--fast"}, "https://localhost/"},

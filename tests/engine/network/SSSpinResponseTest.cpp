@@ -118,7 +118,8 @@ TEST(SSSpinResponse, GamblePaytableAndAwardEventRecords) {
   EXPECT_TRUE(gamble.res->finished);
 
   FTPaytableResponse split;
-  ASSERT_TRUE(platform::ParseJson(R"({"paytable":{"game_paytable":{"A":"0,0,5,10,50"},"feature_paytable":[]}})", split));
+  ASSERT_TRUE(
+      platform::ParseJson(R"({"paytable":{"game_paytable":{"A":"0,0,5,10,50"},"feature_paytable":[]}})", split));
   EXPECT_EQ(*split.paytable->game_paytable->get("A"), "0,0,5,10,50");
   EXPECT_TRUE(split.paytable->feature_paytable && split.paytable->feature_paytable->empty());  // [] for {}
   PaytableResponse plain;
@@ -127,8 +128,8 @@ TEST(SSSpinResponse, GamblePaytableAndAwardEventRecords) {
 
   // The data text of an "award" game event: coins above 2^24 stay exact.
   AwardEvent award;
-  ASSERT_TRUE(platform::ParseJson(R"({"type":"spins","name":"Hundred Spins","game_name":"a100","coins":"33554433"})",
-                                  award));
+  ASSERT_TRUE(
+      platform::ParseJson(R"({"type":"spins","name":"Hundred Spins","game_name":"a100","coins":"33554433"})", award));
   EXPECT_EQ(award.coins, 33554433.0);
   EXPECT_EQ(award.game_name, "a100");
 
@@ -140,7 +141,8 @@ TEST(SSSpinResponse, GamblePaytableAndAwardEventRecords) {
 
 TEST(HttpResponse, EnvelopeWithoutDataOrBlocks) {
   httpResponse<SSSpinResponse> r;
-  ASSERT_TRUE(platform::ParseJson(R"({"meta":{"status":"ok","time":1767225600000001,"player_loyalty_bonus":null}})", r));
+  ASSERT_TRUE(
+      platform::ParseJson(R"({"meta":{"status":"ok","time":1767225600000001,"player_loyalty_bonus":null}})", r));
   EXPECT_TRUE(r.meta.IsOk());
   EXPECT_EQ(r.meta.time, 1767225600000001);
   EXPECT_FALSE(r.data);
@@ -150,7 +152,8 @@ TEST(HttpResponse, EnvelopeWithoutDataOrBlocks) {
 
   httpResponse<httpGenericData> g;
   ASSERT_TRUE(platform::ParseJson(R"({"meta":{"status":"error","status_reason":"no"},"data":{"version":"1.2","n":5},
-      "player_bonus":{"ready":true}})", g));
+      "player_bonus":{"ready":true}})",
+                                  g));
   EXPECT_FALSE(g.meta.IsOk());
   EXPECT_EQ(g.meta.status_reason, "no");
   EXPECT_EQ(*g.data->get("version"), "1.2");

@@ -20,11 +20,8 @@ TEST(ReelDataTest, AddressingReducesEveryIndexToItsRemainder) {
     int length, startup, position;
     int reelToVisible, visibleToReel;
   } cases[] = {
-      {10, 0, -1, 9, 9},    // row -1 at startup 0 is strip index 9
-      {10, 0, 0, 0, 0},
-      {10, 3, 2, 9, 5},
-      {10, 7, 13, 6, 0},
-      {10, 2, -25, 3, 7},   // several lengths below zero
+      {10, 0, -1, 9, 9},  // row -1 at startup 0 is strip index 9
+      {10, 0, 0, 0, 0},  {10, 3, 2, 9, 5}, {10, 7, 13, 6, 0}, {10, 2, -25, 3, 7},  // several lengths below zero
       {1, 0, 5, 0, 0},
   };
   for (const auto& c : cases) {
@@ -43,11 +40,10 @@ TEST(ReelDataTest, TargetStartupCountsWholeCellsAndTheCellBegun) {
     eSpinState state;
     int target;
   } cases[] = {
-      {20, 4.7f, 0.3f, SpinState_Spin, 15},  // startup - 5
-      {20, 5, 0, SpinState_Spin, 15},        // also startup - 5
-      {20, 5, 0.4f, SpinState_Bounce, 20},   // not spinning: where it is
-      {20, 0.5f, 0, SpinState_BounceBack, 20},
-      {2, 4, 0, SpinState_Spin, 28},         // wraps below 0 on a strip of 30
+      {20, 4.7f, 0.3f, SpinState_Spin, 15},                                    // startup - 5
+      {20, 5, 0, SpinState_Spin, 15},                                          // also startup - 5
+      {20, 5, 0.4f, SpinState_Bounce, 20},                                     // not spinning: where it is
+      {20, 0.5f, 0, SpinState_BounceBack, 20}, {2, 4, 0, SpinState_Spin, 28},  // wraps below 0 on a strip of 30
       {0, 100000, 0, SpinState_Spin, 20},
   };
   for (const auto& c : cases) {
@@ -59,9 +55,7 @@ TEST(ReelDataTest, TargetStartupCountsWholeCellsAndTheCellBegun) {
 }
 
 TEST(ReelDataTest, OffsetStartupMovesTheStripDown) {
-  const struct {
-    int startup, offset, expected;
-  } cases[] = {{1, 3, 8}, {5, -7, 2}, {0, 0, 0}, {9, 29, 0}};
+  const struct { int startup, offset, expected; } cases[] = {{1, 3, 8}, {5, -7, 2}, {0, 0, 0}, {9, 29, 0}};
   for (const auto& c : cases) {
     ReelData r = Reel(10, c.startup);
     r.OffsetStartup(c.offset);

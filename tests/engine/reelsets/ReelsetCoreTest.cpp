@@ -151,15 +151,11 @@ TEST_F(ReelsetCoreTest, CandidatesAndPlacementRules) {
     int id, item;
     bool fits;
   } cases[] = {
-      {4, 2, false},  // two cells above one of its kind
-      {3, 2, false},
-      {2, 2, true},
-      {9, 2, false},  // three cells below
-      {8, 3, false},  // three cells away across the strip's end
-      {0, 2, true},
-      {9, 7, false},  // T is two rows tall: it would run past the end
-      {8, 7, true},
-      {5, 99, false},
+      {4, 2, false},                                 // two cells above one of its kind
+      {3, 2, false}, {2, 2, true},   {9, 2, false},  // three cells below
+      {8, 3, false},                                 // three cells away across the strip's end
+      {0, 2, true},  {9, 7, false},                  // T is two rows tall: it would run past the end
+      {8, 7, true},  {5, 99, false},
   };
   for (const auto& c : cases) EXPECT_EQ(reelset->CanPlace(reel, c.id, c.item), c.fits) << c.id << " " << c.item;
   reelset->stackedSymbols = true;
@@ -286,8 +282,9 @@ TEST_F(ReelsetCoreTest, ExtremeSceneNumbersNeitherOverflowNorHang) {
       platform::Json& f = Fields(scene, c.component);
       if (c.symbol == -1) f[c.field] = c.value;
       if (c.symbol == -2) f["reels"][1][c.field] = c.value;
-      if (c.symbol >= 0) f["symbols"][c.symbol][c.field] = std::string(c.field) == "size" ? platform::Json(c.value)
-                                                                                        : platform::Json{c.value, c.value};
+      if (c.symbol >= 0)
+        f["symbols"][c.symbol][c.field] =
+            std::string(c.field) == "size" ? platform::Json(c.value) : platform::Json{c.value, c.value};
     }));
     platform::LogCapture log;
     HVPlayerPrefs::SetString("reel1", "A,T,T,B,T,C");

@@ -56,7 +56,6 @@ TEST_F(ReelsetEventHandlerTest, ListenerMayStopTheReelsetFromItsLandHook) {
 // by name as well as those with sources of their own.
 TEST(ComponentNames, HeaderOnlyComponentsAreKnownByName) {
   for (const char* name : {"Label", "UICamera", "UIRoot", "Animator", "FBLikeButton", "HVFadeTransition",
-                           "PaylineBuilder", "ReelsetHelper", "PayoutManager",
-                           "PaylineManager", "OverlayManager"})
+                           "PaylineBuilder", "ReelsetHelper", "PayoutManager", "PaylineManager", "OverlayManager"})
     EXPECT_NE(platform::TypeInfo::Find(name), nullptr) << name;
 }

@@ -89,9 +89,7 @@ TEST_F(ReelsetTest, OneCellSpinFollowsTheEightStepTrace) {
 }
 
 TEST_F(ReelsetTest, SpeedsThatAreNotForwardTakeTheDefaults) {
-  const struct {
-    double spin, back;
-  } cases[] = {{0, 0}, {-1, 0.2}, {0.35, -0.5}};
+  const struct { double spin, back; } cases[] = {{0, 0}, {-1, 0.2}, {0.35, -0.5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.spin << " " << c.back);
     SetUp();
@@ -137,8 +135,7 @@ TEST_F(ReelsetTest, GameplayDrivenSpinLandsOnTheStopText) {
     reelset->NormalizeSpin(std::max(0.0, 2 - elapsed), 8, false);
     auto passed = [&] {
       for (int r = 0; r < 5; ++r)
-        if (reelset->GetReelStartSymbol(r) == started[static_cast<std::size_t>(r)] &&
-            reelset->GetRemainingSpin(r) != 0)
+        if (reelset->GetReelStartSymbol(r) == started[static_cast<std::size_t>(r)] && reelset->GetRemainingSpin(r) != 0)
           return false;
       return true;
     };
@@ -248,10 +245,18 @@ TEST_F(ReelsetTest, StopResetOffsetAndAdjustedSpinKeepTheLandingIndex) {
     reelset->canRespin = true;
     const int target = reelset->TargetStartup(0);
     switch (c.op) {
-      case kStop: EXPECT_EQ(reelset->Stop(0), c.spinAfter != c.spin); break;
-      case kResetAll: reelset->ResetOffset(); break;
-      case kResetOne: reelset->ResetOffset(0); break;
-      case kSpinAdjusted: reelset->Spin(0, 5, false, true); break;
+      case kStop:
+        EXPECT_EQ(reelset->Stop(0), c.spinAfter != c.spin);
+        break;
+      case kResetAll:
+        reelset->ResetOffset();
+        break;
+      case kResetOne:
+        reelset->ResetOffset(0);
+        break;
+      case kSpinAdjusted:
+        reelset->Spin(0, 5, false, true);
+        break;
     }
     EXPECT_EQ(reelset->TargetStartup(0), target);
     EXPECT_NEAR(reelset->GetRemainingSpin(0), c.spinAfter, 1e-4);
@@ -278,15 +283,12 @@ TEST_F(ReelsetTest, StopShortensOncePerSpinAndUnadjustedSpinMovesTheLanding) {
 TEST_F(ReelsetTest, TerminateWithBounceFinishesTheCellAndLands) {
   const struct {
     float spin, offset;
-    bool oneReel;  // Terminate(2, true) instead of Terminate(true)
-    int moved;     // cells the reel moves before it lands
-    bool landsNow; // OnReelLand inside the call
+    bool oneReel;   // Terminate(2, true) instead of Terminate(true)
+    int moved;      // cells the reel moves before it lands
+    bool landsNow;  // OnReelLand inside the call
   } cases[] = {
       {7, 0, false, 0, true},  // standing on a cell: lands at once instead of never
-      {7, 0, true, 0, true},
-      {7.4f, 0.6f, false, 1, false},
-      {7, 0.3f, true, 1, false},
-      {0.4f, 0.6f, false, 1, false},
+      {7, 0, true, 0, true},  {7.4f, 0.6f, false, 1, false}, {7, 0.3f, true, 1, false}, {0.4f, 0.6f, false, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.spin << " " << c.offset << " " << c.oneReel);
@@ -443,7 +445,8 @@ TEST_F(ReelsetTest, MotionAfterFixedStepsMatchesItsGoldenHash) {
     reelset->NormalizeSpin(1.5, 8, false);
     for (int i = 0; i < 5; ++i) Step();
     reelset->ResetOffset();
-    for (int r = 0; r < 5; ++r) reelset->SetReelStartSymbol(r, reelset->TargetStartup(r) - (c.stops[2 * r] - '0'), true);
+    for (int r = 0; r < 5; ++r)
+      reelset->SetReelStartSymbol(r, reelset->TargetStartup(r) - (c.stops[2 * r] - '0'), true);
     for (int i = 0; i < c.steps; ++i) Step();
     EXPECT_EQ(MotionHash(*reelset), c.hash) << std::hex << MotionHash(*reelset);
   }
@@ -476,12 +479,11 @@ TEST_F(ReelsetStripTest, StripTextsBuildTheStrips) {
     const char* strip;  // "" = the reel kept its strip
     int unknown;
   } cases[] = {
-      {"A,B,T,T,E", "ABTtE", 0},
-      {"A,X,B,T,T,E", "ABTtE", 1},   // an unknown entry is passed over
-      {"A,T,X,B", "ATt", 1},          // ... also in a continuation: nothing past the strip
-      {"T,T,T", "Tt-", 0},            // a head without room for its rows stays out
-      {"X,Y,", "", 3},                // nothing known: the reel keeps its strip
-      {"A, B", "A", 1},               // entries are compared exactly
+      {"A,B,T,T,E", "ABTtE", 0}, {"A,X,B,T,T,E", "ABTtE", 1},  // an unknown entry is passed over
+      {"A,T,X,B", "ATt", 1},                                   // ... also in a continuation: nothing past the strip
+      {"T,T,T", "Tt-", 0},                                     // a head without room for its rows stays out
+      {"X,Y,", "", 3},                                         // nothing known: the reel keeps its strip
+      {"A, B", "A", 1},                                        // entries are compared exactly
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -547,10 +549,8 @@ TEST_F(ReelsetStripTest, StopTextsPlaceTheReels) {
     std::vector<int> startups;  // -1 = left where it was (7)
     int errors;
   } cases[] = {
-      {"1,2,3", {1, 2, 3, -1, -1}, 0},
-      {"1,2,3,4,5,6", {1, 2, 3, 4, 5}, 0},
-      {"-1,-10,10,29,31", {9, 0, 0, 9, 1}, 0},
-      {"x,2,,1.5,99999999999999999999", {-1, 2, -1, -1, -1}, 4},
+      {"1,2,3", {1, 2, 3, -1, -1}, 0},         {"1,2,3,4,5,6", {1, 2, 3, 4, 5}, 0},
+      {"-1,-10,10,29,31", {9, 0, 0, 9, 1}, 0}, {"x,2,,1.5,99999999999999999999", {-1, 2, -1, -1, -1}, 4},
       {" 4 ,5", {4, 5, -1, -1, -1}, 0},
   };
   for (const auto& c : cases) {
@@ -562,7 +562,9 @@ TEST_F(ReelsetStripTest, StopTextsPlaceTheReels) {
     platform::LogCapture log;
     reelset->ApplyCurrentStops();
     for (int r = 0; r < 5; ++r)
-      EXPECT_EQ(reelset->GetReelStartSymbol(r), c.startups[static_cast<std::size_t>(r)] < 0 ? 7 : c.startups[static_cast<std::size_t>(r)]) << r;
+      EXPECT_EQ(reelset->GetReelStartSymbol(r),
+                c.startups[static_cast<std::size_t>(r)] < 0 ? 7 : c.startups[static_cast<std::size_t>(r)])
+          << r;
     EXPECT_EQ(log.Count("Invalid stop"), c.errors) << log.Text();
   }
   reelset->currentSpinStops.reset();

@@ -61,8 +61,7 @@ TEST_F(SymbolManagerTest, MaxInstancesChangesRefillOnlyWhenTheyChange) {
   } steps[] = {
       {1, 4, false, false, {4, 4, 4, 4, 4}},  // unchanged value
       {9, 1, false, false, {4, 4, 4, 4, 4}},  // beyond the list
-      {1, 2, false, true, {4, 2, 4, 4, 4}},
-      {0, 2, true, true, {2, 2, 2, 2, 2}},
+      {1, 2, false, true, {4, 2, 4, 4, 4}},  {0, 2, true, true, {2, 2, 2, 2, 2}},
       {0, 2, true, true, {2, 2, 2, 2, 2}},  // with all it always refills
   };
   for (const auto& s : steps) {

@@ -15,7 +15,8 @@ void Apply(const char* meta) {
 
 TEST(HVJackpotCredits, MetaBlocksSetJackpotsByKeyAndNeverRemoveThem) {
   HVJackpotCredits::jackpots.clear();
-  Apply(R"({"status":"ok","vip_jackpots":{"balance":"900"},"game_jackpots":{"a":{"balance":"1"},"b":{"balance":"2"}}})");
+  Apply(
+      R"({"status":"ok","vip_jackpots":{"balance":"900"},"game_jackpots":{"a":{"balance":"1"},"b":{"balance":"2"}}})");
   Apply(R"({"status":"ok","game_jackpots":{"b":{"balance":"3","major":{"balance":"30"}}}})");
   Apply(R"({"status":"ok"})");
   Apply(R"({"status":"error","game_jackpots":{"a":{"balance":"0"}}})");

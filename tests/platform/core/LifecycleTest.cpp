@@ -176,7 +176,7 @@ TEST_F(LifecycleTest, InstantiateClonesTreeAndRemapsInnerReferences) {
   auto* link = tpl->AddComponent<Linker>();
   link->target = label;
   AddProbe(label, "label");
-  EXPECT_TRUE(journal.empty());  // nothing awakes inside a template
+  EXPECT_TRUE(journal.empty());              // nothing awakes inside a template
   EXPECT_FALSE(label->ActiveInHierarchy());  // templates are outside the world
 
   GameObject* parent = GameObject::Create("Parent");

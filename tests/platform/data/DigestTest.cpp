@@ -21,7 +21,8 @@ TEST(Digest, KnownVectorsOfTheBytesGiven) {
       {"Gr\xc3\xbc\xc3\x9f"
        "e",
        "49c5f675b49037b6044b803ac9d1a6d7", "f83e039796c6453a10f5519e39fd113901572316a1a8ea07cb525d2801dfd074"},
-      {"a\0b"sv, "70350f6027bce3713f6b76473084309b", "59b271ae1bbcb1d31d41929817f4b16fb439eb4f31520b5ad1d5ce98920a7138"},
+      {"a\0b"sv, "70350f6027bce3713f6b76473084309b",
+       "59b271ae1bbcb1d31d41929817f4b16fb439eb4f31520b5ad1d5ce98920a7138"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Md5Hex(c.data), c.md5);

@@ -211,9 +211,8 @@ TEST(JsonWrite, FieldsInDeclarationOrderAndReadBackEqual) {
   a.bonus = 7;
   a.extra = Json::parse(R"({"q":[true,null]})");
   const std::string text = DumpJson(ToJson(a));
-  EXPECT_EQ(text,
-            R"({"games":[{"key":"g1","level":3,"odds":0.125,"name":null}],"labels":{"z":"last","a":"first"},)"
-            R"("counts":{},"extra":{"q":[true,null]},"volume":0.1,"bonus":7})");
+  EXPECT_EQ(text, R"({"games":[{"key":"g1","level":3,"odds":0.125,"name":null}],"labels":{"z":"last","a":"first"},)"
+                  R"("counts":{},"extra":{"q":[true,null]},"volume":0.1,"bonus":7})");
   Answer back;
   back.games = {Game{"stale"}};
   ASSERT_TRUE(ParseJson(text, back));

@@ -12,11 +12,10 @@ TEST(Number, ParseDoubleTakesDecimalTextOnly) {
     double value;
   };
   const Case cases[] = {
-      {"1.5", true, 1.5},     {" -2.25 ", true, -2.25}, {"+3", true, 3},        {".5", true, 0.5},
-      {"1e3", true, 1000},    {"0", true, 0},           {"", false, 0},         {" ", false, 0},
-      {"1,5", false, 0},      {"1.5x", false, 0},       {"+-1", false, 0},      {"--1", false, 0},
-      {"inf", false, 0},      {"nan", false, 0},        {"-infinity", false, 0}, {"1e999", false, 0},
-      {"0x10", false, 0},
+      {"1.5", true, 1.5},  {" -2.25 ", true, -2.25}, {"+3", true, 3},   {".5", true, 0.5}, {"1e3", true, 1000},
+      {"0", true, 0},      {"", false, 0},           {" ", false, 0},   {"1,5", false, 0}, {"1.5x", false, 0},
+      {"+-1", false, 0},   {"--1", false, 0},        {"inf", false, 0}, {"nan", false, 0}, {"-infinity", false, 0},
+      {"1e999", false, 0}, {"0x10", false, 0},
   };
   for (const Case& c : cases) {
     double v = -42;

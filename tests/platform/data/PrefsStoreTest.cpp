@@ -78,11 +78,8 @@ TEST_P(EveryStore, ValuesAreKeptByTypeAndAbsentOrOtherTypedKeysAnswerTheDefault)
     std::optional<std::string> asText;
   };
   const Read reads[] = {
-      {"level", 7, -1.0f, std::nullopt},
-      {"MusicVolume", -1, 0.25f, std::nullopt},
-      {"tokenkey", -1, -1.0f, "abc"},
-      {"empty", -1, -1.0f, ""},
-      {"absent", -1, -1.0f, std::nullopt},
+      {"level", 7, -1.0f, std::nullopt}, {"MusicVolume", -1, 0.25f, std::nullopt}, {"tokenkey", -1, -1.0f, "abc"},
+      {"empty", -1, -1.0f, ""},          {"absent", -1, -1.0f, std::nullopt},
   };
   for (const Read& r : reads) {
     EXPECT_EQ(s.GetInt(r.key, -1), r.asInt) << r.key;
@@ -199,8 +196,7 @@ TEST(SqlitePrefsStore, AProcessKilledAtAnyMomentLeavesTheLastSavedStateWhole) {
     const std::int32_t stored = s->GetInt("gen", 0);
     EXPECT_GE(stored, acknowledged) << "a finished save was lost";
     for (int k = 0; k < kKeys; ++k) ASSERT_EQ(s->GetInt("k" + std::to_string(k), 0), stored) << "key " << k;
-    EXPECT_EQ(s->GetString("text", std::nullopt),
-              std::string(200 + stored % 50, static_cast<char>('a' + stored % 26)));
+    EXPECT_EQ(s->GetString("text", std::nullopt), std::string(200 + stored % 50, static_cast<char>('a' + stored % 26)));
   }
 }
 
@@ -210,8 +206,7 @@ TEST(SqlitePrefsStore, ADamagedFileIsRefusedReportedAndLeftUntouched) {
     void (*make)(const fs::path& file);
   };
   const Damage cases[] = {
-      {"not a database",
-       [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(4096, 'x'); }},
+      {"not a database", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(4096, 'x'); }},
       {"damaged pages",
        [](const fs::path& file) {
          {

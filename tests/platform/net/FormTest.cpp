@@ -25,7 +25,8 @@ const std::vector<EncodeCase>& Cases() {
       {"key needs encoding", {{"a b&c", "1"}}, "a+b%26c=1"},
       {"unreserved kept", {{"u", "AZaz09-._~"}}, "u=AZaz09-._~"},
       {"reserved and controls", {{"r", "%/?#*\n\r\t"}}, "r=%25%2F%3F%23%2A%0A%0D%09"},
-      {"signature-like", {{"post_hash", "ab=="}, {"json", "{\"x\":[1,2]}"}},
+      {"signature-like",
+       {{"post_hash", "ab=="}, {"json", "{\"x\":[1,2]}"}},
        "post_hash=ab%3D%3D&json=%7B%22x%22%3A%5B1%2C2%5D%7D"},
       {"no fields", {}, ""},
   };

@@ -17,14 +17,14 @@
 #include "tests/platform/net/LocalServer.h"
 
 namespace {
+using nettest::LocalServer;
+using nettest::PumpUntil;
+using nettest::PumpUntilDone;
 using platform::Form;
 using platform::HttpClient;
 using platform::HttpOptions;
 using platform::HttpRequest;
 using platform::HttpState;
-using nettest::LocalServer;
-using nettest::PumpUntil;
-using nettest::PumpUntilDone;
 
 std::string MakeTempDir() {
   std::string pattern = ::testing::TempDir() + "hvnetXXXXXX";
@@ -77,16 +77,15 @@ TEST_F(HttpClientTest, AnyStatusIsAFinishedResponseWithItsBody) {
   struct Case {
     int status;
     std::string body;
-  } cases[] = {{200, "ok"}, {304, ""}, {400, "bad"}, {401, "Expired+User+Session"},
+  } cases[] = {{200, "ok"},      {304, ""},     {400, "bad"}, {401, "Expired+User+Session"},
                {404, "missing"}, {500, "oops"}, {503, ""}};
   for (const auto& c : cases) {
     int calls = 0;
     HttpRequest* seen = nullptr;
-    auto request = client_.Get(Url("/status/" + std::to_string(c.status) + "?body=" + c.body), {},
-                               [&](HttpRequest& r) {
-                                 ++calls;
-                                 seen = &r;
-                               });
+    auto request = client_.Get(Url("/status/" + std::to_string(c.status) + "?body=" + c.body), {}, [&](HttpRequest& r) {
+      ++calls;
+      seen = &r;
+    });
     EXPECT_EQ(request->State(), HttpState::Processing);
     ASSERT_TRUE(PumpUntilDone(client_, *request));
     std::string body = c.body;
@@ -354,10 +353,12 @@ TEST_F(HttpClientTest, TheEngineInstanceIsPumpedLikeAnyClient) {
   // The frame loop pumps it: no explicit Pump here.
   platform::Engine::Reset(std::make_unique<platform::RealClock>());
   auto framed = engine.Get(Url("/status/200?body=framed"));
-  const bool done = platform::Engine::RunUntil([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return framed->IsDone();
-  }, 15000);
+  const bool done = platform::Engine::RunUntil(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return framed->IsDone();
+      },
+      15000);
   ASSERT_TRUE(done);
   EXPECT_EQ(framed->Body(), "framed");
   platform::Engine::Reset();
@@ -374,10 +375,9 @@ class HttpsTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = MakeTempDir();
     cert_ = dir_ + "/cert.pem";
-    const int rc = platform::RunQuietly(
-        {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir_ + "/key.pem", "-out",
-         cert_, "-days", "2", "-subj", "/CN=localhost", "-addext",
-         "subjectAltName=DNS:localhost,IP:127.0.0.1"});
+    const int rc = platform::RunQuietly({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                         dir_ + "/key.pem", "-out", cert_, "-days", "2", "-subj", "/CN=localhost",
+                                         "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
     if (rc == 0) server_ = new LocalServer({"--tls", cert_, dir_ + "/key.pem"});
   }
   static void TearDownTestSuite() {

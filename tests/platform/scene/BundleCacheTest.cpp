@@ -89,7 +89,11 @@ TEST_F(BundleCacheTest, DamagedOrHalfWrittenFilesNeverCount) {
     const char* name;
     std::function<std::string(const std::string&)> apply;
   } damages[] = {
-      {"a flipped byte", [](std::string s) { s.back() ^= 1; return s; }},
+      {"a flipped byte",
+       [](std::string s) {
+         s.back() ^= 1;
+         return s;
+       }},
       {"cut short", [](std::string s) { return s.substr(0, s.size() - 3); }},
       {"no header", [](const std::string&) { return std::string("the whole bundle"); }},
       {"empty", [](const std::string&) { return std::string(); }},
@@ -115,9 +119,18 @@ TEST_F(BundleCacheTest, DamagedOrHalfWrittenFilesNeverCount) {
 TEST_F(BundleCacheTest, NoUrlReachesOutsideTheFolder) {
   const fs::path root = fs::weakly_canonical(BundleCache::Folder());
   const char* urls[] = {
-      "http://h/..",           "http://h/../../escape",     "http://h/a/..%2f..%2fescape", "../../escape",
-      "/etc/..",               "http://h/",                 "http://h",                    "",
-      "http://h/x\\..\\..\\y", "http://h/.hidden",          "http://h/a b?c=/../../d",     "file:///../../..",
+      "http://h/..",
+      "http://h/../../escape",
+      "http://h/a/..%2f..%2fescape",
+      "../../escape",
+      "/etc/..",
+      "http://h/",
+      "http://h",
+      "",
+      "http://h/x\\..\\..\\y",
+      "http://h/.hidden",
+      "http://h/a b?c=/../../d",
+      "file:///../../..",
       "http://h/name\nwith\nnewlines",
   };
   for (const char* url : urls) {

@@ -175,8 +175,8 @@ TEST(BundleRequestTlsTest, AServerWithAnUnknownCertificateIsRefused) {
   bundletest::TempDir dir;
   const std::string cert = dir / "cert.pem";
   const int rc = platform::RunQuietly({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                         dir / "key.pem", "-out", cert, "-days", "2", "-subj", "/CN=localhost",
-                                         "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
+                                       dir / "key.pem", "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext",
+                                       "subjectAltName=DNS:localhost,IP:127.0.0.1"});
   if (rc != 0) GTEST_SKIP() << "openssl could not make a test certificate";
   bundletest::WriteFile(dir / "dialogs.bundle", kDialogs);
   bundletest::BundleServer server(dir.Path(), cert, dir / "key.pem");

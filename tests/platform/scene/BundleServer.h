@@ -62,8 +62,8 @@ class BundleServer {
  public:
   explicit BundleServer(const std::string& files, const std::string& cert = {}, const std::string& key = {})
       : log_(files + "/requests.log"), tls_(!cert.empty()) {
-    std::vector<std::string> args{"python3", SourceDir() + "/tests/platform/scene/bundle_server.py",
-                                  "--files", files, "--log", log_};
+    std::vector<std::string> args{
+        "python3", SourceDir() + "/tests/platform/scene/bundle_server.py", "--files", files, "--log", log_};
     if (tls_) args.insert(args.end(), {"--tls", cert, key});
     if (process_.Start(args)) port_ = std::atoi(process_.ReadLine(std::chrono::seconds(20)).c_str());
   }

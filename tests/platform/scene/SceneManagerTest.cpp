@@ -151,8 +151,9 @@ TEST_F(SceneTest, TemplatesComeFromDataFilesAndStayOutOfTheWorld) {
 }
 
 TEST_F(SceneTest, SceneObjectsCanPlaceResourceTemplates) {
-  Resources::RegisterTemplateData("Tiles/Tile", Json::parse(
-      R"({"name": "Tile", "components": [{"type": "Meter", "fields": {"label": "tile"}}],
+  Resources::RegisterTemplateData(
+      "Tiles/Tile", Json::parse(
+                        R"({"name": "Tile", "components": [{"type": "Meter", "fields": {"label": "tile"}}],
           "children": [{"name": "Label"}]})"));
   SceneManager::AddToBuild("Lobby", Json::parse(R"({"objects": [
       {"name": "Grid", "children": [{"template": "Tiles/Tile", "name": "Tile1", "position": [5, 0, 0]}]},

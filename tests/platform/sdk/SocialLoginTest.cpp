@@ -40,8 +40,8 @@ TEST(SocialLoginFake, LoginOutcomes) {
     FakeSocialNetwork& fake = FakeSocialNetwork::Install();
     fake.appId = "app-1";
     std::vector<std::string> errors;
-    SocialNetwork::Current().LogInWithReadPermissions(
-        {"email", "user_friends"}, [&](const SocialLoginResult& r) { errors.push_back(r.error); });
+    SocialNetwork::Current().LogInWithReadPermissions({"email", "user_friends"},
+                                                      [&](const SocialLoginResult& r) { errors.push_back(r.error); });
     ASSERT_EQ(fake.logins.size(), 1u);
     EXPECT_EQ(fake.logins[0].permissions, (std::vector<std::string>{"email", "user_friends"}));
     EXPECT_TRUE(errors.empty());

@@ -69,10 +69,8 @@ TEST_F(StoreTest, InitialisationListsProductsWithLocalisedTextsAndAvailability) 
     const char* price;
     const char* currency;
   } cases[] = {
-      {"coins_1", true, true, "$0.99", "USD"},
-      {"coins_2", true, true, "2,99 €", "EUR"},
-      {"retired", true, false, "$9.99", "USD"},
-      {"unknown", true, false, "", ""},
+      {"coins_1", true, true, "$0.99", "USD"},    {"coins_2", true, true, "2,99 €", "EUR"},
+      {"retired", true, false, "$9.99", "USD"},   {"unknown", true, false, "", ""},
       {"never_configured", false, false, "", ""},
   };
   for (const auto& c : cases) {
@@ -120,10 +118,8 @@ TEST_F(StoreTest, PurchaseOutcomes) {
     std::size_t unconfirmedAfter;
   } cases[] = {
       {"success stays pending until confirmed", "coins_1", {K::Succeed}, "process coins_1", 1},
-      {"user cancels", "coins_1", {K::Fail, PurchaseFailureReason::UserCancelled}, "failed coins_1 UserCancelled",
-       0},
-      {"declined", "coins_2", {K::Fail, PurchaseFailureReason::PaymentDeclined}, "failed coins_2 PaymentDeclined",
-       0},
+      {"user cancels", "coins_1", {K::Fail, PurchaseFailureReason::UserCancelled}, "failed coins_1 UserCancelled", 0},
+      {"declined", "coins_2", {K::Fail, PurchaseFailureReason::PaymentDeclined}, "failed coins_2 PaymentDeclined", 0},
       {"no receipt", "coins_1", {K::NoReceipt}, "process coins_1 without receipt", 0},
       {"not offered", "retired", {}, "failed retired ProductUnavailable", 0},
       {"unknown to the store", "unknown", {}, "failed unknown ProductUnavailable", 0},
