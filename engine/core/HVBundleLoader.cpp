@@ -43,8 +43,8 @@ struct BusyGuard {
 
 // ---- BundleData ------------------------------------------------------------------
 
-BundleData::BundleData(std::string url, std::int32_t version, std::int64_t size, std::int64_t expire_time)
-    : url(std::move(url)), version(version), size(size), expire_time(expire_time) {}
+BundleData::BundleData(std::string url_, std::int32_t version_, std::int64_t size_, std::int64_t expireTime)
+    : url(std::move(url_)), version(version_), size(size_), expire_time(expireTime) {}
 
 const platform::Hash128& BundleData::Hash() const {
   if (!hash_) hash_ = platform::Hash128::Of(std::to_string(version) + "_" + std::to_string(crc));

@@ -86,8 +86,8 @@ struct ReelData {
   /// travel, plus one while the reel stands between two cells.
   int TargetStartup() const;
   int TargetToReel(int targetPos) const { return Wrap(static_cast<long long>(targetPos) + TargetStartup()); }
-  /// Moves the strip `offset` cells down the window (startup - offset).
-  void OffsetStartup(int offset) { startup = Wrap(static_cast<long long>(startup) - offset); }
+  /// Moves the strip `cells` cells down the window (startup - offset).
+  void OffsetStartup(int cells) { startup = Wrap(static_cast<long long>(startup) - cells); }
 
   /// What scene data may give of a reel; a reel given without a strip gets
   /// the 10 empty cells of a new reel at creation.

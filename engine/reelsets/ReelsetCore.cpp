@@ -281,8 +281,9 @@ bool ReelsetCore::FullyVisible(int rID, int sID, int size) const {
   if (!r || r->Height() == 0) return false;
   const int length = r->Height();
   double top = r->Wrap(sID);
-  const double bottom = std::fabs(r->offset) + r->Wrap(static_cast<long long>(top) + size);
-  if (bottom < top) top -= length;
+  const double bottom =
+      std::fabs(static_cast<double>(r->offset)) + static_cast<double>(r->Wrap(static_cast<long long>(top) + size));
+  if (bottom < top) top -= static_cast<double>(length);
   const double above = static_cast<double>(border) + borderTop, below = static_cast<double>(border) + borderBottom;
   return top >= std::min(0.0, -above) && bottom <= r->visibleSymbols + std::max(0.0, below);
 }

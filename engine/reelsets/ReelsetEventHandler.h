@@ -37,17 +37,17 @@ class ReelsetEventHandler : public HVComponent {
   virtual void OnSymbolScaleComplete(Reelset* reelset, int reelID, int symbolID) {}
   virtual void OnStartupChange(ReelsetCore* reelset, int reelID) {}
   /// The listener may change `amount` (coins).
-  virtual bool SymbolPaylineCallback(ReelsetPaylines* reelset, int symbolID, int instances, double& amount) {
+  virtual bool SymbolPaylineCallback(ReelsetPaylines* reelset, int symbolID, int count, double& amount) {
     return amount > 0;
   }
-  virtual bool SymbolFeatureCallback(ReelsetPaylines* reelset, int symbolID, int instances, double& amount) {
+  virtual bool SymbolFeatureCallback(ReelsetPaylines* reelset, int symbolID, int count, double& amount) {
     return amount > 0;
   }
   /// `sID` is the cell's row.
   virtual void SymbolAnimationEnd(Reelset* reelset, int symbolID, int rID, int sID) {}
   /// `sID` is the landing row.
   virtual void SymbolCallback(Reelset* reelset, int rID, int sID) {}
-  virtual bool ProcessPaylineSymbol(ReelsetPaylines* reelset, int symbolID, int instances) { return true; }
+  virtual bool ProcessPaylineSymbol(ReelsetPaylines* reelset, int symbolID, int count) { return true; }
   virtual void OverlayOnAnimationEnd(ReelsetOverlays* reelset, int overlayID, int reelID, int instanceID) {}
   virtual void OverlayOnFrameChange(ReelsetOverlays* reelset, int overlayID, int reelID, int instanceID) {}
   virtual void OnPaylineAnim(Reelset* reelset, int paylineID) {}

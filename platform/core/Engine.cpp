@@ -203,9 +203,9 @@ void EngineAccess::Frame(double dt) {
 
   // Fixed steps due, each followed by its task resumes.
   phase = Phase::Fixed;
-  while ((fixedSteps + 1) * Time::kFixedDeltaTime <= gameTime + 1e-9) {
+  while (static_cast<double>(fixedSteps + 1) * Time::kFixedDeltaTime <= gameTime + 1e-9) {
     ++fixedSteps;
-    fixedTime = fixedSteps * Time::kFixedDeltaTime;
+    fixedTime = static_cast<double>(fixedSteps) * Time::kFixedDeltaTime;
     inFixedUpdate = true;
     const std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {

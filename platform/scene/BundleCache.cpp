@@ -181,7 +181,10 @@ std::uint32_t Crc32(std::string_view bytes) {
     return t;
   }();
   std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  }
   return crc ^ 0xFFFFFFFFu;
 }
 

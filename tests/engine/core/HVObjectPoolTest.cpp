@@ -49,7 +49,7 @@ TEST_F(ObjectPool, MakesABatchOnceAndHandsOutFirstInFirstOut) {
   EXPECT_EQ(first->source, &source);
   EXPECT_EQ(pool.created, 32);
   EXPECT_EQ(first, pool.made[0].get());
-  for (int i = 1; i < 32; ++i) EXPECT_EQ(pool.Get(&source), pool.made[i].get());
+  for (std::size_t i = 1; i < 32; ++i) EXPECT_EQ(pool.Get(&source), pool.made[i].get());
   EXPECT_EQ(pool.created, 32);
   pool.Release(first);
   EXPECT_EQ(pool.Get(&source), first);  // the only free copy

@@ -150,7 +150,7 @@ TEST(SpriteSheetGrid, FramesRunLeftToRightTopRowFirstAcrossTextures) {
     EXPECT_EQ(f.texture, c.texture) << c.frame;
     EXPECT_NEAR(f.offsetX, c.u, 1e-6) << c.frame;
     EXPECT_NEAR(f.offsetY, c.v, 1e-6) << c.frame;
-    EXPECT_FLOAT_EQ(f.scaleX, m.textures[c.texture].scaleX);
+    EXPECT_FLOAT_EQ(f.scaleX, m.textures[static_cast<std::size_t>(c.texture)].scaleX);
     EXPECT_FALSE(f.shaderFloats);
   }
   platform::LogCapture log;

@@ -333,7 +333,9 @@ TEST_F(TransportTest, AcknowledgementsRideOnTheNextCall) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].value("method", ""), c.method);
     for (const auto& [k, v] : c.fields) EXPECT_EQ(FieldValues(log[0], k), std::vector<std::string>{v}) << k;
-    if (c.method == "GET") EXPECT_TRUE(FieldValues(log[0], "request_id").empty());
+    if (c.method == "GET") {
+      EXPECT_TRUE(FieldValues(log[0], "request_id").empty());
+    }
     // Event acknowledgements are dropped once they are in a form.
     EXPECT_TRUE(HVGameEvents::eventsViewed.empty());
     EXPECT_TRUE(HVGameEvents::eventQueue.empty());
@@ -445,7 +447,7 @@ TEST_F(TransportTest, ServerLogEntriesArePostedFromThePersistentHost) {
 }
 
 TEST(TransportTls, AnUnknownCertificateIsRefusedAtOnce) {
-  gametest::GameServer tls({.tls = true});
+  gametest::GameServer tls({.tls = true, .extraArgs = {}});
   ASSERT_TRUE(tls.Running());
   platform::Engine::Reset(std::make_unique<platform::VirtualClock>());
   HVComponent::ResetStatics();

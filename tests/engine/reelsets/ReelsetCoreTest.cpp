@@ -283,7 +283,7 @@ TEST_F(ReelsetCoreTest, ExtremeSceneNumbersNeitherOverflowNorHang) {
       if (c.symbol == -1) f[c.field] = c.value;
       if (c.symbol == -2) f["reels"][1][c.field] = c.value;
       if (c.symbol >= 0)
-        f["symbols"][c.symbol][c.field] =
+        f["symbols"][static_cast<std::size_t>(c.symbol)][c.field] =
             std::string(c.field) == "size" ? platform::Json(c.value) : platform::Json{c.value, c.value};
     }));
     platform::LogCapture log;

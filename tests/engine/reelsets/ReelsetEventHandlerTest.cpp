@@ -42,7 +42,7 @@ TEST_F(ReelsetEventHandlerTest, ListenerMayStopTheReelsetFromItsLandHook) {
   handler->onLand = [](Reelset* r, int reel) {
     if (reel == 0) r->Terminate(false);
   };
-  for (int r = 0; r < 5; ++r) reelset->Spin(r, 3 + 2 * r, true, false);
+  for (int r = 0; r < 5; ++r) reelset->Spin(r, static_cast<float>(3 + 2 * r), true, false);
   for (int i = 0; i < 200 && handler->Count("spinend") == 0; ++i) Step();
   for (int i = 0; i < 20; ++i) Step();
   EXPECT_FALSE(reelset->Spinning());

@@ -206,7 +206,7 @@ TEST_F(ReelsetTest, NormalizeSpinWithAdjustedStartKeepsWholeLandings) {
   reelset->spinSpeed = 0.5f;
   std::vector<int> targets;
   for (int r = 0; r < 5; ++r) {
-    Place(r, 4, 100 + r, 0, SpinState_Spin);
+    Place(r, 4, static_cast<float>(100 + r), 0, SpinState_Spin);
     targets.push_back(reelset->TargetStartup(r));
   }
   handler->events.clear();

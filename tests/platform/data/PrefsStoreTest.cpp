@@ -158,7 +158,7 @@ constexpr int kKeys = 40;
   if (!s) ::_exit(2);
   for (std::int32_t gen = s->GetInt("gen", 0) + 1; gen < 1000000; ++gen) {
     for (int k = 0; k < kKeys; ++k) s->SetInt("k" + std::to_string(k), gen);
-    s->SetString("text", std::string(200 + gen % 50, static_cast<char>('a' + gen % 26)));
+    s->SetString("text", std::string(static_cast<std::size_t>(200 + gen % 50), static_cast<char>('a' + gen % 26)));
     s->SetInt("gen", gen);
     if (!s->Save()) ::_exit(3);
     if (::write(fd, &gen, sizeof gen) != sizeof gen) ::_exit(4);
@@ -196,7 +196,8 @@ TEST(SqlitePrefsStore, AProcessKilledAtAnyMomentLeavesTheLastSavedStateWhole) {
     const std::int32_t stored = s->GetInt("gen", 0);
     EXPECT_GE(stored, acknowledged) << "a finished save was lost";
     for (int k = 0; k < kKeys; ++k) ASSERT_EQ(s->GetInt("k" + std::to_string(k), 0), stored) << "key " << k;
-    EXPECT_EQ(s->GetString("text", std::nullopt), std::string(200 + stored % 50, static_cast<char>('a' + stored % 26)));
+    EXPECT_EQ(s->GetString("text", std::nullopt),
+              std::string(static_cast<std::size_t>(200 + stored % 50), static_cast<char>('a' + stored % 26)));
   }
 }
 
