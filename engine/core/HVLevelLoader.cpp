@@ -65,11 +65,6 @@ std::string FeatureReelIds(const platform::OrderedMap<platform::Json>& feature) 
   return joined;
 }
 
-std::string SecondsText(double s) {
-  const double whole = std::round(s);
-  return std::abs(s - whole) < 1e-9 ? std::to_string(static_cast<long long>(whole)) : std::to_string(s);
-}
-
 }  // namespace
 
 void HVLevelLoader::Describe(platform::TypeBuilder<HVLevelLoader>& t) {
@@ -126,11 +121,14 @@ platform::Task HVLevelLoader::StartSession(std::string gameKey) {
     co_return;
   }
   const double start = platform::Time::GameTime();
-  co_await platform::Until([state, task, start] {
+  // Named first: GCC 12 may destroy a closure in a co_await operand twice.
+  std::function<bool()> over = [state, task, start] {
     return state->succeeded || state->failed || !platform::Engine::IsTaskRunning(task) ||
            platform::Time::GameTime() - start >= sessionTimeout;
-  });
+  };
+  co_await platform::Until(over);
   if (state->succeeded) {
+    sessionStarted_ = true;
     PrepareSession();
   } else if (state->failed) {
     LoadFailure("The game session of \"" + gameKey + "\" failed: " + state->error);
@@ -139,7 +137,8 @@ platform::Task HVLevelLoader::StartSession(std::string gameKey) {
   } else {
     // A late answer must not overwrite the session after we have left.
     platform::Engine::StopTask(task);
-    LoadFailure("The game session of \"" + gameKey + "\" did not start within " + SecondsText(sessionTimeout) + " s");
+    LoadFailure("The game session of \"" + gameKey + "\" did not start within " +
+                platform::FormatNumber(sessionTimeout) + " s");
   }
 }
 
@@ -169,6 +168,9 @@ platform::Task HVLevelLoader::PrepareData() {
 }
 
 platform::Task HVLevelLoader::PreprocessGameData() {
+  // The feature belongs to the session this loader started: the way back to
+  // the lobby must not fetch, or fail on, the strips of the game left behind.
+  if (!sessionStarted_) co_return;
   const platform::OrderedMap<platform::Json>* feature = port.unfinishedFeature ? port.unfinishedFeature() : nullptr;
   if (!feature) co_return;
   const std::string ids = FeatureReelIds(*feature);
@@ -184,15 +186,16 @@ platform::Task HVLevelLoader::PreprocessGameData() {
     co_return;
   }
   const double start = platform::Time::GameTime();
-  co_await platform::Until([state, task, start] {
+  std::function<bool()> over = [state, task, start] {
     return state->failed || !platform::Engine::IsTaskRunning(task) ||
            platform::Time::GameTime() - start >= reelsTimeout;
-  });
+  };
+  co_await platform::Until(over);
   if (state->failed) {
     LoadFailure("The reel strips " + ids + " could not be fetched: " + state->error);
   } else if (platform::Engine::IsTaskRunning(task)) {
     platform::Engine::StopTask(task);
-    LoadFailure("The reel strips " + ids + " did not arrive within " + SecondsText(reelsTimeout) + " s");
+    LoadFailure("The reel strips " + ids + " did not arrive within " + platform::FormatNumber(reelsTimeout) + " s");
   }
 }
 
@@ -237,8 +240,8 @@ platform::Task HVLevelLoader::LoadSceneAsync(std::string sceneName) {
     if (platform::Time::GameTime() - start >= bundleTimeout) {
       const auto error = HVBundleLoader::BundleError(sceneName);
       HVBundleLoader::ReleaseBundle(sceneName);
-      LoadFailure("The bundle \"" + sceneName + "\" was not available within " + SecondsText(bundleTimeout) + " s" +
-                  (error && !error->empty() ? " (" + *error + ")" : std::string()));
+      LoadFailure("The bundle \"" + sceneName + "\" was not available within " + platform::FormatNumber(bundleTimeout) +
+                  " s" + (error && !error->empty() ? " (" + *error + ")" : std::string()));
       co_return;
     }
     if (showProgress) DisplayProgress(HVBundleLoader::LoadingProgress(sceneName));

@@ -73,8 +73,9 @@ class HVLevelLoader : public HVComponent {
   // ---- virtual slots, in slot order --------------------------------------------
   /// 0 to 1: the bar's value; the label shows the whole percentage from 1 on.
   virtual void DisplayProgress(float progress);
-  /// Fetches the strips the unfinished feature names ("Reels" as a text,
-  /// "start_reels" as a text or as one text per reelset).
+  /// Fetches the strips the unfinished feature of the session this loader
+  /// started names ("Reels" as a text, "start_reels" as a text or as one text
+  /// per reelset).
   virtual platform::Task PreprocessGameData();
 
   /// The load failed and the lobby was asked for.
@@ -94,6 +95,7 @@ class HVLevelLoader : public HVComponent {
   std::uint64_t sceneListener_ = 0;
   std::string target_;  ///< TargetScene when the loader started
   bool failed_ = false;
+  bool sessionStarted_ = false;  ///< this loader started the target game's session
 };
 
 }  // namespace HVEngine

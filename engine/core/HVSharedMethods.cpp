@@ -7,6 +7,7 @@
 #include "engine/core/HVMusicSource.h"
 #include "engine/core/HVSingleton.h"
 #include "platform/core/Engine.h"
+#include "platform/data/Json.h"
 #include "platform/scene/SceneManager.h"
 
 namespace HVEngine {
@@ -100,19 +101,20 @@ bool ParseIsoTime(std::string_view s, std::int64_t& out) {
 /// single precision, widened.
 constexpr double kLobbyBalance = static_cast<double>(0.001f);
 
-/// Lowers the switch flag and gives the busy cursor back when the switch task
-/// is stopped before its continuation ran.
+/// Gives the busy cursor back and lowers the switch flag when the switch task
+/// ends, also when it is stopped before its continuation ran.
 struct SwitchGuard {
-  bool armed = true;
+  bool busy = true;
+  bool loading = true;
   ~SwitchGuard() {
-    if (!armed) return;
-    HVSharedMethods::loadingScene = false;
-    HVSharedMethods::SetDone();
+    if (busy) HVSharedMethods::SetDone();
+    if (loading) HVSharedMethods::loadingScene = false;
   }
 };
 
-void SwitchToLoader(const std::string& name, SwitchGuard& guard) {
-  guard.armed = false;
+/// The continuation of a switch; true when the loader scene's load was issued.
+bool SwitchToLoader(const std::string& name, SwitchGuard& guard) {
+  guard.busy = false;
   HVSharedMethods::SetDone();
   HVSharedData::instantBalance = true;
   HVSharedData::pendingWin = 0;
@@ -126,26 +128,30 @@ void SwitchToLoader(const std::string& name, SwitchGuard& guard) {
   HVSharedBase::ClearAllListeners();
   HVSharedData::TargetScene = name;
   const std::string loader = name + "Loader";
-  const bool started = platform::SceneManager::CanLoad(loader) && platform::SceneManager::LoadScene(loader);
+  if (platform::SceneManager::CanLoad(loader) && platform::SceneManager::LoadScene(loader)) return true;
+  guard.loading = false;
   HVSharedMethods::loadingScene = false;
-  if (started) return;
   // The registry and listeners are gone, so the scene we are in cannot carry on.
   if (name == HVSharedData::LobbyScene) {
     platform::LogError("The lobby's loader scene \"" + loader + "\" cannot be loaded");
-    return;
+    return false;
   }
   platform::LogError("The loader scene \"" + loader + "\" cannot be loaded; back to the lobby");
   HVSharedData::TargetGameShortName.reset();
   HVSharedMethods::LoadLobby();
+  return false;
 }
 
 platform::Task SwitchScene(std::string name) {
   SwitchGuard guard;
-  std::function<void()> continuation = [name, &guard] { SwitchToLoader(name, guard); };
+  bool issued = false;
+  std::function<void()> continuation = [name, &guard, &issued] { issued = SwitchToLoader(name, guard); };
   if (HVSharedMethods::sceneFlow.waitForRequests)
     co_await HVSharedMethods::sceneFlow.waitForRequests(continuation);
   else
     continuation();
+  // The load takes effect at the end of the frame; a request made before then is dropped too.
+  if (issued) co_await platform::EndOfFrame();
 }
 
 platform::Component* AsComponent(Reelsets::Reelset* reelset) {
@@ -172,7 +178,7 @@ platform::Task WaitForReels() {
     });
     if (!moving) co_return;
     if (platform::Time::GameTime() - start >= HVSharedMethods::reelsetWaitLimit) {
-      platform::LogWarning("The reels still spin after " + std::to_string(HVSharedMethods::reelsetWaitLimit) +
+      platform::LogWarning("The reels still spin after " + platform::FormatNumber(HVSharedMethods::reelsetWaitLimit) +
                            " s; not waiting for them any longer");
       co_return;
     }
