@@ -39,6 +39,7 @@ class HVLevelLoader : public HVComponent {
  public:
   static void Describe(platform::TypeBuilder<HVLevelLoader>& t);
 
+  /// Wiring: resets keep it.
   static inline HVLevelLoaderPort port{};
 
   // Set in the loader scene.
@@ -81,8 +82,7 @@ class HVLevelLoader : public HVComponent {
   /// The load failed and the lobby was asked for.
   bool Failed() const { return failed_; }
 
-  /// Forgets the statics (tests); the port stays as the linked modules filled it.
-  static void ResetStatics();
+  HV_STATICS(HVLevelLoader);
 
  protected:
   void Awake() override;

@@ -229,11 +229,6 @@ void HVSharedMethods::SetFreeGamesLabelState(bool state) {
 
 bool HVSharedMethods::OnlineGame() { return sceneFlow.onlineGame && sceneFlow.onlineGame(); }
 
-void HVSharedMethods::ResetStatics() {
-  loadingScene = false;
-  reelsetWaitLimit = 60;
-}
-
 platform::UtcTime HVSharedMethods::ServerTimeToDateTime(std::int64_t server_time) {
   // Beyond what the clock can hold (bad answers): the latest time it can.
   static const std::int64_t kMaxMicros =
@@ -292,6 +287,8 @@ float HVSharedMethods::FMOD(float x, float y) { return x - y * std::trunc(x / y)
 void HVSharedMethods::ResetStatics() {
   timeOffset = {};
   serverLog = nullptr;
+  loadingScene = false;
+  reelsetWaitLimit = 60;
 }
 
 }  // namespace HVEngine

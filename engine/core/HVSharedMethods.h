@@ -60,7 +60,7 @@ class HVSharedMethods : public HVSharedData {
   static inline std::function<void(const std::string& entry, const std::string& subject)> serverLog;
   HV_STATICS(HVSharedMethods);
 
-  /// Where the scene flow reaches the network and the reel engine.
+  /// Where the scene flow reaches the network and the reel engine. Wiring: resets keep it.
   static inline HVSceneFlowPort sceneFlow{};
 
   // ---- scene flow -------------------------------------------------------------
@@ -90,9 +90,6 @@ class HVSharedMethods : public HVSharedData {
   /// Enables or disables the registered free-games label, when there is one.
   static void SetFreeGamesLabelState(bool state);
   static bool OnlineGame();
-
-  /// Forgets the scene-flow statics (tests).
-  static void ResetStatics();
 
   /// 1970-01-01 00:00 UTC plus `server_time` microseconds; 0 or less gives 1970-01-01 itself.
   static platform::UtcTime ServerTimeToDateTime(std::int64_t server_time);

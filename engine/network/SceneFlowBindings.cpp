@@ -1,9 +1,8 @@
 // Plugs the network into the scene flow of the framework core, which sits
-// below it: the wait for posts in flight, the online test, the reel wait of
-// the statistics update and what the level loader asks of the session.
+// below it: the wait for posts in flight, the online test and what the level
+// loader asks of the session.
 #include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedMethods.h"
-#include "engine/network/HVMetaBlock.h"
 #include "engine/network/HVNetworkGame.h"
 
 namespace HVEngine::Network {
@@ -15,7 +14,6 @@ namespace {
     const HVNetworkCore* net = HVNetworkCore::Current();
     return net && net->online;
   };
-  HVMetaBlock::WaitForReelsets = [] { return HVSharedMethods::WaitForReelsets(); };
   HVLevelLoader::port.unfinishedFeature = []() -> const platform::OrderedMap<platform::Json>* {
     return HVNetworkGame::unfinishedFeature ? &*HVNetworkGame::unfinishedFeature : nullptr;
   };

@@ -1,6 +1,5 @@
 // Plugs the reelsets into the scene flow of the framework core, which sits
-// below them: the walks and reel waits of the scene switch, and the way back
-// to the lobby when a strip text cannot be merged.
+// below them: the walks and reel waits of the scene switch.
 #include "engine/core/HVSharedMethods.h"
 #include "engine/reelsets/Reelset.h"
 
@@ -11,7 +10,6 @@ namespace {
   HVSharedMethods::sceneFlow.reelsetComponent = [](Reelset* r) -> platform::Component* { return r; };
   HVSharedMethods::sceneFlow.reelsetInactive = [](Reelset* r) { return r->IsInactive(); };
   HVSharedMethods::sceneFlow.reelsetSpinning = [](Reelset* r) { return r->Spinning(); };
-  Reelset::returnToLobby = [] { HVSharedMethods::LoadLobby(); };
   return true;
 }();
 
