@@ -26,6 +26,8 @@ void RenderAll() {
 }
 }  // namespace
 
+void Screen::ResetStatics() { width_ = 1024, height_ = 768; }
+
 void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("rect", &Camera::rect)
       .Field("fieldOfView", &Camera::fieldOfView)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/core/Statics.h"
 #include "platform/media/Texture.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ class Screen {
     width_ = width < 1 ? 1 : width;
     height_ = height < 1 ? 1 : height;
   }
+  HV_STATICS(Screen);
 
  private:
   static inline int width_ = 1024, height_ = 768;

@@ -1,6 +1,7 @@
 #include "platform/media/Graphics.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Statics.h"
 #include "platform/media/Material.h"
 
 namespace platform {
@@ -22,6 +23,12 @@ GraphicsState& State() {
   }
   return s;
 }
+void ResetState() {
+  GraphicsState& s = State();
+  s.recorder.Clear();
+  s.current = nullptr;
+}
+const StaticsReset kReset{&ResetState};
 }  // namespace
 
 std::string_view ToString(DrawKind kind) {

@@ -91,7 +91,8 @@ class Graphics {
                        const DrawContext& context = {});
   /// The renderer in place: the recorder unless another was set.
   static Renderer& Current();
-  /// Null puts the recorder back. The caller keeps `renderer` alive while set.
+  /// Null puts the recorder back. The caller keeps `renderer` alive while set;
+  /// an engine reset puts the recorder back and empties it.
   static void SetRenderer(Renderer* renderer);
   /// The headless backend; it is emptied at the start of every frame.
   static DrawRecorder& Recorder();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Core.h"
+#include "platform/media/Camera.h"
 #include "platform/media/Material.h"
 #include "platform/media/Mesh.h"
 #include "platform/media/Texture.h"
@@ -96,6 +97,18 @@ TEST_F(GraphicsTest, AnotherRendererTakesTheDrawsUntilTheRecorderIsPutBack) {
   EXPECT_EQ(counting.calls, 1);
   EXPECT_EQ(Graphics::Recorder().Find(DrawKind::Cell, 2).size(), 1u);
   EXPECT_TRUE(Graphics::Recorder().Find(DrawKind::Cell, 3).empty());
+}
+
+TEST_F(GraphicsTest, AnEngineResetForgetsTheDrawsTheRendererAndTheScreenSize) {
+  Engine::Tick(0.02);
+  CountingRenderer counting;
+  Graphics::SetRenderer(&counting);
+  Screen::SetSize(640, 480);
+  Engine::Reset();
+  EXPECT_TRUE(Graphics::Recorder().Calls().empty());
+  EXPECT_EQ(&Graphics::Current(), &Graphics::Recorder());
+  EXPECT_EQ(Screen::Width(), 1024);
+  EXPECT_EQ(Screen::Height(), 768);
 }
 
 }  // namespace
