@@ -276,6 +276,26 @@ TEST_F(ReelsetRenderingTest, OuterClipQuadsReachBeyondTheWindow) {
   }
 }
 
+TEST_F(ReelsetRenderingTest, AFlatOwnMeshAndAHugeBorderStillDrawSoundly) {
+  Machine(5, 3);
+  // A plane lying in x-z has no height to scale by: its axis counts as 1.
+  std::unique_ptr<platform::Mesh> flat = Primitive::CreatePlaneMesh(1, 1, 1, 1);
+  symbols->GetSymbolData(symbols->GetSymbolID("B"))->mesh = flat.get();
+  reelset->border = 1000000;
+  platform::LogCapture log;
+  Frame();
+  for (int r = 0; r < 5; ++r) {
+    const auto cells = Find(DrawKind::Cell, r);
+    EXPECT_EQ(cells.size(), 4096u) << "rows beyond any window are cut, not drawn for ever";
+    for (const DrawCall* d : cells)
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) ASSERT_TRUE(std::isfinite(d->matrix.m[i][j]));
+  }
+  EXPECT_EQ(log.Count("rows to draw"), 1) << log.Text();
+  Frame();
+  EXPECT_EQ(log.Count("rows to draw"), 1) << "said once";
+}
+
 TEST_F(ReelsetRenderingTest, AnEmptySymbolTableDrawsNothingAndSaysSo) {
   Machine(5, 3);
   symbols->symbols.clear();

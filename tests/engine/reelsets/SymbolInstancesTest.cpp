@@ -257,6 +257,22 @@ TEST_F(SymbolInstancesTest, TheRigFollowsItsCellAndSwitchesCamerasWithTheLayer) 
   EXPECT_FALSE(noClip->GetGameObject().ActiveSelf());
 }
 
+TEST_F(SymbolInstancesTest, ARigMovedOutOfItsContainerGoesWithItsInstance) {
+  GameObject* cameras = GameObject::Create("cameras");
+  reelset->camerasContainer = cameras;
+  reelset->symbolCameraSetup = Rig();
+  symbols->GetSymbolData(symbols->GetSymbolID("W"))->prefab3d = Gem(true, false);
+  CellAt(0, 1).animated = true;
+  Frame();
+  ASSERT_EQ(cameras->GetTransform().ChildCount(), 1) << "the rig waits in the cameras' container";
+  const platform::Handle<HVCameraController> rig = ByKey({0, 1})->cameras;
+  // The animated instance cannot be reset, so it is dropped once its cell is gone.
+  Replace(0, 1, "A");
+  Frame();
+  EXPECT_TRUE(Pool().empty());
+  EXPECT_FALSE(rig) << "no camera is left rendering for a destroyed instance";
+}
+
 // ---- the controller and the rig's parts ------------------------------------------
 
 class SymbolControllerTest : public ReelsetTestBase {
