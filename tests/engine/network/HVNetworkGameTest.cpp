@@ -2,6 +2,7 @@
 // virtual time, against the local game server.
 #include <string>
 
+#include "engine/network/GameplayPort.h"
 #include "tests/engine/network/LoginFixture.h"
 
 namespace logintest {
@@ -107,7 +108,7 @@ TEST(NetworkGameOffline, RatingPromptPreferencesAndOfflineBalance) {
       {500, -25, false, 475},
       {500, -25, true, 500},  // online the server keeps the balance
   };
-  HVNetworkGame::minBet = [] { return 100.0; };
+  gameplayPort.MinBet = [] { return 100.0; };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.balance);
     auto* net = platform::GameObject::Create("Network")->AddComponent<LobbyNetwork>();
@@ -121,6 +122,7 @@ TEST(NetworkGameOffline, RatingPromptPreferencesAndOfflineBalance) {
     platform::Engine::Destroy(&net->GetGameObject());
     platform::Engine::Tick(0.02);
   }
+  gameplayPort.MinBet = nullptr;
   HVNetworkGame::ResetStatics();
   HVSharedData::playerBalance.SetValue(0);
   HVPlayerPrefs::instance.reset();
