@@ -83,8 +83,7 @@ class BaseGameNetwork : public Network::HVNetwork {
   /// when it holds ids: an empty or unset value keeps the strips. False when kept.
   static bool ApplyNextReelIDs(Reelset& reelset);
 
-  /// Forgets every static of this class (tests).
-  static void ResetStatics();
+  HV_STATICS(BaseGameNetwork);
 
  protected:
   /// Whether this reelset's answer carries the game's feature state (free

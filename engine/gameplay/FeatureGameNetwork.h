@@ -26,8 +26,7 @@ class FeatureGameNetwork : public BaseGameNetwork {
   void ApplyPaytablesSS() override;
   static bool IsMainReelset(const Reelset& reelset);
 
-  /// Forgets every static of this class (tests).
-  static void ResetStatics();
+  HV_STATICS(FeatureGameNetwork);
 };
 
 }  // namespace HVEngine::Gameplay

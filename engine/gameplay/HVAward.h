@@ -52,8 +52,7 @@ class HVAward : public HVComponent {
   static std::string FirstInQueue() { return awardQueue.empty() ? std::string() : awardQueue.front(); }
   static void ClearQueue() { awardQueue.clear(); }
 
-  /// Forgets every static of this class (tests).
-  static void ResetStatics();
+  HV_STATICS(HVAward);
 
  private:
   static inline std::vector<std::string> awardQueue;

@@ -155,7 +155,7 @@ void HVNetworkGame::ResetStatics() {
   unfinishedGambleSS.reset();
   uniRateInitialised = false;
   unirateDialogExists = false;
-  loadLobby = nullptr;
+  loadLobby = &HVSharedMethods::LoadLobby;
 }
 
 }  // namespace HVEngine::Network

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/HVSharedMethods.h"
 #include "engine/network/HVNetworkPlayer.h"
 #include "engine/network/SSSpinResponse.h"
 #include "engine/network/httpResponse.h"
@@ -49,9 +50,9 @@ class HVNetworkGame : public HVNetworkPlayer {
   static constexpr double kRefreshPauseSeconds = 300;
   static constexpr double kRefreshCheckSeconds = 5;
 
-  /// Takes the player back to the lobby after a failed game call (the scene
-  /// flow binds it to its lobby load); empty: the player stays.
-  static inline std::function<void()> loadLobby;
+  /// Takes the player back to the lobby after a failed game call; a slot so
+  /// tests can watch it without leaving the scene.
+  static inline std::function<void()> loadLobby = &HVSharedMethods::LoadLobby;
 
   /// The answer of a spin post, or none when the post failed.
   using SpinResult = std::function<void(std::optional<SSSpinResponse>)>;
@@ -130,8 +131,7 @@ class HVNetworkGame : public HVNetworkPlayer {
   static void OnUserWantReminder();
   static void OnDetectAppUpdated();
 
-  /// Resets this level's statics (tests).
-  static void ResetStatics();
+  HV_STATICS(HVNetworkGame);
 
  protected:
   void Awake() override;

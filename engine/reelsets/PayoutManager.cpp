@@ -9,6 +9,8 @@
 
 namespace HVEngine::Reelsets {
 
+void PayoutManager::ResetStatics() { server_payouts.reset(); }
+
 SymbolManager* PayoutManager::GetSymbols() {
   if (!symbols.Get()) symbols = GetGameObject().GetComponent<SymbolManager>();
   return symbols.Get();

@@ -40,6 +40,7 @@ class PayoutManager : public platform::Component {
   /// The paytable the server sent for the current game, waiting to be loaded:
   /// symbol name to a comma list of whole pays, 1 cell first.
   static inline std::optional<Network::PaytableContent> server_payouts;
+  HV_STATICS(PayoutManager);
 
   platform::Handle<SymbolManager> symbols;
   int _count = 0;  ///< length of every pays list: the most cells that pay

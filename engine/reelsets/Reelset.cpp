@@ -543,4 +543,6 @@ void Reelset::UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, i
   RaiseHook(true, [&](ReelsetEventHandler& h) { h.SymbolAnimationEnd(this, symbolID, reel, id); });
 }
 
+void Reelset::ResetStatics() { returnToLobby = &HVSharedMethods::LoadLobby; }
+
 }  // namespace HVEngine::Reelsets

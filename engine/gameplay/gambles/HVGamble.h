@@ -21,8 +21,7 @@ class HVGamble : public HVComponent {
   /// The server allows no further turn.
   static inline bool gambleFinished = false;
 
-  /// Forgets every static of this class (tests).
-  static void ResetStatics();
+  HV_STATICS(HVGamble);
 };
 
 }  // namespace HVEngine::Gameplay::Gambles

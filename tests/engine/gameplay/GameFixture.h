@@ -60,7 +60,6 @@ class GameFixture : public logintest::LoginFixture {
  protected:
   void SetUp() override {
     LoginFixture::SetUp();
-    ResetGame();
     platform::OrderedMap<Network::GameData> rows;
     rows["lobby"] = Network::GameData{HVSharedData::LobbyScene, {}, {}, {}};
     for (const char* key : {"testslot", "multislot"}) {
@@ -73,36 +72,6 @@ class GameFixture : public logintest::LoginFixture {
     Network::GameInfo::Data = std::move(rows);
     Network::HVNetworkGame::loadLobby = [this] { ++lobbyLoads; };
   }
-  void TearDown() override {
-    ResetGame();
-    LoginFixture::TearDown();
-  }
-  static void ResetGame() {
-    platform::SceneManager::Reset();
-    Network::GameInfo::Data.reset();
-    HVAward::ResetStatics();
-    Gambles::HVGamble::ResetStatics();
-    BaseGameNetwork::ResetStatics();
-    FeatureGameNetwork::ResetStatics();
-    Reelsets::PayoutManager::server_payouts.reset();
-    PlayerBetLines::server_bets.reset();
-    PlayerBetLines::server_total_bet = 0;
-    Network::HVNetworkSession::server_paylines.reset();
-    Network::HVNetworkGame::loadLobby = nullptr;
-    HVSharedData::pendingBet = HVSharedData::pendingWin = HVSharedData::pendingWinSS = 0;
-    HVSharedData::freeGames = 0;
-    HVSharedData::spinID.reset();
-    HVSharedData::lastSpinType.reset();
-    HVSharedData::finishPreviousSpinGamble.reset();
-    HVSharedData::pendingReels.reset();
-    HVSharedData::currentReels.reset();
-    HVSharedData::nextGamble.reset();
-    HVSharedData::TargetGameShortName.reset();
-    HVSharedData::reelsPending.SetValue(false);
-    HVSharedData::GetAllReelsets = nullptr;
-    HVSharedData::GetAllActiveReelsets = nullptr;
-  }
-
   /// The scene data of one reelset playing `game`'s symbols on 5 reels of its rows.
   static platform::Json ReelsetObject(const platform::Json& game, const std::string& name, int index) {
     platform::Json symbols = platform::Json::array();

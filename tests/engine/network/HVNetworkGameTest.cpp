@@ -83,9 +83,6 @@ namespace {
 
 TEST(NetworkGameOffline, RatingPromptPreferencesAndOfflineBalance) {
   platform::Engine::Reset();
-  HVComponent::ResetStatics();
-  HVNetworkCore::ResetStatics();
-  HVNetworkGame::ResetStatics();
   HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
   HVNetworkGame::OnUserDeclinedToRate();
   HVNetworkGame::OnUserDeclinedToRate();
@@ -123,8 +120,6 @@ TEST(NetworkGameOffline, RatingPromptPreferencesAndOfflineBalance) {
     platform::Engine::Tick(0.02);
   }
   gameplayPort.MinBet = nullptr;
-  HVNetworkGame::ResetStatics();
-  HVSharedData::playerBalance.SetValue(0);
   HVPlayerPrefs::instance.reset();
   platform::Engine::Reset();
 }

@@ -8,10 +8,6 @@ namespace {
 
 class PayoutManagerTest : public ReelsetTestBase {
  protected:
-  void TearDown() override {
-    PayoutManager::server_payouts.reset();
-    ReelsetTestBase::TearDown();
-  }
   PayoutManager* Payouts(int count) {
     Build();
     auto* p = machine->GetComponent<PayoutManager>();

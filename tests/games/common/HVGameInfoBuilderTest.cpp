@@ -1,48 +1,106 @@
-// The game table as the builder fills it.
+// The game table: its rows, the reverse lookup by scene and the URL tables.
+#include "games/common/HVGameInfoBuilder.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/gameplay/BaseGameNetwork.h"
-#include "engine/gameplay/FeatureGameNetwork.h"
+#include <set>
+#include <string>
+
 #include "engine/network/GameInfo.h"
-#include "games/common/HVGameInfoBuilder.h"
 #include "platform/core/Core.h"
 
+namespace HVGS {
 namespace {
 
 using HVEngine::Network::GameInfo;
 
-TEST(HVGameInfoBuilderTest, LobbyAndTestGameRows) {
-  GameInfo::Data.reset();
-  platform::GameObject::Create("Table")->AddComponent<HVGS::HVGameInfoBuilder>();
+class GameTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Engine::Reset();
+    GameInfo::Data.reset();
+    platform::GameObject::Create("Table")->AddComponent<HVGameInfoBuilder>();
+  }
+  void TearDown() override {
+    GameInfo::Data.reset();
+    platform::Engine::Reset();
+  }
+};
+
+TEST_F(GameTable, HoldsTheLobbyAndEveryGameOnceWithDistinctScenes) {
   ASSERT_TRUE(GameInfo::Data);
-  EXPECT_EQ(GameInfo::GetGameShortName("Lobby"), "lobby");
-  EXPECT_EQ(GameInfo::GetGameShortName("TestSlot"), "testslot");
-  EXPECT_EQ(GameInfo::GetGameShortName("Nowhere"), std::nullopt);
+  EXPECT_EQ(GameInfo::Data->size(), 35u) << "the lobby, 33 games and the test game";
+  EXPECT_EQ(GameInfo::Data->begin()->first, "lobby");
+  std::set<std::string> scenes;
+  int vip = 0, sceneOnly = 0;
+  for (const auto& [key, row] : *GameInfo::Data) {
+    EXPECT_TRUE(scenes.insert(row.GameName).second) << row.GameName;
+    if (key.ends_with("_vip")) {
+      ++vip;
+      EXPECT_TRUE(row.GameName.ends_with("VIP")) << key;
+    }
+    if (!row.GameURLSS) ++sceneOnly;
+    EXPECT_EQ(static_cast<bool>(row.GameSessionSS), static_cast<bool>(row.GameURLSS)) << key;
+    EXPECT_EQ(static_cast<bool>(row.GamePaytableSS), static_cast<bool>(row.GameURLSS)) << key;
+  }
+  EXPECT_EQ(vip, 8);
+  EXPECT_EQ(sceneOnly, 3);  // the lobby and the two games without a server side
+
+  // A second builder changes nothing.
+  const auto before = GameInfo::Data->size();
+  platform::GameObject::Create("Again")->AddComponent<HVGameInfoBuilder>();
+  EXPECT_EQ(GameInfo::Data->size(), before);
+}
+
+TEST_F(GameTable, ScenesMapBackToTheirKeys) {
+  const struct {
+    const char* scene;
+    std::optional<std::string> key;
+  } cases[] = {{"Lobby", "lobby"},
+               {"Cobbledelve", "cobbledeep_ss"},
+               {"Lanternfall2", "lanternfall"},
+               {"ThornvaleVIP", "thornvale_vip"},
+               {"Hoofbeat", "hoofbeat_ss"},
+               {"TestSlot", "testslot"},
+               {"Nowhere", std::nullopt},
+               {"lobby", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(GameInfo::GetGameShortName(c.scene), c.key) << c.scene;
+}
+
+TEST_F(GameTable, UrlTablesServeTheirOwnFolderAndExactTypes) {
   const struct {
     const char* key;
-    const char* type;
+    std::optional<std::string_view> type;
     std::optional<std::string> path;
-  } urls[] = {
+  } cases[] = {
+      {"jubiloo_vip", "spin", "games/jubiloo_vip/spin.php"},
+      {"jubiloo", "feature_choose", std::nullopt},
+      {"fiddlewort_vip", "feature_choose", "games/fiddlewort_vip/feature_choose.php"},
+      {"strawquill_ss", "feature_choose", "games/strawquill_ss/feature_choose.php"},
+      {"zephyrlamp", "feature_choose", "games/zephyrlamp/feature_choose.php"},
+      {"thornvale", "start_session", "games/thornvale/game_session.php"},
+      {"tidewhistle", "gamble_finish", "games/tidewhistle/spin_gamble_finish.php"},
+      {"iron_cask", "awards", "games/iron_cask/get_awards.php"},
+      {"nightmarrow", "paytable", "games/nightmarrow/paytable.php"},
+      {"rosewyn", "feature_spin", "games/rosewyn/feature_spin.php"},
+      {"emberwing", "gamble_spin", "games/emberwing/spin_gamble.php"},
       {"testslot", "spin", "games/testslot/spin.php"},
-      {"testslot", "start_session", "games/testslot/game_session.php"},
-      {"testslot", "gamble_finish", "games/testslot/spin_gamble_finish.php"},
       {"testslot", "feature_choose", std::nullopt},
-      {"testslot", "Spin", std::nullopt},
+      {"thornvale", "Spin", std::nullopt},
+      {"thornvale", std::nullopt, std::nullopt},
+      {"thornvale", "jackpot", std::nullopt},
+      {"hoofbeat_ss", "spin", std::nullopt},
+      {"glacimo_ss", "start_session", std::nullopt},
       {"lobby", "spin", std::nullopt},
-      {"nosuch", "spin", std::nullopt},
+      {"nope", "spin", std::nullopt},
   };
-  for (const auto& u : urls) EXPECT_EQ(GameInfo::GetGameURL(u.key, u.type), u.path) << u.key << " " << u.type;
-  const auto* row = GameInfo::Data->get("testslot");
-  ASSERT_NE(row, nullptr);
-  EXPECT_TRUE(row->GameSessionSS && row->GamePaytableSS);
-  EXPECT_FALSE(GameInfo::Data->get("lobby")->GameSessionSS);
-  // Built once: a later builder leaves the table as it is.
-  (*GameInfo::Data)["marker"] = {};
-  platform::GameObject::Create("Again")->AddComponent<HVGS::HVGameInfoBuilder>();
-  EXPECT_TRUE(GameInfo::Data->contains("marker"));
-  EXPECT_NE(platform::TypeInfo::Find("HVGameInfoBuilder"), nullptr);
-  GameInfo::Data.reset();
-  platform::Engine::Reset();
+  for (const auto& c : cases)
+    EXPECT_EQ(GameInfo::GetGameURL(c.key, c.type), c.path) << c.key << " " << c.type.value_or("<null>");
+  int choosers = 0;
+  for (const auto& [key, row] : *GameInfo::Data)
+    if (row.GameURLSS && row.GameURLSS("feature_choose")) ++choosers;
+  EXPECT_EQ(choosers, 6);
 }
 
 }  // namespace
+}  // namespace HVGS
