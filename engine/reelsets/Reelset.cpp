@@ -157,7 +157,7 @@ void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
     for (long long c = 0; c < m;) {
       const int s = table->GetSymbolID(entries[static_cast<std::size_t>(c)]);
       if (s < 0) {
-        platform::LogError("Incorrect symbol name " + std::string(entries[static_cast<std::size_t>(c)]));
+        platform::LogError("Incorrect symbol name " + platform::Quoted(entries[static_cast<std::size_t>(c)]));
         TargetGameShortName = std::nullopt;
         if (returnToLobby) returnToLobby();
         return;
@@ -182,7 +182,7 @@ void Reelset::ApplyCurrentStops() {
   for (int i = 0; i < count; ++i) {
     std::int64_t stop = 0;
     if (!platform::ParseInt64(stops[static_cast<std::size_t>(i)], stop)) {
-      platform::LogError("Invalid stop \"" + std::string(stops[static_cast<std::size_t>(i)]) + "\" on reel " +
+      platform::LogError("Invalid stop " + platform::Quoted(stops[static_cast<std::size_t>(i)]) + " on reel " +
                          std::to_string(i));
       continue;
     }
