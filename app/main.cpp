@@ -237,8 +237,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slotclient: %s\n", problem.c_str());
     return 2;
   }
-  HVNetworkCore::ApplySettings(settings);
-  HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
 
   RunFolder folder;
   std::error_code ec;
@@ -261,6 +259,9 @@ int main(int argc, char** argv) {
     Engine::Reset(std::make_unique<VirtualClock>(std::chrono::system_clock::now()));
   else
     Engine::Reset(std::make_unique<RealClock>());
+  // After the reset, which puts every static setting back to its default.
+  HVNetworkCore::ApplySettings(settings);
+  HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
   HVEngine::HVPlayerPrefs::instance = std::make_unique<HVEngine::HVPlayerPrefsBase>();
   Random::Seed(opt.seed);
   InstallStore();

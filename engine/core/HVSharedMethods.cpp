@@ -154,4 +154,9 @@ void HVSharedMethods::SetDone() {
 
 float HVSharedMethods::FMOD(float x, float y) { return x - y * std::trunc(x / y); }
 
+void HVSharedMethods::ResetStatics() {
+  timeOffset = {};
+  serverLog = nullptr;
+}
+
 }  // namespace HVEngine

@@ -31,11 +31,12 @@ class HVSharedMethods : public HVSharedData {
   /// The device's UTC clock minus the server's, as measured at the last answer.
   static inline std::chrono::system_clock::duration timeOffset{};
 
-  /// Where busy-cursor requests go; see HVBusyCursorPort.
+  /// Where busy-cursor requests go; see HVBusyCursorPort. Wiring: resets keep it.
   static inline HVBusyCursorPort busyCursor{};
   /// Where SendServerLog goes: the network core plugs itself in (it posts the
   /// entry when a network component exists). Empty: nothing is sent.
   static inline std::function<void(const std::string& entry, const std::string& subject)> serverLog;
+  HV_STATICS(HVSharedMethods);
 
   /// Replaces the loaded scenes by `name` (at the end of this frame).
   static void LoadScene(std::string_view name);

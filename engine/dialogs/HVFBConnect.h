@@ -18,6 +18,7 @@ class HVFBConnect : public HVComponent {
 
   /// The invitation has been shown in this run.
   static inline bool alreadyShowed = false;
+  HV_STATICS(HVFBConnect);
 
   /// The connect button: the social login (newsletter from the opt-in box), then close.
   void Connect(bool newsletter);

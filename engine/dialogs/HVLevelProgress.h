@@ -15,6 +15,7 @@ class HVLevelProgress : public HVComponent {
  public:
   /// The level-up message being shown, or none.
   static inline std::optional<Network::MessageData> levelUpMessage;
+  HV_STATICS(HVLevelProgress);
 
   /// False unless the subject is "New Level"; keeps the first such message.
   static bool HandleMessage(const Network::MessageData& msg);

@@ -16,6 +16,7 @@ class HVLowFundsDialog : public HVComponent {
 
   /// Shown in this run already.
   static inline bool showedLowFunds = false;
+  HV_STATICS(HVLowFundsDialog);
 
  protected:
   void Awake() override;

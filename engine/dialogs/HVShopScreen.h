@@ -18,6 +18,7 @@ class HVShopScreen : public HVComponent {
 
   /// Opened at the player's request; false when the network opened it at zero coins.
   static inline bool userRequest = false;
+  HV_STATICS(HVShopScreen);
 
   /// Times the product data changed while the shop was open.
   int productUpdates = 0;

@@ -38,8 +38,8 @@ class HVUnirate : public HVComponent {
   void Decline();
   void RemindLater();
 
-  /// Forgets the handlers (tests).
-  static void ResetStatics();
+  /// Forgets the handlers; the version text back to "1.0".
+  HV_STATICS(HVUnirate);
 };
 
 }  // namespace HVEngine::Dialogs

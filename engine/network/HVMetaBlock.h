@@ -12,6 +12,7 @@
 #include "engine/core/HVComponent.h"
 #include "engine/network/httpResponse.h"
 #include "platform/core/Task.h"
+#include "platform/core/Statics.h"
 
 namespace HVEngine::Network {
 
@@ -56,6 +57,7 @@ class HVMetaBlock {
 
   /// Ends once no reelset spins; empty: nothing to wait for.
   static inline std::function<platform::Task()> WaitForReelsets;
+  HV_STATICS(HVMetaBlock);
 };
 
 }  // namespace HVEngine::Network

@@ -90,6 +90,7 @@ void HVNetworkCore::ResetStatics() {
   requestID.clear();
   mURLStringBuilder.clear();
   pendingRequestOwner = 0;
+  nextPendingOwner = 1;
 }
 
 HVNetworkCore::HVNetworkCore(const HVNetworkCore& other)

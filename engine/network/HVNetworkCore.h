@@ -224,8 +224,8 @@ class HVNetworkCore : public HVComponent {
   /// Slot 3: run after every successful login.
   virtual platform::Task RetrieveUserData();
 
-  /// Forgets every static of this level (tests).
-  static void ResetStatics();
+  /// Settings back to their defaults, the session and the post flags forgotten.
+  HV_STATICS(HVNetworkCore);
 
  protected:
   void Awake() override;

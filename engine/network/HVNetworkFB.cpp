@@ -170,6 +170,7 @@ void HVNetworkFB::ResetStatics() {
   fb_permissions = {"email", "user_friends"};
   pendingFBToken.reset();
   fbInitialized = false;
+  sdkInitTimeout = 10;
 }
 
 }  // namespace HVEngine::Network

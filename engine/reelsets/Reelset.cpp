@@ -528,4 +528,6 @@ void Reelset::UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, i
   RaiseHook(true, [&](ReelsetEventHandler& h) { h.SymbolAnimationEnd(this, symbolID, reel, id); });
 }
 
+void Reelset::ResetStatics() { returnToLobby = nullptr; }
+
 }  // namespace HVEngine::Reelsets

@@ -54,6 +54,7 @@ class Reelset : public ReelsetPaylines {
   /// Takes the player back to the lobby when a strip text cannot be merged;
   /// the scene flow binds it to its lobby load.
   static inline std::function<void()> returnToLobby;
+  HV_STATICS(Reelset);
 
   void Draw() override;
 

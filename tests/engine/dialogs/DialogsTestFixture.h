@@ -32,23 +32,7 @@ class DialogsTest : public ::testing::Test {
   }
   void TearDown() override { Reset(); }
 
-  static void Reset() {
-    platform::Engine::Reset();
-    platform::SceneManager::Reset();
-    platform::Resources::Reset();
-    HVComponent::ResetStatics();
-    HVSharedBase::ClearAllListeners();
-    HVPlayerMessage::ResetStatics();
-    Network::HVGameEvents::ResetStatics();
-    Network::GameInfo::Data.reset();
-    HVSharedMethods::timeOffset = {};
-    HVLevelProgress::levelUpMessage.reset();
-    HVJackpotWon::jackpotEvt.reset();
-    HVJackpotWon::evtData.reset();
-    HVJackpotWonSmall::jackpotMsg.reset();
-    HVJackpotWonSmall::evtData.reset();
-    HVSharedData::currentPlayerID.SetValue(std::nullopt);
-  }
+  static void Reset() { platform::Engine::Reset(); }
   static void Frame() { platform::Engine::Tick(1.0 / 60); }
   static void Seconds(double s) { platform::Engine::RunFor(s); }
 

@@ -29,12 +29,7 @@ class BusyCursorTest : public ::testing::Test {
     GameObject::Create("UI")->SetTag("RuntimeUI");
   }
   void TearDown() override { Reset(); }
-  static void Reset() {
-    platform::Engine::Reset();
-    platform::SceneManager::Reset();
-    platform::Resources::Reset();
-    HVComponent::ResetStatics();
-  }
+  static void Reset() { platform::Engine::Reset(); }
   static HVBusyCursor* Cursor() { return HVComponent::GetInstance<HVBusyCursor>(false); }
   static void Frame() { platform::Engine::Tick(1.0 / 60); }
 };

@@ -39,14 +39,7 @@ class StartupScreensTest : public ::testing::Test {
     HVPlayerPrefs::instance.reset();
   }
   Network::StartupScreensPort saved;
-  static void Reset() {
-    platform::Engine::Reset();
-    platform::SceneManager::Reset();
-    platform::Resources::Reset();
-    HVComponent::ResetStatics();
-    HVUnirate::ResetStatics();
-    HVFBConnect::alreadyShowed = false;
-  }
+  static void Reset() { platform::Engine::Reset(); }
   static void Frames(int n = 3) {
     for (int i = 0; i < n; ++i) platform::Engine::Tick(1.0 / 60);
   }

@@ -112,10 +112,6 @@ class TransportTest : public ::testing::Test {
 
   static void Reset() {
     platform::Engine::Reset(std::make_unique<platform::VirtualClock>());
-    HVComponent::ResetStatics();
-    HVSharedBase::ClearAllListeners();
-    HVNetworkCore::ResetStatics();
-    HVGameEvents::ResetStatics();
     playerServices = PlayerServicesPort{};
   }
 
@@ -450,8 +446,6 @@ TEST(TransportTls, AnUnknownCertificateIsRefusedAtOnce) {
   gametest::GameServer tls({.tls = true, .extraArgs = {}});
   ASSERT_TRUE(tls.Running());
   platform::Engine::Reset(std::make_unique<platform::VirtualClock>());
-  HVComponent::ResetStatics();
-  HVNetworkCore::ResetStatics();
   playerServices = PlayerServicesPort{};
   int shown = 0;
   playerServices.ShowNetworkIndicator = [&] { ++shown; };
@@ -489,13 +483,11 @@ TEST(TransportTls, AnUnknownCertificateIsRefusedAtOnce) {
   }
   platform::HttpClient::Instance().SetCaFile({});
   platform::Engine::Reset(std::make_unique<platform::VirtualClock>());
-  HVComponent::ResetStatics();
-  HVNetworkCore::ResetStatics();
   playerServices = PlayerServicesPort{};
 }
 
 TEST(TransportStatics, AddressesAndRequestIds) {
-  HVNetworkCore::ResetStatics();
+  platform::Engine::Reset();
   HVNetworkCore::serverList = {{"https://a.test/", std::nullopt}, {"https://b.test/", "10.0.0.2"}};
   EXPECT_EQ(HVNetworkCore::ServerURL(), "https://a.test/");
   EXPECT_EQ(HVNetworkCore::serverID, 0);
@@ -516,11 +508,11 @@ TEST(TransportStatics, AddressesAndRequestIds) {
     HVNetworkCore::ParseRequestID("a/tick.php", meta);
     EXPECT_EQ(HVNetworkCore::requestID, c.expected);
   }
-  HVNetworkCore::ResetStatics();
+  platform::Engine::Reset();
 }
 
 TEST(TransportStatics, SettingsReplaceTheBuiltInServerAndKeys) {
-  HVNetworkCore::ResetStatics();
+  platform::Engine::Reset();
   HVNetworkSettings settings;
   std::string error;
   ASSERT_TRUE(settings.LoadText(R"({"baseURL":"https://games.test/slots/","appID":")" + std::string(64, 'a') +
@@ -537,7 +529,7 @@ TEST(TransportStatics, SettingsReplaceTheBuiltInServerAndKeys) {
   EXPECT_EQ(HVNetworkCore::slotsID, "99");
   EXPECT_EQ(HVNetworkCore::termsURL, "https://games.test/terms");
   EXPECT_EQ(HVNetworkCore::BuildURL("a/tick.php").url, "https://games.test/slots/a/tick.php");
-  HVNetworkCore::ResetStatics();
+  platform::Engine::Reset();
   EXPECT_EQ(HVNetworkCore::slotsID, "207");
 }
 
