@@ -22,6 +22,7 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVNetworkIAP.h"
 #include "engine/network/HVNetworkSettings.h"
+#include "platform/core/Application.h"
 #include "platform/data/PrefsStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/BundleCache.h"
@@ -266,6 +267,8 @@ int main(int argc, char** argv) {
   Random::Seed(opt.seed);
   InstallStore();
   Resources::SetRoot(opt.data);
+  // The shipped bundles live in the data folder's "Bundles".
+  Application::SetStreamingAssetsPath(opt.data);
   if (!SceneManager::LoadBuildSettings(opt.data)) {
     std::fprintf(stderr, "slotclient: cannot read the build settings in %s\n", opt.data.c_str());
     return 1;
