@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/HVAttributes.h"
 #include "engine/core/HVComponent.h"
 #include "engine/network/SSSpinResponse.h"
 #include "platform/data/Json.h"
@@ -20,6 +21,13 @@ class HVAward : public HVComponent {
   HV_COMPONENT(HVAward, HVComponent)
 
  public:
+  static void Describe(platform::TypeBuilder<HVAward>& t) {
+    t.Attribute(HVPrefabAttribute{"GameDialogs/GenericAwardWin"});
+    t.Attribute(HVBundleAttribute{"client.common_assets", "GenericAwardWin"});
+    t.Attribute(HVDialogAttribute{true});
+    t.Attribute(HVModalComponentAttribute{true});
+  }
+
   using AwardInfoSS = Network::AwardInfoSS;
   using AwardsDataSS = Network::AwardsDataSS;
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/HVAttributes.h"
 #include "engine/core/HVComponent.h"
 #include "platform/data/Json.h"
 
@@ -14,6 +15,14 @@ class HVGamble : public HVComponent {
   HV_COMPONENT(HVGamble, HVComponent)
 
  public:
+  static void Describe(platform::TypeBuilder<HVGamble>& t) {
+    t.Attribute(HVPrefabAttribute{"GameDialogs/GenericGamble"});
+    t.Attribute(HVBundleAttribute{"client.common_assets", "GenericGamble"});
+    t.Attribute(HVDialogAttribute{true});
+    t.Attribute(HVModalComponentAttribute{true});
+    t.Attribute(HVRegisterBaseAttribute{true});
+  }
+
   /// Drawn suits keyed "0" (newest), "1", ...; none before a gamble was seen.
   static inline std::optional<platform::OrderedMap<std::string>> gambleHistory;
   /// The server's card of the current gamble (rank then suit, "TD").
