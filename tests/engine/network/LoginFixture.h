@@ -89,11 +89,20 @@ class LoginFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server && server->Running());
     ASSERT_TRUE(server->Control("reset"));
-    ResetAll();
+    Prepare(server->BaseURL());
+  }
+
+  /// A fresh engine (on `clock`, else the default virtual clock) whose
+  /// network talks to `baseURL`, with recorders and fakes in place.
+  void Prepare(const std::string& baseURL, std::unique_ptr<platform::Clock> clock = nullptr) {
+    if (clock)
+      platform::Engine::Reset(std::move(clock));
+    else
+      ResetAll();
     HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
     HVDeviceID::DeviceIDValue();
     HVNetworkSettings settings;
-    settings.baseURL = server->BaseURL();
+    settings.baseURL = baseURL;
     HVNetworkCore::ApplySettings(settings);
     screens = Screens{};
     screens.Install();
