@@ -58,18 +58,11 @@ void TrafficReport::On(const platform::HttpTraffic& t) {
   }
   const bool answered = t.state == platform::HttpState::Finished && t.status == 200;
   if (answered) ++callsAnswered;
-  if (tick) (answered ? ticksAnswered : ticksFailed) += 1;
-  const std::string line = (answered ? "answered " : "not answered ") + path + ": " + Outcome(t) + At();
-  if (tick && !answered)
-    platform::LogError("heartbeat: tick " + line);
-  else
-    platform::Log(line);
+  platform::Log((answered ? "answered " : "not answered ") + path + ": " + Outcome(t) + At());
 }
 
 std::string TrafficReport::Summary() const {
-  return "calls: " + std::to_string(callsSent) + " sent, " + std::to_string(callsAnswered) +
-         " answered; heartbeat: " + std::to_string(ticksSent) + " ticks sent, " + std::to_string(ticksAnswered) +
-         " answered";
+  return "calls: " + std::to_string(callsSent) + " sent, " + std::to_string(callsAnswered) + " answered (HTTP 200)";
 }
 
 }  // namespace slotclient

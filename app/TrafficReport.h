@@ -1,7 +1,7 @@
 #pragma once
 // What the runner says of its server calls: each call sent and how it ended,
-// the heartbeat's ticks numbered, and the counts at the end. Paths only:
-// never a form, a query or a body.
+// the heartbeat's ticks numbered, and the call counts at the end. Paths
+// only: never a form, a query or a body.
 #include <string>
 #include <string_view>
 
@@ -19,9 +19,9 @@ class TrafficReport {
   ~TrafficReport() { Uninstall(); }
 
   int callsSent = 0, callsAnswered = 0;
-  int ticksSent = 0, ticksAnswered = 0, ticksFailed = 0;
+  int ticksSent = 0;
 
-  /// "calls: 9 sent, 9 answered; heartbeat: 2 ticks sent, 2 answered"
+  /// "calls: 9 sent, 9 answered (HTTP 200)"
   std::string Summary() const;
 
   /// One transfer event; public so that tests can feed it.
