@@ -3,6 +3,7 @@ are not client requests and do not enter the request log."""
 
 import json
 
+from . import bonuses, bundles, ledger, race
 from .faults import check_fault, check_script
 from .state import DAY_US, now_us
 
@@ -53,7 +54,7 @@ def player(app, body):
     else:
         p = _player(app, body)
     if "balance" in body:
-        p.balance = _number(body, "balance")
+        ledger.set_balance(p, _number(body, "balance"))
     if "points" in body:
         p.points = _number(body, "points", int)
     if "total_spins" in body:
@@ -170,7 +171,31 @@ POSTS = {
     "script/clear": lambda app, body: (app.scripts.clear(), {})[1],
     "log/clear": lambda app, body: (app.log.clear(), {})[1],
 }
-GETS = {"state": state_view, "log": log_view}
+POSTS.update(race.CONTROL)
+POSTS.update(bonuses.CONTROL)
+POSTS.update(bundles.CONTROL)
+
+
+def ledger_view(app, query):
+    """Each player's ledger, its total and whether the balance equals it."""
+    return {"players": [ledger.view(p) for p in app.state.players.values()]}
+
+
+def inbox_message(app, body):
+    """An inbox message for a player (the latest by default): subject, message, coins."""
+    p = _player(app, body)
+    created = app.state.unique_time()
+    m = {"ID": str(body.get("id", created)), "Created_Time": str(created),
+         "Expiry_Time": str(created + 7 * DAY_US), "Subject": str(body.get("subject", "Notify Player")),
+         "Priority": int(body.get("priority", 0)), "Message": str(body.get("message", "")),
+         "Coins": float(body.get("coins", 0)), "Feature": "", "From_Player_ID": int(body.get("from", 0)),
+         "From_Name": str(body.get("from_name", "")), "From_FB_ID": ""}
+    p.inbox.append(m)
+    return {"id": m["ID"]}
+
+
+POSTS["inbox"] = inbox_message
+GETS = {"state": state_view, "log": log_view, "ledger": ledger_view}
 
 
 def handle(app, method, name, query, body):

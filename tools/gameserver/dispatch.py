@@ -15,7 +15,7 @@ import threading
 import time
 from urllib.parse import unquote
 
-from . import handlers_login, handlers_player, handlers_store
+from . import bonuses, bundles, handlers_login, handlers_player, handlers_store, race, services
 from .faults import MALFORMED_BODY, FaultPlan, ScriptBook
 from .meta import base_meta, player_meta
 from .protocol import (canonical_text, encode_json, envelope, exchange_key, last_values,
@@ -30,9 +30,11 @@ SIGNED_ACCESS = (DEVICE_LOGIN, DEVICE, PLAYER)
 
 def build_router():
     router = Router()
-    for module in (handlers_login, handlers_player, handlers_store):
+    for module in (handlers_login, handlers_player, handlers_store, services, race, bonuses, bundles):
         for route in module.ROUTES:
             router.add(route)
+    for pattern, handler, access, methods in bundles.PATTERNS:
+        router.add_pattern(pattern, handler, access, methods)
     return router
 
 

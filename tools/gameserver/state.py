@@ -65,6 +65,11 @@ class Player:
         self.login_session = None           # DeviceSession id holding the login
         self.login_udid = None
         self.login_elsewhere = False        # a login on another device, made by control
+        self.ledger = [{"reason": "opening balance", "coins": float(balance)}]
+        self.total_wins = 0.0
+        self.inbox = []                     # inbox messages (services.py)
+        self.bonuses = {}                   # claim state per bonus (bonuses.py)
+        self.race = {}                      # weekly-race entry and results (race.py)
 
     def level(self):
         current = LEVELS[0]
@@ -171,6 +176,7 @@ class State:
         self.products = json.loads(json.dumps(DEFAULT_PRODUCTS))
         self.games = json.loads(json.dumps(DEFAULT_GAMES))
         self.slots_log = []
+        self.extensions = {}        # server-wide state of the service modules, by module
         self._last_time = 0
         self._used_times = set()
 
