@@ -14,27 +14,6 @@
 namespace HVEngine::Network {
 
 namespace {
-/// The catalogue sorted by kind, in the answer's order.
-struct SortedCatalogue {
-  platform::OrderedMap<BundleData> dialogs, common, offers, sidebar;
-};
-
-void Sort(const BundleResponseData& catalogue, SortedCatalogue& out) {
-  auto has = [](const std::string& key, const char* part) { return key.find(part) != std::string::npos; };
-  for (const auto& [key, data] : catalogue) {
-    if (has(key, HVNetworkPlayer::bundledResourcesKey))
-      out.dialogs[key] = data;
-    else if (has(key, HVNetworkPlayer::commonAssetsKey))
-      out.common[key] = data;
-    else if (has(key, HVNetworkPlayer::specialOffersKey))
-      out.offers[key] = data;
-    else if (has(key, HVNetworkPlayer::sidebarSpecialsKey))
-      out.sidebar[key] = data;
-    else if (GameInfo::Data && GameInfo::Data->contains(key))
-      HVNetworkPlayer::gameBundles[GameInfo::Data->get(key)->GameName] = data;
-  }
-}
-
 /// Lowers the busy cursor also when the load is stopped.
 struct BusyGuard {
   bool raised = false;
@@ -75,11 +54,31 @@ void DownloadAll(const platform::OrderedMap<BundleData>& bundles, const std::sha
 
 // ---- post-login loading ------------------------------------------------------------------
 
+HVNetworkPlayer::SortedCatalogue HVNetworkPlayer::SortCatalogue(const BundleResponseData& catalogue) {
+  SortedCatalogue out;
+  auto has = [](const std::string& key, const char* part) { return key.find(part) != std::string::npos; };
+  for (const auto& [key, data] : catalogue) {
+    if (has(key, bundledResourcesKey))
+      out.dialogs[key] = data;
+    else if (has(key, commonAssetsKey))
+      out.common[key] = data;
+    else if (has(key, specialOffersKey))
+      out.offers[key] = data;
+    else if (has(key, sidebarSpecialsKey))
+      out.sidebar[key] = data;
+    else if (GameInfo::Data && GameInfo::Data->contains(key))
+      gameBundles[GameInfo::Data->get(key)->GameName] = data;
+  }
+  return out;
+}
+
 platform::Task HVNetworkPlayer::RetrieveUserData() {
   StartTask(EnterWeeklyRace());
   gameBundles = {};
   auto sorted = std::make_shared<SortedCatalogue>();
-  std::function<void(BundleResponseData)> sort = [sorted](BundleResponseData catalogue) { Sort(catalogue, *sorted); };
+  std::function<void(BundleResponseData)> sort = [sorted](BundleResponseData catalogue) {
+    *sorted = SortCatalogue(catalogue);
+  };
   co_await GetBundleInfo(std::move(sort));
   HVBundleLoader::Update(gameBundles, false);
   HVSingleton::DoCoroutine(LoadBundledResources(sorted->dialogs));

@@ -62,6 +62,13 @@ class HVNetworkPlayer : public HVNetworkCore {
   HVNetworkPlayer(const HVNetworkPlayer& other) : HVNetworkCore(other) {}
 
   // ---- post-login loading -----------------------------------------------------------------------
+  /// A catalogue sorted by kind, each in the answer's order.
+  struct SortedCatalogue {
+    platform::OrderedMap<BundleData> dialogs, common, offers, sidebar;
+  };
+  /// Sorts by the first key constant the key contains; a game key of the game
+  /// table goes to gameBundles under the game's scene name; the rest is ignored.
+  static SortedCatalogue SortCatalogue(const BundleResponseData& catalogue);
   /// Race entry, catalogue, game bundles, then the dialog, common-asset and
   /// offer loads started without waiting for them.
   platform::Task RetrieveUserData() override;

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/HVBundleLoader.h"
 #include "engine/core/HVDeviceID.h"
+#include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVGameEvents.h"
@@ -119,6 +121,9 @@ class LoginFixture : public ::testing::Test {
     HVNetworkIAP::ResetStatics();
     HVNetworkFB::ResetStatics();
     HVGameEvents::ResetStatics();
+    HVNetworkPlayer::ResetStatics();
+    HVLevelLoader::ResetStatics();
+    HVBundleLoader::Reset();
     HVDeviceID::udid.reset();
     HVSharedData::currentPlayerID.SetValue(std::nullopt);
     HVSharedData::playerBalance.SetValue(0);
