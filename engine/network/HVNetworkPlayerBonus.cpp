@@ -78,8 +78,8 @@ platform::Task HVNetworkPlayer::ClaimGenericBonus(std::string campaign, std::str
 platform::Task HVNetworkPlayer::RetrieveBonusPot() {
   const std::string url = GetBonusPotURL();
   Delivered<BonusPotResponse> answer;
-  co_await TalkToServer<BonusPotResponse>(url, std::make_shared<platform::Form>(), "", answer.Sink(), nullptr,
-                                          nullptr, nullptr, 0);
+  co_await TalkToServer<BonusPotResponse>(url, std::make_shared<platform::Form>(), "", answer.Sink(), nullptr, nullptr,
+                                          nullptr, 0);
   if (answer) {
     if (answer->bonus) {
       External::HVTrackEvent::Track("BONUS_POT_CLAIM");

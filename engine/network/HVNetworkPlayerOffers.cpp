@@ -189,7 +189,9 @@ platform::Task HVNetworkPlayer::InstantiateSidebarBundle(std::string key, Bundle
   if (SidebarBundleExists(info->bundleID)) co_return;
   platform::Handle<platform::GameObject> container;
   std::function<void(platform::GameObject*)> keep = Keep(container);
-  co_await GetContainer(info->containerTag.empty() ? "BUNDLE_CONTAINER" : info->containerTag, keep);
+  // Named first: GCC 12 may destroy a temporary in a co_await operand twice.
+  const std::string tag = info->containerTag.empty() ? "BUNDLE_CONTAINER" : info->containerTag;
+  co_await GetContainer(tag, keep);
   if (!templ.Get() || !container.Get() || SidebarBundleExists(info->bundleID)) co_return;
   if (playerNetwork.CreateSidebarBundle)
     playerNetwork.CreateSidebarBundle(*templ.Get(), *container.Get(), key, data.expire_time);

@@ -99,8 +99,8 @@ platform::Task HVNetworkPlayer::GetInvitableFriendList(Callback onSuccess) {
 }
 
 platform::Task HVNetworkPlayer::SendGiftCoins(std::string giftMessage, Callback onSuccess) {
-  co_await TalkToServer<httpGenericData>("a/send_player_gifts.php", OneField("player_ids", giftMessage), "",
-                                         nullptr, nullptr, nullptr, nullptr, 0);
+  co_await TalkToServer<httpGenericData>("a/send_player_gifts.php", OneField("player_ids", giftMessage), "", nullptr,
+                                         nullptr, nullptr, nullptr, 0);
   if (onSuccess) onSuccess();
 }
 
@@ -129,8 +129,8 @@ platform::Task HVNetworkPlayer::DeleteInboxContent(std::string deleteMessage, Ca
 
 platform::Task HVNetworkPlayer::GetPlayerInfo(std::string playerID, PlayerInfoResponse* response, Callback onSuccess) {
   Delivered<PlayerInfoResponse> answer;
-  co_await TalkToServer<PlayerInfoResponse>("a/get_player_info.php", OneField("player_id", playerID), "",
-                                            answer.Sink(), nullptr, nullptr, nullptr, 0);
+  co_await TalkToServer<PlayerInfoResponse>("a/get_player_info.php", OneField("player_id", playerID), "", answer.Sink(),
+                                            nullptr, nullptr, nullptr, 0);
   if (!answer) co_return;
   if (response) response->player_info = std::move(answer->player_info);
   if (onSuccess) onSuccess();
@@ -138,8 +138,8 @@ platform::Task HVNetworkPlayer::GetPlayerInfo(std::string playerID, PlayerInfoRe
 
 platform::Task HVNetworkPlayer::GetPlayerInfo(std::string playerID, std::function<void(PlayerInfoData)> onSuccess) {
   Delivered<PlayerInfoResponse> answer;
-  co_await TalkToServer<PlayerInfoResponse>("a/get_player_info.php", OneField("player_id", playerID), "",
-                                            answer.Sink(), nullptr, nullptr, nullptr, 0);
+  co_await TalkToServer<PlayerInfoResponse>("a/get_player_info.php", OneField("player_id", playerID), "", answer.Sink(),
+                                            nullptr, nullptr, nullptr, 0);
   if (answer && onSuccess) onSuccess(std::move(answer->player_info));
 }
 
@@ -152,8 +152,8 @@ platform::Task HVNetworkPlayer::GetLevelInfo(LevelMap* dictionary, Callback onSu
 }
 
 platform::Task HVNetworkPlayer::NewsletterOptIn() {
-  co_await TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr,
-                                         nullptr, nullptr, nullptr, 0);
+  co_await TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr, nullptr,
+                                         nullptr, nullptr, 0);
 }
 
 }  // namespace HVEngine::Network

@@ -219,17 +219,20 @@ TEST_F(PlayerNetworkTest, FailedCatalogueLoadsNothing) {
 
 TEST_F(PlayerNetworkTest, ListsFollowTheAnswersRules) {
   TestNetwork* net = Ready();
-  const platform::Json row = {{"Player_ID", "7"}, {"ID", "fb7"}, {"FB_Name", "Seven"}, {"Coins", "10"},
-                              {"Total_Wins", "20"}, {"Level_Value", "3"}};
+  const platform::Json row = {{"Player_ID", "7"}, {"ID", "fb7"},        {"FB_Name", "Seven"},
+                              {"Coins", "10"},    {"Total_Wins", "20"}, {"Level_Value", "3"}};
   const struct {
     const char* name;
     platform::Json data;
     std::size_t rows;
   } friends[] = {
-      {"friends present but empty, two rows", {{"friends", platform::Json::object()},
-                                               {"facebook_friends_in_game", {{"a", row}, {"b", row}}}}, 2},
+      {"friends present but empty, two rows",
+       {{"friends", platform::Json::object()}, {"facebook_friends_in_game", {{"a", row}, {"b", row}}}},
+       2},
       {"no friends member", {{"facebook_friends_in_game", {{"a", row}}}}, 0},
-      {"friends as [] (empty object)", {{"friends", platform::Json::array()}, {"facebook_friends_in_game", {{"a", row}}}}, 1},
+      {"friends as [] (empty object)",
+       {{"friends", platform::Json::array()}, {"facebook_friends_in_game", {{"a", row}}}},
+       1},
   };
   for (const auto& c : friends) {
     SCOPED_TRACE(c.name);
@@ -370,9 +373,9 @@ TEST_F(PlayerNetworkTest, RaceCallsWithoutTheirBlockResetTheRace) {
     platform::Json answer;
     int which;  ///< 0 enter, 1 rankings, 2 place
   } cases[] = {
-      {"failed entry", failed, 0},           {"entry without race_data", noBlock, 0},
-      {"failed rankings", failed, 1},        {"rankings without weekly_race", noBlock, 1},
-      {"failed place", failed, 2},           {"place without weekly_race", noBlock, 2},
+      {"failed entry", failed, 0},    {"entry without race_data", noBlock, 0},
+      {"failed rankings", failed, 1}, {"rankings without weekly_race", noBlock, 1},
+      {"failed place", failed, 2},    {"place without weekly_race", noBlock, 2},
   };
   const char* paths[] = {"a/enter_weekly_race.php", "a/get_weekly_race.php", "a/get_weekly_race_player_place.php"};
   for (const auto& c : cases) {
@@ -409,16 +412,17 @@ TEST_F(PlayerNetworkTest, RankingsFillRowsAndValues) {
     std::size_t count;
   } cases[] = {
       {"two rows",
-       {{"1", {{"Player_ID", "5"}, {"Previous_Place", "4"}, {"Name", "Five"}, {"Coins", "9"}}}, {"2", {{"Player_ID", "6"}}}},
+       {{"1", {{"Player_ID", "5"}, {"Previous_Place", "4"}, {"Name", "Five"}, {"Coins", "9"}}},
+        {"2", {{"Player_ID", "6"}}}},
        2},
       {"empty rows", platform::Json::object(), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Script("a/get_weekly_race.php", {{{"data",
-                                       {{"weekly_race",
-                                         {{"time_started", 11}, {"time_end", 22}, {"player_place", 2},
-                                          {"player_rows", c.rows}}}}}}});
+    Script("a/get_weekly_race.php",
+           {{{"data",
+              {{"weekly_race",
+                {{"time_started", 11}, {"time_end", 22}, {"player_place", 2}, {"player_rows", c.rows}}}}}}});
     std::vector<HVWeeklyRacePersonInfo> rows(3);
     int called = 0;
     ASSERT_TRUE(Await(net, net->GetWeeklyRaceRankings(&rows, [&] { ++called; })));
@@ -481,14 +485,17 @@ TEST_F(PlayerNetworkTest, PotAndBoxCallbacksAlwaysRun) {
 TEST_F(PlayerNetworkTest, ClaimCallbacksGetTheirOwnFigures) {
   TestNetwork* net = Ready();
   std::vector<std::string> trace;
-  auto record = [&](const char* what) { return [&trace, what](std::int32_t v) { trace.push_back(what + std::to_string(v)); }; };
+  auto record = [&](const char* what) {
+    return [&trace, what](std::int32_t v) { trace.push_back(what + std::to_string(v)); };
+  };
   Script("a/claim_mini_bonus.php", {{{"data", {{"res", {{"multiplier", 2}, {"outcome", 40}, {"total", 80}}}}}},
                                     {{"data", platform::Json::object()}}});
   ASSERT_TRUE(Await(net, net->ClaimMiniGameBonus("wheel", record("mini "))));
   ASSERT_TRUE(Await(net, net->ClaimMiniGameBonus("wheel", record("mini "))));
   EXPECT_EQ(LastFields("a/claim_mini_bonus.php")["game"], "wheel");
   ASSERT_TRUE(Await(net, net->ClaimIncrementalBonus(record("incremental "))));
-  EXPECT_EQ(trace, (std::vector<std::string>{"mini 40", "incremental 500"})) << "outcome, not total; no res: no callback";
+  EXPECT_EQ(trace, (std::vector<std::string>{"mini 40", "incremental 500"}))
+      << "outcome, not total; no res: no callback";
 
   const struct {
     const char* name;
@@ -519,7 +526,8 @@ TEST_F(PlayerNetworkTest, UrlsJoinWithExactlyOneSlash) {
   const struct {
     const char* base;
     const char* path;
-  } cases[] = {{"http://h:1/", "a/x.php"}, {"http://h:1/", "/a/x.php"}, {"http://h:1", "a/x.php"}, {"http://h:1", "/a/x.php"}};
+  } cases[] = {
+      {"http://h:1/", "a/x.php"}, {"http://h:1/", "/a/x.php"}, {"http://h:1", "a/x.php"}, {"http://h:1", "/a/x.php"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.base) + " + " + c.path);
     HVNetworkSettings settings;
