@@ -318,11 +318,15 @@ TEST_F(OffersTest, RaceScreensFollowTheirValues) {
   Frame();
   EXPECT_FALSE(HVComponent::InstanceExists<HVWeeklyRaceRankings>()) << "no record closes the dialog";
 
+  // Without a network the badge's first refresh would end the race at once.
+  HVComponent::SafeDestroy(&net->GetGameObject());
+  Frame();
   HVSharedData::WeeklyRaceEnd.SetValue(Now() + 3'600'000'000);
   HVSharedData::WeeklyRaceRank.SetValue(4);
   HVWeeklyRaceGame* badge = HVComponent::GetInstance<HVWeeklyRaceGame>(true, true);
   ASSERT_NE(badge, nullptr);
   Frame();
+  ASSERT_TRUE(HVComponent::InstanceExists<HVWeeklyRaceGame>());
   ASSERT_NE(badge->rankLabel, nullptr);
   EXPECT_EQ(badge->rankLabel->Text(), "4");
   HVSharedData::WeeklyRaceRank.SetValue(2);
