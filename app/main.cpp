@@ -23,6 +23,7 @@
 #include "engine/network/HVNetworkIAP.h"
 #include "engine/network/HVNetworkPlayer.h"
 #include "engine/network/HVNetworkSettings.h"
+#include "platform/core/Application.h"
 #include "platform/data/PrefsStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/BundleCache.h"
@@ -239,8 +240,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slotclient: %s\n", problem.c_str());
     return 2;
   }
-  HVNetworkCore::ApplySettings(settings);
-  HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
 
   RunFolder folder;
   std::error_code ec;
@@ -263,10 +262,15 @@ int main(int argc, char** argv) {
     Engine::Reset(std::make_unique<VirtualClock>(std::chrono::system_clock::now()));
   else
     Engine::Reset(std::make_unique<RealClock>());
+  // After the reset, which puts every static setting back to its default.
+  HVNetworkCore::ApplySettings(settings);
+  HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
   HVEngine::HVPlayerPrefs::instance = std::make_unique<HVEngine::HVPlayerPrefsBase>();
   Random::Seed(opt.seed);
   InstallStore();
   Resources::SetRoot(opt.data);
+  // The shipped bundles live in the data folder's "Bundles".
+  Application::SetStreamingAssetsPath(opt.data);
   if (!SceneManager::LoadBuildSettings(opt.data)) {
     std::fprintf(stderr, "slotclient: cannot read the build settings in %s\n", opt.data.c_str());
     return 1;

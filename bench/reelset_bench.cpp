@@ -56,7 +56,6 @@ struct Machine {
 
   Machine(int reels, int rows, bool animated) {
     platform::Engine::Reset();
-    HVEngine::HVComponent::ResetStatics();
     platform::Json symbols = platform::Json::array();
     for (const char* name : {"A", "B", "C", "D", "E", "W", "S", "T"}) {
       platform::Json s = {{"name", name}, {"spinAnimated", animated}, {"maxInstances", std::vector<int>(reels, 5)}};
@@ -88,10 +87,7 @@ struct Machine {
     }
     for (int r = 0; r < reels; ++r) reelset->SetReelHeight(r, 30, true);
   }
-  ~Machine() {
-    platform::Engine::Reset();
-    HVEngine::HVComponent::ResetStatics();
-  }
+  ~Machine() { platform::Engine::Reset(); }
 
   /// One spin as the gameplay drives it: endless start, answer after 10 steps,
   /// re-timing, stops once every reel has moved, then on to rest.

@@ -33,4 +33,6 @@ std::optional<std::string> HVStartGame::LevelName(std::string_view gameShortName
   return entry ? entry->min_level_name : std::nullopt;
 }
 
+void HVStartGame::ResetStatics() { levelUnlocks.reset(); }
+
 }  // namespace HVGS::Lobby

@@ -29,6 +29,7 @@ class HVStartGame : public HVGameLauncher {
  public:
   /// The last game list of the server; none before the first.
   static inline std::optional<HVEngine::Network::httpGameList> levelUnlocks;
+  HV_STATICS(HVStartGame);
 
   /// True before any list, while cheating, or when the list marks the game enabled.
   static bool IsEnabled(std::string_view gameShortName);

@@ -14,4 +14,6 @@ platform::Texture* HVAvatarCache::GetAvatar(std::string_view key) {
   return it == _cache.end() ? nullptr : it->second.Get();
 }
 
+void HVAvatarCache::ResetStatics() { _cache.clear(); }
+
 }  // namespace HVEngine

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/core/Object.h"
+#include "platform/core/Statics.h"
 #include "platform/media/Texture.h"
 
 namespace HVEngine {
@@ -25,6 +26,9 @@ class HVAvatarCache {
 
  private:
   static inline std::map<std::string, platform::Handle<platform::Texture>, std::less<>> _cache;
+
+ public:
+  HV_STATICS(HVAvatarCache);
 };
 
 }  // namespace HVEngine

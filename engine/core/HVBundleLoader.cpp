@@ -355,4 +355,6 @@ platform::Task HVBundleLoader::QueueLoadBundle(std::string key, int refCount) {
   }
 }
 
+void HVBundleLoader::ResetStatics() { instance.Reset(); }
+
 }  // namespace HVEngine

@@ -86,6 +86,7 @@ class HVBundleLoader : public HVComponent {
   std::map<std::string, BundleData> assetBundles;
   std::map<std::string, std::shared_ptr<BundleWorker>> workers;
   static inline platform::Handle<HVBundleLoader> instance;
+  HV_STATICS(HVBundleLoader);
 
   HVBundleLoader() = default;
   /// A copy starts with nothing loaded.

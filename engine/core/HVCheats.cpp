@@ -7,4 +7,6 @@ void HVCheats::CheatProcessed() {
   cheatTrigger2 = false;
 }
 
+void HVCheats::ResetStatics() { cheating = cheatTrigger1 = cheatTrigger2 = false; }
+
 }  // namespace HVEngine

@@ -23,6 +23,7 @@ class HVCheats : public HVComponent {
   /// Two pending cheat requests for whoever handles them.
   static inline bool cheatTrigger1 = false;
   static inline bool cheatTrigger2 = false;
+  HV_STATICS(HVCheats);
 
   /// Editor-set: this instance may show the marker.
   bool hasCheats = false;

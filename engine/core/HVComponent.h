@@ -175,8 +175,8 @@ class HVComponent : public HVSharedMethods {
   void RegisterInstance();
   void UnregisterInstance();
 
-  /// Forgets the registry, pending creations, dead objects and the modal flag (tests).
-  static void ResetStatics();
+  /// The registry, pending creations, dead objects and the modal flag.
+  HV_STATICS(HVComponent);
 
  protected:
   /// Registers; overrides call this first.

@@ -68,4 +68,6 @@ void HVDeviceID::Start() {
   if (auto* label = GetGameObject().GetComponent<platform::Label>()) label->SetText(id);
 }
 
+void HVDeviceID::ResetStatics() { udid.reset(); }
+
 }  // namespace HVEngine

@@ -19,6 +19,7 @@ class HVDeviceID : public platform::Component {
   static constexpr std::string_view sampleString = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   /// The device id once known.
   static std::optional<std::string> udid;
+  HV_STATICS(HVDeviceID);
 
   /// The id; read from the store, or made and saved, when not yet known.
   static std::string DeviceIDValue();

@@ -66,4 +66,6 @@ void HVFixStupidCameras::FixEmRealGood(platform::Camera& camera) {
   allFixed.emplace_back(&camera);
 }
 
+void HVFixStupidCameras::ResetStatics() { instance.Reset(); }
+
 }  // namespace HVEngine

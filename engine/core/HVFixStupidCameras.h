@@ -18,6 +18,7 @@ class HVFixStupidCameras : public platform::Component {
 
  public:
   static inline platform::Handle<HVFixStupidCameras> instance;
+  HV_STATICS(HVFixStupidCameras);
 
   /// Cameras adjusted since the last scene load.
   std::vector<platform::Handle<platform::Camera>> allFixed;

@@ -206,4 +206,6 @@ void HVMusicSource::Update() {
   if (hasStopObject[1] && Gone(stopObject[1])) StopSound(EFFECT_CHANNEL);
 }
 
+void HVMusicSource::ResetStatics() { instance.Reset(); }
+
 }  // namespace HVEngine

@@ -23,6 +23,7 @@ class HVMusicSource : public platform::Component {
   static constexpr int EFFECT_CHANNEL = 2;
   static constexpr int EFFECT_ONE_SHOT = 3;
   static inline platform::Handle<HVMusicSource> instance;
+  HV_STATICS(HVMusicSource);
 
   std::array<platform::Handle<platform::AudioSource>, 4> audioSources;
   /// The music channel holding the current track; so the first track plays on 0.

@@ -25,8 +25,8 @@ class HVPushNotifications : public platform::Component {
   static bool SetApplicationId(std::string_view id);
   static bool IsApplicationId(std::string_view id);
 
-  /// Restores the default id (tests).
-  static void ResetStatics();
+  /// The default id comes back.
+  HV_STATICS(HVPushNotifications);
 
  protected:
   void Start() override;

@@ -188,6 +188,9 @@ class HVSharedData : public platform::Component {
   static inline std::unordered_map<std::string, bool> validGameOffers;
   /// Player pictures by player id.
   static inline std::unordered_map<std::string, platform::Handle<platform::Texture>> thumbnailCache;
+
+  /// Every field above back to its initializer, callbacks dropped, none called.
+  HV_STATICS(HVSharedData);
 };
 
 }  // namespace HVEngine

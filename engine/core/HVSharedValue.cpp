@@ -18,6 +18,8 @@ void HVSharedBase::ClearAllListeners() {
   for (HVSharedBase* value : sharedData) value->ClearListeners();
 }
 
+void HVSharedBase::ResetStatics() { ClearAllListeners(); }
+
 namespace detail {
 namespace {
 

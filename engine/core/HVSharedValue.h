@@ -43,6 +43,8 @@ class HVSharedBase {
   void Unregister();
   /// Drops every callback of every value; the values keep their contents.
   static void ClearAllListeners();
+  /// Drops every callback; the list of values stays (it follows their lifetimes).
+  HV_STATICS(HVSharedBase);
 
  protected:
   HVSharedBase() = default;
@@ -147,6 +149,11 @@ class HVSharedValue : public HVSharedBase {
     NotifyListeners();
   }
   const T& Value() const { return _value; }
+  /// Puts `initial` back and drops every callback, calling none (statics resets).
+  void ResetValue(T initial) {
+    listeners.clear();
+    _value = std::move(initial);
+  }
 
   std::size_t ListenerCount() const { return listeners.size(); }
 

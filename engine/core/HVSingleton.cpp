@@ -21,4 +21,6 @@ platform::TaskHandle HVSingleton::DoCoroutine(platform::Task routine) {
   return Instance().StartTask(std::move(routine));
 }
 
+void HVSingleton::ResetStatics() { instance.Reset(); }
+
 }  // namespace HVEngine

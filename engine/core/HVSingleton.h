@@ -13,6 +13,7 @@ class HVSingleton : public platform::Component {
 
  public:
   static inline platform::Handle<HVSingleton> instance;
+  HV_STATICS(HVSingleton);
 
   /// The host; made on first use, and again whenever the previous one was
   /// destroyed or is being destroyed in this frame.

@@ -111,4 +111,6 @@ void HVStringsLoader::Start() {
   HVStrings::loadStringData(AssetName(stringData), *text, true);
 }
 
+void HVStrings::ResetStatics() { stringTables.clear(); }
+
 }  // namespace HVEngine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Statics.h"
 #include "platform/data/Json.h"
 
 namespace HVEngine {
@@ -22,6 +23,7 @@ class HVStrings {
 
   /// Table name to table, in the order added; lasts for the run.
   static platform::OrderedMap<HVTable> stringTables;
+  HV_STATICS(HVStrings);
 
   /// With `reset`, first removes every table. Then parses `jsonText` as a
   /// table and adds it under `name`, or replaces the table of that name. Text

@@ -145,4 +145,6 @@ void HVTrackEvent::Start() {
   if (onStart) TrackEvent();
 }
 
+void HVTrackEvent::ResetStatics() { fbCreditsParams = {}; }
+
 }  // namespace HVEngine::External

@@ -24,6 +24,7 @@ class HVTrackEvent : public HVComponent {
   static constexpr std::size_t MAX_EVENT_NAME_LENGTH = 40;
   /// Reused by both credits events: emptied and refilled before each send.
   static inline platform::AppEventParameters fbCreditsParams;
+  HV_STATICS(HVTrackEvent);
 
   std::optional<std::string> eventName;
   bool onStart = false;

@@ -15,4 +15,6 @@ void HVExitDialog::Quit() {
   Release();
 }
 
+void HVExitDialog::ResetStatics() { quitApplication = nullptr; }
+
 }  // namespace HVEngine::Dialogs

@@ -18,6 +18,7 @@ class HVExitDialog : public HVComponent {
 
   /// Asks the host to end the app; the runner decides what that means.
   static inline std::function<void()> quitApplication;
+  HV_STATICS(HVExitDialog);
 
   void Quit();
   void Stay() { Release(); }

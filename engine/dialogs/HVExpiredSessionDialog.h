@@ -29,6 +29,7 @@ class HVExpiredSessionDialog : public HVComponent {
   platform::Task LoginAndRemoveSelf();
 
   /// The key login the button runs: the current network component's ForceKeyLogin (tests replace it).
+  /// Wiring filled at start-up: Engine::Reset keeps it.
   static inline std::function<platform::Task()> ForceKeyLogin;
 
  protected:

@@ -21,4 +21,6 @@ void HVFBConnect::Connect(bool newsletter) {
   Release();
 }
 
+void HVFBConnect::ResetStatics() { alreadyShowed = false; }
+
 }  // namespace HVEngine::Dialogs

@@ -12,12 +12,13 @@ class HVFBConnect : public HVComponent {
   static void Describe(platform::TypeBuilder<HVFBConnect>& t) {
     t.Attribute(HVPrefabAttribute{"CommonDialogs/FBConnect"});
     t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "FBConnect"});
-    t.Attribute(HV2DAttribute{false});
+    t.Attribute(HVDialogAttribute{true});
     t.Attribute(HVModalComponentAttribute{true});
   }
 
   /// The invitation has been shown in this run.
   static inline bool alreadyShowed = false;
+  HV_STATICS(HVFBConnect);
 
   /// The connect button: the social login (newsletter from the opt-in box), then close.
   void Connect(bool newsletter);

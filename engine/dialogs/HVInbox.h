@@ -23,7 +23,7 @@ class HVInbox : public HVComponent {
   /// Deletes the messages with these IDs (joined by ","); the answer is what remains.
   void Delete(const std::string& ids);
 
-  static void ResetStatics();
+  HV_STATICS(HVInbox);
 };
 
 }  // namespace HVEngine::Dialogs

@@ -71,4 +71,10 @@ void HVJackpotWon::Start() {
   DelayedRelease(8);
 }
 
+void HVJackpotWon::ResetStatics() {
+  jackpotEvt.reset();
+  evtData.reset();
+  WaitForReelsets = nullptr;
+}
+
 }  // namespace HVEngine::Dialogs

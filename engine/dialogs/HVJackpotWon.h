@@ -47,6 +47,7 @@ class HVJackpotWon : public HVComponent {
   static inline std::optional<JackpotEvent> evtData;
   /// Ends once no reelset spins; empty: nothing to wait for.
   static inline std::function<platform::Task()> WaitForReelsets;
+  HV_STATICS(HVJackpotWon);
 
   platform::Label* amountLabel = nullptr;  ///< else the child "Amount"
 

@@ -46,4 +46,9 @@ void HVJackpotWonSmall::OnDestroy() {
   HVComponent::OnDestroy();
 }
 
+void HVJackpotWonSmall::ResetStatics() {
+  jackpotMsg.reset();
+  evtData.reset();
+}
+
 }  // namespace HVEngine::Dialogs

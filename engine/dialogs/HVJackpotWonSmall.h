@@ -47,6 +47,7 @@ class HVJackpotWonSmall : public HVComponent {
 
   static inline std::optional<Network::MessageData> jackpotMsg;  ///< the message shown
   static inline std::optional<JackpotEvent> evtData;
+  HV_STATICS(HVJackpotWonSmall);
 
   platform::GameObject* jackpotContainer = nullptr;  ///< one child per jackpot name
   platform::Label* amount = nullptr;

@@ -8,4 +8,6 @@ bool HVLevelProgress::HandleMessage(const Network::MessageData& msg) {
   return true;
 }
 
+void HVLevelProgress::ResetStatics() { levelUpMessage.reset(); }
+
 }  // namespace HVEngine::Dialogs

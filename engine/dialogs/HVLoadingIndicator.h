@@ -25,6 +25,7 @@ class HVLoadingIndicator : public HVComponent {
   platform::Label* version = nullptr;  ///< editor-set
 
   /// The server version to show: the network core's slotsVersion (tests replace it).
+  /// Wiring filled at start-up: Engine::Reset keeps it.
   static inline std::function<std::optional<std::string>()> slotsVersion;
 
  protected:

@@ -16,4 +16,6 @@ void HVLowFundsDialog::Awake() {
   showedLowFunds = true;
 }
 
+void HVLowFundsDialog::ResetStatics() { showedLowFunds = false; }
+
 }  // namespace HVEngine::Dialogs

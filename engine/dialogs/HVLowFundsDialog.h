@@ -11,11 +11,14 @@ class HVLowFundsDialog : public HVComponent {
   static void Describe(platform::TypeBuilder<HVLowFundsDialog>& t) {
     t.Attribute(HVPrefabAttribute{"GameDialogs/LowFundsDialog"});
     t.Attribute(HVBundleAttribute{"client.common_assets", "LowFundsDialog"});
+    // The special-offer base these come from carries dialog and register-base.
     t.Attribute(HVDialogAttribute{true});
+    t.Attribute(HVRegisterBaseAttribute{true});
   }
 
   /// Shown in this run already.
   static inline bool showedLowFunds = false;
+  HV_STATICS(HVLowFundsDialog);
 
  protected:
   void Awake() override;

@@ -2,11 +2,9 @@
 
 namespace HVEngine::Dialogs {
 
-void ResetPersonLists() {
-  HVFriendsList::personList.clear();
-  HVTopPlayersList::personList.clear();
-  HVPlayerGifts::personList.clear();
-  HVWeeklyRaceList::personList.clear();
-}
+void HVFriendsList::ResetStatics() { personList.clear(); }
+void HVTopPlayersList::ResetStatics() { personList.clear(); }
+void HVPlayerGifts::ResetStatics() { personList.clear(); }
+void HVWeeklyRaceList::ResetStatics() { personList.clear(); }
 
 }  // namespace HVEngine::Dialogs

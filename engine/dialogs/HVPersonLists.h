@@ -31,6 +31,7 @@ class HVFriendsList : public HVPersonListPage<HVFriendsList, Network::PersonInfo
  public:
   static constexpr Network::PersonListCall personListCall = Network::PersonListCall::Friends;
   static inline std::vector<Network::PersonInfo> personList;
+  HV_STATICS(HVFriendsList);
 };
 
 class HVTopPlayersList : public HVPersonListPage<HVTopPlayersList, Network::PersonInfo> {
@@ -38,6 +39,7 @@ class HVTopPlayersList : public HVPersonListPage<HVTopPlayersList, Network::Pers
  public:
   static constexpr Network::PersonListCall personListCall = Network::PersonListCall::TopPlayers;
   static inline std::vector<Network::PersonInfo> personList;
+  HV_STATICS(HVTopPlayersList);
 };
 
 class HVPlayerGifts : public HVPersonListPage<HVPlayerGifts, Network::PersonInfo> {
@@ -45,6 +47,7 @@ class HVPlayerGifts : public HVPersonListPage<HVPlayerGifts, Network::PersonInfo
  public:
   static constexpr Network::PersonListCall personListCall = Network::PersonListCall::GiftRecipients;
   static inline std::vector<Network::PersonInfo> personList;
+  HV_STATICS(HVPlayerGifts);
 };
 
 class HVWeeklyRaceList : public HVPersonListPage<HVWeeklyRaceList, Network::HVWeeklyRacePersonInfo> {
@@ -52,9 +55,7 @@ class HVWeeklyRaceList : public HVPersonListPage<HVWeeklyRaceList, Network::HVWe
  public:
   static constexpr Network::PersonListCall personListCall = Network::PersonListCall::WeeklyRace;
   static inline std::vector<Network::HVWeeklyRacePersonInfo> personList;
+  HV_STATICS(HVWeeklyRaceList);
 };
-
-/// Empties the four lists (tests).
-void ResetPersonLists();
 
 }  // namespace HVEngine::Dialogs

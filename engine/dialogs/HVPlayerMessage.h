@@ -56,8 +56,8 @@ class HVPlayerMessage : public HVComponent {
   /// The meta block's refill: queue and marks emptied, system mark -1, then `messages`.
   static void ReplaceMessages(std::vector<MessageData> messages);
 
-  /// Forgets queue, marks, handlers and waiting messages (tests).
-  static void ResetStatics();
+  /// Forgets queue, marks, handlers and waiting messages.
+  HV_STATICS(HVPlayerMessage);
 
   platform::Label* messageLabel = nullptr;  ///< the child "MessageLabel"
 

@@ -30,4 +30,6 @@ void HVShopScreen::OnDestroy() {
   HVComponent::OnDestroy();
 }
 
+void HVShopScreen::ResetStatics() { userRequest = false; }
+
 }  // namespace HVEngine::Dialogs

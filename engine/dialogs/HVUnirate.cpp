@@ -50,6 +50,7 @@ void HVUnirate::ResetStatics() {
   OnUserDeclinedToRate.clear();
   OnUserWantReminderToRate.clear();
   OnDetectAppUpdated.clear();
+  appVersion = "1.0";
 }
 
 }  // namespace HVEngine::Dialogs

@@ -14,10 +14,9 @@ class HVUnirate : public HVComponent {
 
  public:
   static void Describe(platform::TypeBuilder<HVUnirate>& t) {
-    t.Attribute(HVPrefabAttribute{"CommonDialogs/Unirate"});
-    t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "Unirate"});
+    t.Attribute(HVPrefabAttribute{"GameDialogs/Unirate"});
+    t.Attribute(HVBundleAttribute{"client.common_assets", "Unirate"});
     t.Attribute(HV2DAttribute{false});
-    t.Attribute(HVModalComponentAttribute{true});
   }
 
   using Event = std::vector<std::function<void()>>;
@@ -38,8 +37,8 @@ class HVUnirate : public HVComponent {
   void Decline();
   void RemindLater();
 
-  /// Forgets the handlers (tests).
-  static void ResetStatics();
+  /// Forgets the handlers; the version text back to "1.0".
+  HV_STATICS(HVUnirate);
 };
 
 }  // namespace HVEngine::Dialogs

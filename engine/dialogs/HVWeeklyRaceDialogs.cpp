@@ -20,6 +20,13 @@ namespace {
 }();
 }  // namespace
 
+void HVWeeklyRaceRankings::ResetStatics() { info_.reset(); }
+
+void HVWeeklyRaceWon::ResetStatics() {
+  rank = 0;
+  prize = 0;
+}
+
 void HVWeeklyRaceRankings::SetInfo(std::optional<Network::WeeklyRaceResponse> value) {
   info_ = std::move(value);
   HVWeeklyRaceRankings* dialog = GetInstance<HVWeeklyRaceRankings>(false, true);

@@ -31,7 +31,7 @@ class HVWeeklyRaceRankings : public HVComponent {
   int redraws = 0;
   void Redraw() { ++redraws; }
 
-  static void ResetStatics() { info_.reset(); }
+  HV_STATICS(HVWeeklyRaceRankings);
 
  protected:
   void Start() override;
@@ -58,10 +58,7 @@ class HVWeeklyRaceWon : public HVComponent {
   platform::Label* rankLabel = nullptr;
   platform::Label* prizeLabel = nullptr;
 
-  static void ResetStatics() {
-    rank = 0;
-    prize = 0;
-  }
+  HV_STATICS(HVWeeklyRaceWon);
 
  protected:
   void Start() override;

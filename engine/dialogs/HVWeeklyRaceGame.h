@@ -7,6 +7,11 @@
 
 namespace HVEngine::Dialogs {
 
+/// Where a game scene holds the race badge; the badge is created under it.
+class HVWeeklyRaceGameContainer : public HVComponent {
+  HV_COMPONENT(HVWeeklyRaceGameContainer, HVComponent)
+};
+
 class HVWeeklyRaceGame : public HVComponent {
   HV_COMPONENT(HVWeeklyRaceGame, HVComponent)
 
@@ -14,6 +19,7 @@ class HVWeeklyRaceGame : public HVComponent {
   static void Describe(platform::TypeBuilder<HVWeeklyRaceGame>& t) {
     t.Attribute(HVPrefabAttribute{"CommonDialogs/WeeklyRace/WR_GameSurface"});
     t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "WR_GameSurface"});
+    t.Attribute(HVParentAttribute{&HVWeeklyRaceGameContainer::StaticType});
     t.Field("rankLabel", &HVWeeklyRaceGame::rankLabel);
   }
 

@@ -40,4 +40,9 @@ double PlayerBetLines::BetValue() const {
 
 double PlayerBetLines::MinBet() const { return Bets.empty() ? 0 : Bets.front() * betLines; }
 
+void PlayerBetLines::ResetStatics() {
+  server_bets.reset();
+  server_total_bet = 0;
+}
+
 }  // namespace HVEngine

@@ -20,6 +20,7 @@ class PlayerBetLines : public HVComponent {
   static inline std::optional<std::string> server_bets;
   /// The session's total bet (coins): line bet times paylines.
   static inline double server_total_bet = 0;
+  HV_STATICS(PlayerBetLines);
 
   /// Line bets in coins, ascending; the scene's ladder serves until the server gives one.
   std::vector<double> Bets;

@@ -35,4 +35,6 @@ CustomPaytableURLSS GameInfo::GetGamePaytableHandler(std::string_view gameShortN
   return row ? row->GamePaytableSS : CustomPaytableURLSS{};
 }
 
+void GameInfo::ResetStatics() { Data.reset(); }
+
 }  // namespace HVEngine::Network

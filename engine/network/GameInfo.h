@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Statics.h"
 #include "platform/core/Task.h"
 #include "platform/data/Json.h"
 
@@ -40,6 +41,7 @@ class GameInfo {
 
   /// Game key to row, in the order the table was filled; null until filled.
   static std::optional<platform::OrderedMap<GameData>> Data;
+  HV_STATICS(GameInfo);
 
   /// A request type the network asks URL tables for, and the file a game serves it from.
   struct RequestType {

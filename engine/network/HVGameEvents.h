@@ -37,8 +37,8 @@ class HVGameEvents : public HVComponent {
   /// Created times joined by ",", in marking order; empty when none.
   static std::string BuildEventsString() { return eventsViewed.Join(); }
 
-  /// Empties queue, marks and handlers (tests).
-  static void ResetStatics();
+  /// Empties queue, marks and handlers.
+  HV_STATICS(HVGameEvents);
 };
 
 }  // namespace HVEngine::Network

@@ -12,6 +12,7 @@
 #include "engine/core/HVComponent.h"
 #include "engine/network/httpResponse.h"
 #include "platform/core/Task.h"
+#include "platform/core/Statics.h"
 
 namespace HVEngine::Network {
 
@@ -54,8 +55,9 @@ class HVMetaBlock {
   /// field as it was.
   static platform::Task UpdatePlayerStats(httpStats stats, const bool* updateBalance);
 
-  /// Ends once no reelset spins; empty: nothing to wait for.
-  static inline std::function<platform::Task()> WaitForReelsets;
+  /// Ends once no reelset spins; empty: nothing to wait for. Tests replace it.
+  static inline std::function<platform::Task()> WaitForReelsets = &HVSharedMethods::WaitForReelsets;
+  HV_STATICS(HVMetaBlock);
 };
 
 }  // namespace HVEngine::Network

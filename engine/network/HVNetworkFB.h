@@ -44,7 +44,7 @@ class HVNetworkFB : public HVNetworkIAP {
   platform::Task DeleteAccount();
   static void ResetAvatar();
 
-  static void ResetStatics();
+  HV_STATICS(HVNetworkFB);
 };
 
 }  // namespace HVEngine::Network

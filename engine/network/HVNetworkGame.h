@@ -98,8 +98,7 @@ class HVNetworkGame : public HVNetworkPlayer {
   static void OnUserWantReminder();
   static void OnDetectAppUpdated();
 
-  /// Resets this level's statics (tests).
-  static void ResetStatics();
+  HV_STATICS(HVNetworkGame);
 
  protected:
   void Awake() override;

@@ -149,8 +149,8 @@ class HVNetworkIAP : public HVNetworkGame {
   static std::string GetReceiptURL() { return "a/add_purchase_google_receipt.php"; }
   static std::string GetCancelURL() { return "a/add_purchase_google_cancel.php"; }
 
-  /// Resets this level's statics and destroys no object (tests).
-  static void ResetStatics();
+  /// Destroys no object.
+  HV_STATICS(HVNetworkIAP);
 
  private:
   static void Fail(const std::optional<std::string>& receiptKey, const std::string& reason);

@@ -144,8 +144,8 @@ class HVNetworkPlayer : public HVNetworkCore {
   /// Screen width in units where the height is 768.
   static float ScreenWidthUnits();
 
-  /// Forgets every static of this level (tests).
-  static void ResetStatics();
+  /// Forgets every static of this level; run by Engine::Reset().
+  HV_STATICS(HVNetworkPlayer);
 };
 
 template <class T, class Q>

@@ -15,6 +15,7 @@ class HVNetworkSession : public HVNetworkDuels {
  public:
   /// The payline set of the current game session; none before one is known.
   static inline std::optional<ServerPaylinesData> server_paylines;
+  HV_STATICS(HVNetworkSession);
 
   /// Slot 12: resumes the session's open feature; nothing at this level.
   virtual void ResumeUnfinishedFeatureSS() {}

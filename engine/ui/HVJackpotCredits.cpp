@@ -11,4 +11,6 @@ namespace {
   return true;
 }();
 }  // namespace
+void HVJackpotCredits::ResetStatics() { jackpots = {}; }
+
 }  // namespace HVEngine::UI

@@ -19,6 +19,7 @@ class HVJackpotCredits : public HVComponent {
 
   /// Game key, or "vip_jackpots", to that jackpot block.
   static inline Network::httpJackpots jackpots;
+  HV_STATICS(HVJackpotCredits);
 
   std::string gameShortName;  ///< the key this meter shows
 };

@@ -5,8 +5,20 @@
 
 #include "platform/core/EngineState.h"
 #include "platform/core/Log.h"
+#include "platform/core/Statics.h"
 
 namespace platform {
+namespace {
+std::vector<void (*)()>& StaticsResets() {
+  static std::vector<void (*)()> resets;  // filled while the program starts
+  return resets;
+}
+}  // namespace
+
+StaticsReset::StaticsReset(void (*reset)()) {
+  auto& resets = StaticsResets();
+  if (reset && std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
+}
 
 EngineAccess& EngineAccess::Get() {
   static EngineAccess state = [] {
@@ -72,6 +84,8 @@ void Engine::Reset(std::unique_ptr<Clock> clock) {
   e.frame = 0;
   e.fixedSteps = 0;
   e.phase = EngineAccess::Phase::Idle;
+  // Statics last: destruction hooks above may still write them.
+  for (auto* reset : StaticsResets()) reset();
 }
 
 Clock& Engine::GetClock() { return *EngineAccess::Get().clock; }

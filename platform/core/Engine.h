@@ -50,8 +50,10 @@ class Time {
 
 class Engine {
  public:
-  /// Tears down every object, scene, task and hook and starts again on `clock`
-  /// (a virtual clock when null). Tests call it first.
+  /// Tears down every object, scene, task and hook, puts every registered
+  /// static back (HV_STATICS, platform/core/Statics.h) and starts again on
+  /// `clock` (a virtual clock when null). Tests call it first; hooks added with
+  /// `survivesReset`, installed services and folder settings stay.
   static void Reset(std::unique_ptr<Clock> clock = nullptr);
   static Clock& GetClock();
   /// The virtual clock, or nullptr when running on a real one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/core/Statics.h"
 #include "platform/core/GameObject.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ InputState& State() {
   static InputState s;
   return s;
 }
+const StaticsReset kResetInput{&Input::Reset};
 }  // namespace
 
 bool Input::CanReceive(const GameObject& g) {

@@ -46,6 +46,7 @@ class Input {
   static std::uint64_t AddKeyListener(std::function<void(int)> listener);
   static void RemoveKeyListener(std::uint64_t id);
   static bool CanReceive(const GameObject& object);
+  /// Keys, selection and listeners forgotten; run by Engine::Reset.
   static void Reset();
 };
 

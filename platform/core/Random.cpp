@@ -1,39 +1,36 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/Statics.h"
+
 namespace platform {
 namespace {
 // splitmix64 seeding a xoshiro256** state: small, fast, and the same on every platform.
 struct State {
   std::uint64_t s[4];
 };
-State& Gen() {
-  static State state = [] {
-    State st{};
-    std::uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (auto& w : st.s) {
-      x += 0x9E3779B97F4A7C15ull;
-      std::uint64_t z = x;
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-      w = z ^ (z >> 31);
-    }
-    return st;
-  }();
-  return state;
-}
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-}  // namespace
-
-void Random::Seed(std::uint64_t seed) {
+State Seeded(std::uint64_t seed) {
+  State st{};
   std::uint64_t x = seed;
-  for (auto& w : Gen().s) {
+  for (auto& w : st.s) {
     x += 0x9E3779B97F4A7C15ull;
     std::uint64_t z = x;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     w = z ^ (z >> 31);
   }
+  return st;
 }
+constexpr std::uint64_t kInitialSeed = 0x9E3779B97F4A7C15ull;
+State& Gen() {
+  static State state = Seeded(kInitialSeed);
+  return state;
+}
+void ResetGenerator() { Gen() = Seeded(kInitialSeed); }
+const StaticsReset kResetGenerator{&ResetGenerator};
+std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+}  // namespace
+
+void Random::Seed(std::uint64_t seed) { Gen() = Seeded(seed); }
 
 std::uint64_t Random::Next() {
   auto& s = Gen().s;

@@ -1,6 +1,8 @@
 #pragma once
 // The screen the app draws on: a size only, since nothing is shown headless.
 // The runner and tests set it; 1920 x 1080 until then.
+#include "platform/core/Statics.h"
+
 namespace platform {
 
 class Screen {
@@ -12,11 +14,13 @@ class Screen {
     width_ = width < 1 ? 1 : width;
     height_ = height < 1 ? 1 : height;
   }
-  static void Reset() { SetSize(1920, 1080); }
+  HV_STATICS(Screen);
 
  private:
   static inline int width_ = 1920;
   static inline int height_ = 1080;
 };
+
+inline void Screen::ResetStatics() { SetSize(1920, 1080); }
 
 }  // namespace platform

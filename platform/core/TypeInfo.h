@@ -25,6 +25,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Statics.h"
 #include "platform/data/Json.h"
 
 namespace platform {

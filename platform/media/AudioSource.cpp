@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Statics.h"
+
 namespace platform {
 
 namespace {
@@ -24,6 +26,9 @@ std::vector<AudioEvent> AudioLog::OfKind(AudioEventKind kind) {
 }
 
 void AudioLog::Clear() { LogEntries().clear(); }
+namespace {
+const StaticsReset kResetLog{&AudioLog::Clear};
+}  // namespace
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip_)

@@ -25,7 +25,7 @@ struct AudioEvent {
   bool loop = false;
 };
 
-/// What played, in order. Keeps the latest kCapacity events; tests Clear it.
+/// What played, in order. Keeps the latest kCapacity events; Engine::Reset clears it.
 class AudioLog {
  public:
   static constexpr std::size_t kCapacity = 4096;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/core/Statics.h"
 #include "platform/scene/SceneData.h"
 #include "platform/scene/SceneManager.h"
 
@@ -18,6 +19,9 @@ BundleState& State() {
   static BundleState s;
   return s;
 }
+// Ids keep counting: a bundle still held must not share one with a later bundle.
+void ForgetSceneOwners() { State().sceneOwners.clear(); }
+const StaticsReset kResetOwners{&ForgetSceneOwners};
 
 bool Fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);

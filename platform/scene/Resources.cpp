@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/Statics.h"
 #include "platform/scene/SceneData.h"
 
 namespace platform {
@@ -20,6 +21,7 @@ ResourceState& State() {
   static ResourceState s;
   return s;
 }
+const StaticsReset kResetResources{&Resources::Reset};
 
 // Resource paths are relative names inside the data folder, never a way out of it.
 bool SafePath(std::string_view path) {

@@ -25,7 +25,7 @@ class Resources {
   static void RegisterTemplate(std::string path, std::function<GameObject*()> builder);
   static void RegisterTemplateData(std::string path, Json objectDescription);
   static void RegisterText(std::string path, std::string text);
-  /// Forgets registrations and built templates (tests).
+  /// Forgets registrations and built templates (the root stays); run by Engine::Reset.
   static void Reset();
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/Statics.h"
 #include "platform/scene/SceneData.h"
 
 namespace platform {
@@ -40,6 +41,7 @@ SceneState& State() {
   static SceneState s;
   return s;
 }
+const StaticsReset kResetScenes{&SceneManager::Reset};
 
 std::optional<Json> SceneJson(std::string_view name) {
   auto& s = State();

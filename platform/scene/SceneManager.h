@@ -62,7 +62,7 @@ class SceneManager {
 
   /// Frames an asynchronous load spends before it can activate.
   static void SetAsyncLoadFrames(int frames);
-  /// Forgets the build list, registrations and queued loads (tests; after Engine::Reset).
+  /// Forgets the build list, registrations and queued loads; run by Engine::Reset.
   static void Reset();
 };
 

@@ -20,14 +20,7 @@ class CoreTest : public ::testing::Test {
   void SetUp() override { ResetAll(); }
   void TearDown() override { ResetAll(); }
 
-  static void ResetAll() {
-    HVBundleLoader::Reset();
-    platform::Engine::Reset();
-    platform::SceneManager::Reset();
-    platform::Resources::Reset();
-    HVComponent::ResetStatics();
-    HVSharedBase::ClearAllListeners();
-  }
+  static void ResetAll() { platform::Engine::Reset(); }
 
   /// One frame of 1/60 s.
   static void Frame() { platform::Engine::Tick(1.0 / 60); }

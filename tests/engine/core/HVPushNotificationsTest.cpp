@@ -12,12 +12,10 @@ class PushNotificationsTest : public testing::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    HVPushNotifications::ResetStatics();
     sdk = &platform::FakePushNotifications::Install();
   }
   void TearDown() override {
     platform::PushNotifications::SetCurrent(nullptr);
-    HVPushNotifications::ResetStatics();
     CoreTest::TearDown();
   }
   platform::FakePushNotifications* sdk = nullptr;

@@ -24,31 +24,13 @@ class DialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset();
-    const char* source = std::getenv("HV_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "run through ctest, which sets HV_SOURCE_DIR";
-    platform::Resources::SetRoot(std::string(source) + "/data");
+    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
     platform::GameObject::Create("UI")->SetTag("RuntimeUI");
     platform::GameObject::Create("Dialogs")->SetTag("RuntimeUIDialogs");
   }
   void TearDown() override { Reset(); }
 
-  static void Reset() {
-    platform::Engine::Reset();
-    platform::SceneManager::Reset();
-    platform::Resources::Reset();
-    HVComponent::ResetStatics();
-    HVSharedBase::ClearAllListeners();
-    HVPlayerMessage::ResetStatics();
-    Network::HVGameEvents::ResetStatics();
-    Network::GameInfo::Data.reset();
-    HVSharedMethods::timeOffset = {};
-    HVLevelProgress::levelUpMessage.reset();
-    HVJackpotWon::jackpotEvt.reset();
-    HVJackpotWon::evtData.reset();
-    HVJackpotWonSmall::jackpotMsg.reset();
-    HVJackpotWonSmall::evtData.reset();
-    HVSharedData::currentPlayerID.SetValue(std::nullopt);
-  }
+  static void Reset() { platform::Engine::Reset(); }
   static void Frame() { platform::Engine::Tick(1.0 / 60); }
   static void Seconds(double s) { platform::Engine::RunFor(s); }
 

@@ -39,18 +39,9 @@ class OffersTest : public DialogsTest {
     dir = fs::temp_directory_path() / ("hv-offers-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     ASSERT_TRUE(platform::BundleCache::SetFolder((dir / "cache").string()));
-    HVNetworkPlayer::ResetStatics();
-    HVLevelLoader::ResetStatics();
-    HVBundleLoader::Reset();
-    HVSharedData::validGameOffers.clear();
-    platform::Screen::Reset();
     EnterLobby();
   }
   void TearDown() override {
-    HVBundleLoader::Reset();
-    HVNetworkPlayer::ResetStatics();
-    platform::Screen::Reset();
-    HVSharedData::validGameOffers.clear();
     DialogsTest::TearDown();
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -341,7 +332,6 @@ TEST_F(OffersTest, RaceScreensFollowTheirValues) {
   Frame();
   ASSERT_NE(won->prizeLabel, nullptr);
   EXPECT_EQ(won->rankLabel->Text() + " " + won->prizeLabel->Text(), "3 12,500");
-  HVWeeklyRaceWon::ResetStatics();
   HVSharedData::WeeklyRaceRank.SetValue(0);
 }
 

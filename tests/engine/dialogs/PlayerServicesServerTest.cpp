@@ -51,7 +51,6 @@ class MessageServerTest : public testing::DialogsTest {
     ASSERT_TRUE(server->Control("reset"));
     DialogsTest::SetUp();
     platform::Engine::Reset(std::make_unique<platform::VirtualClock>());
-    HVNetworkCore::ResetStatics();
     HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
     HVNetworkCore::serverConfigURL = {server->BaseURL() + "o/server_config.php", std::nullopt};
     HVNetworkCore::serverList = {{server->BaseURL(), std::nullopt}};
@@ -64,9 +63,7 @@ class MessageServerTest : public testing::DialogsTest {
     ASSERT_TRUE(HVNetworkCore::playerAuthed);
   }
   void TearDown() override {
-    HVLowFundsDialog::showedLowFunds = false;
     DialogsTest::TearDown();
-    HVNetworkCore::ResetStatics();
     HVPlayerPrefs::instance.reset();
   }
 

@@ -16,16 +16,9 @@ class PlayerBetLinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::Engine::Reset();
-    HVComponent::ResetStatics();
-    PlayerBetLines::server_bets.reset();
-    PlayerBetLines::server_total_bet = 0;
     panel = platform::GameObject::Create("Bet")->AddComponent<PlayerBetLines>();
   }
-  void TearDown() override {
-    PlayerBetLines::server_bets.reset();
-    platform::Engine::Reset();
-    HVComponent::ResetStatics();
-  }
+  void TearDown() override { platform::Engine::Reset(); }
   PlayerBetLines* panel = nullptr;
 };
 

@@ -38,9 +38,6 @@ class GameEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::Engine::Reset();
-    HVComponent::ResetStatics();
-    HVGameEvents::ResetStatics();
-    HVSharedMethods::timeOffset = {};
     offered.clear();
   }
   void TearDown() override { SetUp(); }

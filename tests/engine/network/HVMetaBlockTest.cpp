@@ -64,27 +64,7 @@ class MetaBlockTest : public ::testing::Test {
     playerServices = saved_;
     Reset();
   }
-  static void Reset() {
-    platform::Engine::Reset();
-    platform::SceneManager::Reset();
-    HVComponent::ResetStatics();
-    HVSharedBase::ClearAllListeners();
-    HVGameEvents::ResetStatics();
-    HVMetaBlock::WaitForReelsets = nullptr;
-    HVSharedMethods::timeOffset = {};
-    GameInfo::Data.reset();
-    HVSharedData::playerBalance.SetValue(0);
-    HVSharedData::playerMaxBet.SetValue(0);
-    HVSharedData::currentLevelID = 0;
-    HVSharedData::nextLevelID = 0;
-    HVSharedData::totalSpins = 0;
-    HVSharedData::currentLevel.SetValue(std::string());
-    HVSharedData::nextLevel.SetValue(std::string());
-    HVSharedData::currentPoints.SetValue(0);
-    HVSharedData::pointsNeeded.SetValue(0);
-    HVSharedData::currentPlayerID.SetValue(std::nullopt);
-    HVSharedData::currentPlayerName.SetValue(std::string());
-  }
+  static void Reset() { platform::Engine::Reset(); }
   static platform::Task Offers(MetaBlockTest* self, std::optional<BundleMap> bundles) {
     self->offers.push_back(bundles ? static_cast<int>(bundles->size()) : -1);
     co_return;

@@ -82,9 +82,6 @@ namespace {
 
 TEST(NetworkGameOffline, RatingPromptPreferencesAndOfflineBalance) {
   platform::Engine::Reset();
-  HVComponent::ResetStatics();
-  HVNetworkCore::ResetStatics();
-  HVNetworkGame::ResetStatics();
   HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
   HVNetworkGame::OnUserDeclinedToRate();
   HVNetworkGame::OnUserDeclinedToRate();
@@ -121,8 +118,6 @@ TEST(NetworkGameOffline, RatingPromptPreferencesAndOfflineBalance) {
     platform::Engine::Destroy(&net->GetGameObject());
     platform::Engine::Tick(0.02);
   }
-  HVNetworkGame::ResetStatics();
-  HVSharedData::playerBalance.SetValue(0);
   HVPlayerPrefs::instance.reset();
   platform::Engine::Reset();
 }

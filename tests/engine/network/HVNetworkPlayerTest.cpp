@@ -73,14 +73,7 @@ class PlayerNetworkTest : public LoginFixture {
   static void ResetPlayer() {
     // Listeners of a test may hold its locals.
     HVSharedBase::ClearAllListeners();
-    HVNetworkPlayer::ResetStatics();
-    HVLevelLoader::ResetStatics();
-    HVBundleLoader::Reset();
     playerNetwork = PlayerNetworkPort{};
-    HVSharedData::WeeklyRaceStart.SetValue(0);
-    HVSharedData::WeeklyRaceEnd.SetValue(0);
-    HVSharedData::WeeklyRaceRank.SetValue(0);
-    GameInfo::Data.reset();
   }
   /// Logged in, start-up over, the post-login loading started.
   TestNetwork* Ready() {

@@ -18,9 +18,6 @@ class ChainTest : public ::testing::Test {
   void TearDown() override { Reset(); }
   static void Reset() {
     platform::Engine::Reset(std::make_unique<platform::VirtualClock>());
-    HVComponent::ResetStatics();
-    HVSharedBase::ClearAllListeners();
-    HVNetworkCore::ResetStatics();
     playerServices = PlayerServicesPort{};
   }
   /// A scene's component without a server, so its start-up talks to nobody.

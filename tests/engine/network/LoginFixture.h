@@ -113,24 +113,7 @@ class LoginFixture : public ::testing::Test {
     HVPlayerPrefs::instance.reset();
   }
 
-  static void ResetAll() {
-    platform::Engine::Reset();
-    HVComponent::ResetStatics();
-    HVNetworkCore::ResetStatics();
-    HVNetworkGame::ResetStatics();
-    HVNetworkIAP::ResetStatics();
-    HVNetworkFB::ResetStatics();
-    HVGameEvents::ResetStatics();
-    HVNetworkPlayer::ResetStatics();
-    HVLevelLoader::ResetStatics();
-    HVBundleLoader::Reset();
-    HVDeviceID::udid.reset();
-    HVSharedData::currentPlayerID.SetValue(std::nullopt);
-    HVSharedData::playerBalance.SetValue(0);
-    HVSharedData::playerWin.SetValue(0);
-    HVSharedData::connectedToFB = HVSharedData::loggedInToFB = HVSharedData::connectedToApple = false;
-    HVSharedData::thumbnailCache.clear();
-  }
+  static void ResetAll() { platform::Engine::Reset(); }
 
   /// A scene holding the network component; its start logs in.
   TestNetwork* StartNetwork() {

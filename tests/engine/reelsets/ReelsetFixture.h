@@ -63,12 +63,7 @@ class ReelsetTestBase : public ::testing::Test {
     Reset();
     HVPlayerPrefs::instance.reset();
   }
-  static void Reset() {
-    platform::Engine::Reset();
-    HVComponent::ResetStatics();
-    HVSharedBase::ClearAllListeners();
-    Reelset::returnToLobby = nullptr;
-  }
+  static void Reset() { platform::Engine::Reset(); }
 
   static platform::Json LoadScene() {
     std::ifstream in(HV_REELSETS_TEST_DATA "/TestSlot.json");

@@ -9,7 +9,6 @@ class AudioSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    AudioLog::Clear();
     object = GameObject::Create("Music");
     source = object->AddComponent<AudioSource>();
     source->SetPlayOnAwake(false);

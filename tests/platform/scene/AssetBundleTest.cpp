@@ -23,15 +23,8 @@ const char* kBundle = R"({"format": "hv-bundle", "version": 1,
 
 class AssetBundleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Engine::Reset();
-    SceneManager::Reset();
-    Resources::Reset();
-  }
-  void TearDown() override {
-    Engine::Reset();
-    SceneManager::Reset();
-  }
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
 };
 }  // namespace
 

@@ -32,13 +32,11 @@ class BundleRequestTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_->Running()) << "the bundle server did not start";
     Engine::Reset();
-    SceneManager::Reset();
     ASSERT_TRUE(BundleCache::SetFolder(cache_ / "bundles"));
   }
   void TearDown() override {
     BundleCache::Reset();
     Engine::Reset();
-    SceneManager::Reset();
   }
 
   /// Sends and runs frames until the request ends.

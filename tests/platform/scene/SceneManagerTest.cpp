@@ -43,15 +43,9 @@ class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    SceneManager::Reset();
-    Resources::Reset();
     journal.clear();
   }
-  void TearDown() override {
-    Engine::Reset();
-    SceneManager::Reset();
-    Resources::Reset();
-  }
+  void TearDown() override { Engine::Reset(); }
 };
 }  // namespace
 
