@@ -24,7 +24,7 @@ def _timed(call, name, table):
     if now < state["next"]:
         return None
     state["next"] = now + table["wait"]
-    ledger.credit(call.player, table["coins"], name + " bonus")
+    ledger.post(call.player, "bonus", table["coins"], name + " bonus")
     return table["coins"]
 
 
@@ -45,7 +45,7 @@ def incremental(call):
     state = call.player.bonuses.setdefault("incremental", {"streak": 0})
     state["streak"] = min(state["streak"] + 1, 7)
     outcome, multiplier = INCREMENTAL_BASE, state["streak"]
-    ledger.credit(call.player, outcome * multiplier, "incremental bonus")
+    ledger.post(call.player, "bonus", outcome * multiplier, "incremental bonus")
     return Reply({"bonus": {"multiplier": multiplier, "outcome": outcome, "total": outcome * multiplier}})
 
 
@@ -55,7 +55,7 @@ def mini_game(call):
         return Reply.fail("unknown mini game")
     outcome = MINI_GAMES[game]
     multiplier = call.state.rng.randint(1, 3)
-    ledger.credit(call.player, outcome * multiplier, "mini game " + game)
+    ledger.post(call.player, "bonus", outcome * multiplier, "mini game " + game)
     return Reply({"res": {"multiplier": multiplier, "outcome": outcome, "total": outcome * multiplier}})
 
 
@@ -67,7 +67,7 @@ def campaign(call):
     if not name or key in claimed:
         return Reply.fail("campaign not available")
     claimed.append(key)
-    ledger.credit(call.player, CAMPAIGN_COINS, "campaign " + name)
+    ledger.post(call.player, "bonus", CAMPAIGN_COINS, "campaign " + name)
     return Reply({"res": {}})
 
 
@@ -77,7 +77,7 @@ def penny_pot(call):
     if coins <= 0:
         return Reply.fail("bonus pot empty")
     state["coins"] = 0.0
-    ledger.credit(call.player, coins, "bonus pot")
+    ledger.post(call.player, "bonus", coins, "bonus pot")
     return Reply({"bonus": {"coins": coins}})
 
 
@@ -87,7 +87,7 @@ def mystery_box(call):
         return Reply.fail("mystery box not ready")
     state["ready"] = False
     coins = float(call.state.rng.choice(MYSTERY_PRIZES))
-    ledger.credit(call.player, coins, "mystery box")
+    ledger.post(call.player, "bonus", coins, "mystery box")
     return Reply({"bonus": {"bonus_type": "coins", "coins": coins}})
 
 

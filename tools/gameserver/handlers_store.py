@@ -57,7 +57,7 @@ def receipt(call):
     other = call.state.receipt_in_use(digest)
     if other is not None and other is not p:
         return Reply.fail("receipt already used")
-    ledger.credit(call.player, p.coins, "purchase " + p.product)
+    ledger.post(call.player, "purchase", p.coins, p.receipt_key)
     p.state = "credited"
     p.receipt_digest = digest
     p.scene = call.form.get("scene", "")

@@ -1,40 +1,43 @@
-"""The coin ledger: every change of a player's balance is an entry, and the
-balance always equals the sum of the entries. Handlers change coins only
-through `credit`; `consistent` is what tests and the control API check."""
+"""The coin ledger of each player: the start balance and every change of the
+balance (bet, credited win, settled gamble, award, wheel, purchase, control
+change, bonus claim, claimed gift, race prize), so that the balance always equals start + the sum of the entries.
+Every change of Player.balance goes through post()."""
 
-EPSILON = 1e-6
-
-
-def open_ledger(player):
-    """A player's first entry: the balance it was created with."""
-    if not getattr(player, "ledger", None):
-        player.ledger = [{"reason": "opening balance", "coins": float(player.balance)}]
+KINDS = ("bet", "win", "gamble", "award", "wheel", "purchase", "control", "bonus", "gift", "race")
+KEEP = 2000  # entries kept for inspection; the sum covers all of them
 
 
-def credit(player, coins, reason):
-    """Adds coins (negative: takes them) with the reason; returns the new balance."""
-    open_ledger(player)
-    coins = float(coins)
-    player.ledger.append({"reason": str(reason), "coins": coins})
-    player.balance = float(player.balance) + coins
-    return player.balance
+def ensure(player):
+    if getattr(player, "ledger_start", None) is None:
+        player.ledger_start = player.balance
+        player.ledger_sum = 0.0
+        player.ledger_count = 0
+        player.ledger = []
 
 
-def set_balance(player, balance, reason="control"):
-    """Moves the balance to a value through one entry."""
-    open_ledger(player)
-    return credit(player, float(balance) - total(player), reason)
+def post(player, kind, amount, ref=None):
+    """Adds amount (coins, negative for a bet) to the balance and records it."""
+    if kind not in KINDS:
+        raise ValueError("unknown ledger kind " + kind)
+    ensure(player)
+    amount = float(amount)
+    player.balance += amount
+    player.ledger_sum += amount
+    player.ledger_count += 1
+    entry = {"kind": kind, "amount": amount, "balance": player.balance}
+    if ref is not None:
+        entry["ref"] = ref
+    player.ledger.append(entry)
+    del player.ledger[:-KEEP]
 
 
-def total(player):
-    open_ledger(player)
-    return sum(e["coins"] for e in player.ledger)
-
-
-def consistent(player):
-    return abs(total(player) - float(player.balance)) <= EPSILON * max(1.0, abs(float(player.balance)))
+def set_balance(player, balance):
+    post(player, "control", float(balance) - player.balance)
 
 
 def view(player):
-    return {"player_id": player.player_id, "balance": player.balance, "ledger_total": total(player),
-            "consistent": consistent(player), "entries": list(player.ledger)}
+    ensure(player)
+    expected = player.ledger_start + player.ledger_sum
+    return {"player_id": player.player_id, "start": player.ledger_start, "sum": player.ledger_sum,
+            "count": player.ledger_count, "balance": player.balance,
+            "consistent": abs(expected - player.balance) < 1e-6, "entries": list(player.ledger)}

@@ -51,7 +51,7 @@ def enter(call):
     p = call.player
     result = p.race.pop("result", None)
     if result is not None and result.get("coins", 0) > 0:
-        ledger.credit(p, result["coins"], "weekly race prize")
+        ledger.post(p, "race", result["coins"], "weekly race prize")
     entered = p.race.get("entered") != race.key()
     if entered:
         previous = p.race.get("place", "0")

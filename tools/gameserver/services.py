@@ -92,7 +92,7 @@ def inbox(call):
         if m["ID"] not in doomed:
             keep.append(m)
         elif m["Subject"] == GIFT_SUBJECT and m["Coins"] > 0:
-            ledger.credit(p, m["Coins"], "gift from " + str(m["From_Player_ID"]))
+            ledger.post(p, "gift", m["Coins"], "gift from " + str(m["From_Player_ID"]))
     p.inbox = keep
     return Reply({"player_inbox_messages": {m["ID"]: dict(m) for m in p.inbox}})
 

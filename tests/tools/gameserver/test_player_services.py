@@ -14,9 +14,10 @@ class PlayerServices(ServerTestCase):
         return float(client.post("a/tick.php").meta["stats"]["Balance_Coins"])
 
     def assertLedgerKept(self):
-        for p in self.server.control("ledger", method="GET")["players"]:
+        for player in self.server.control("state", method="GET")["players"]:
+            p = self.server.control("ledger?player_id=" + player["player_id"], method="GET")["ledger"]
             self.assertTrue(p["consistent"], p)
-            self.assertAlmostEqual(p["ledger_total"], p["balance"])
+            self.assertAlmostEqual(p["start"] + p["sum"], p["balance"])
 
     def test_claims_pay_what_they_answer_once(self):
         # (path, form, coins paid by the first claim or None for the answer's own figure, second claim ok)
