@@ -375,10 +375,8 @@ int main(int argc, char** argv) {
       return false;
     };
     if (!has(HVEngine::Network::HVNetworkPlayer::bundledResourcesKey) ||
-        !has(HVEngine::Network::HVNetworkPlayer::commonAssetsKey)) {
-      std::fprintf(stderr, "slotclient: the dialog and common-asset bundles did not load in the run\n");
-      status = 1;
-    }
+        !has(HVEngine::Network::HVNetworkPlayer::commonAssetsKey))
+      failures.push_back("the dialog and common-asset bundles did not load in the run");
   }
   if (!opt.buy.empty() && !opt.offline) {
     if (session.purchaseDone) {
