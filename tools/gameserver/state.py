@@ -81,6 +81,10 @@ class Player:
         self.ledger_sum = 0.0
         self.ledger_count = 0
         self.ledger = []
+        self.total_wins = 0.0
+        self.inbox = []                     # inbox messages (services.py)
+        self.bonuses = {}                   # claim state per bonus (bonuses.py)
+        self.race = {}                      # weekly-race entry and results (race.py)
 
     def level(self):
         current = LEVELS[0]
@@ -196,6 +200,7 @@ class State:
             self.games.setdefault(key, {"min_level": 1, "priority": float(len(self.games) + 1)})
         self.next_spin = 0                  # spin ids
         self.slots_log = []
+        self.extensions = {}        # server-wide state of the service modules, by module
         self._last_time = 0
         self._used_times = set()
 

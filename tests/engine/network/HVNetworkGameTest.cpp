@@ -17,8 +17,8 @@ platform::Task PostEvery(platform::Handle<TestNetwork> net, double period, int c
   for (int i = 0; i < count; ++i) {
     TestNetwork* n = net.Get();
     if (!n) co_return;
-    co_await n->TalkToServer<httpGenericData>("a/enter_weekly_race.php", std::make_shared<platform::Form>(), "",
-                                              nullptr, nullptr, nullptr, nullptr, 0);
+    co_await n->TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr,
+                                              nullptr, nullptr, nullptr, 0);
     co_await platform::Seconds(period);
   }
 }
@@ -40,8 +40,8 @@ struct TickTimes {
 
 platform::Task PostOnce(platform::Handle<TestNetwork> net) {
   if (TestNetwork* n = net.Get())
-    co_await n->TalkToServer<httpGenericData>("a/enter_weekly_race.php", std::make_shared<platform::Form>(), "",
-                                              nullptr, nullptr, nullptr, nullptr, 0);
+    co_await n->TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr,
+                                              nullptr, nullptr, nullptr, 0);
 }
 
 TEST_F(NetworkGameTest, HeartbeatWaitsForThreeQuietSeconds) {
@@ -54,7 +54,7 @@ TEST_F(NetworkGameTest, HeartbeatWaitsForThreeQuietSeconds) {
   // A player spinning: a post finishes every second.
   net->StartTask(PostEvery(net, 1.0, 10));
   RunFor(10, kFrame);
-  EXPECT_GE(Count("a/enter_weekly_race.php"), 9);
+  EXPECT_GE(Count("a/email_opt_in.php"), 9);
   EXPECT_TRUE(ticks.sent.empty()) << "no tick while posts keep coming";
   const double lastPost =
       platform::Time::GameTime() - static_cast<double>(HVNetworkCore::NowTicks() - HVNetworkCore::lastRequest) / 1e7;

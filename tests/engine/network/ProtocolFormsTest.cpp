@@ -106,13 +106,13 @@ TEST_F(ProtocolFormsTest, RequestIdsComeOnlyFromSignedAnswers) {
   EXPECT_EQ(server->Log("a/tick.php").back().value("method", ""), "GET");
   EXPECT_EQ(HVNetworkCore::requestID, signedId) << "a get's answer names a decoy id, never taken";
   auto post = [](TestNetwork* n, bool* flag) -> platform::Task {
-    co_await n->TalkToServer<httpGenericData>("a/enter_weekly_race.php", std::make_shared<platform::Form>(), "",
-                                              nullptr, nullptr, nullptr, nullptr, 0);
+    co_await n->TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr,
+                                              nullptr, nullptr, nullptr, 0);
     *flag = true;
   };
   net->StartTask(post(net, &posted));
   ASSERT_TRUE(RunUntil([&] { return posted; }));
-  const auto entry = server->Log("a/enter_weekly_race.php").back();
+  const auto entry = server->Log("a/email_opt_in.php").back();
   EXPECT_EQ(entry.value("request_id_check", ""), "fresh");
   EXPECT_EQ(entry.value("status", ""), "ok") << entry.dump();
 }
@@ -127,13 +127,13 @@ TEST_F(ProtocolFormsTest, PostsAreSignedWithTheServersClockNotTheDevices) {
   ASSERT_TRUE(RunUntil([&] { return !net->IsInitializing(); }));
   bool posted = false;
   auto post = [](TestNetwork* n, bool* flag) -> platform::Task {
-    co_await n->TalkToServer<httpGenericData>("a/enter_weekly_race.php", std::make_shared<platform::Form>(), "",
-                                              nullptr, nullptr, nullptr, nullptr, 0);
+    co_await n->TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr,
+                                              nullptr, nullptr, nullptr, 0);
     *flag = true;
   };
   net->StartTask(post(net, &posted));
   ASSERT_TRUE(RunUntil([&] { return posted; }));
-  const auto entry = behind.Log("a/enter_weekly_race.php").back();
+  const auto entry = behind.Log("a/email_opt_in.php").back();
   EXPECT_EQ(entry.value("status", ""), "ok") << entry.dump();
   EXPECT_FALSE(entry.contains("rule")) << entry.dump();
   std::string stamp;
