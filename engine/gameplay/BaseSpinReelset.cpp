@@ -236,6 +236,9 @@ void SpinReelsetCycle::OnSpin() {
       if (!target.Get() || !self.Get()) return false;
     }
     SetCanStop(r, false);
+    // Pending before the request: a request that fails at once drops it again.
+    // A free game costs nothing: no bet waits for the balance to take it.
+    if (*lastSpinType == "normal") pendingBet += r->currentBet;
     if (r->offline || !net) {
       ShiftReelsHelper(r, std::move(startup));
     } else {
@@ -243,8 +246,6 @@ void SpinReelsetCycle::OnSpin() {
       spinStartedTime = platform::Time::UnscaledTime();
       StartTask(RequestOutcome(r, std::move(startup)));
     }
-    // A free game costs nothing: no bet waits for the balance to take it.
-    if (*lastSpinType == "normal") pendingBet += r->currentBet;
     return true;
   });
   if (!started || !self.Get()) return;
@@ -351,15 +352,16 @@ void SpinReelsetCycle::ShiftReelsHelper(Reelset* reelset, std::vector<int> start
   }
   if (!(OnlineGame() && reelset->offline)) {
     const double time = std::max(0.0, spinStartedTime - platform::Time::UnscaledTime() + kLeastSpinSeconds);
-    // The re-timing places the last spinning reel at the time it is given;
-    // the first must land no earlier than 2.0 s after the request, so the
-    // time of the reels' spacing after it is added.
+    // The re-timing places the last spinning reel at the time it is given,
+    // in whole symbols; the first must land no earlier than 2.0 s after the
+    // request. So the reels' spacing after the first is added, and one symbol
+    // for the whole-symbol rounding and the cell the reel is in.
     int spinning = 0;
     for (int i = 0; i < reelset->ReelsCount(); ++i) spinning += reelset->GetRemainingSpin(i) > 0;
     const double speed = Reelsets::detail::DecimalOf(reelset->spinSpeed);
-    const double spacingTime =
-        speed > 0 ? kLandingSpacing * std::max(0, spinning - 1) * platform::Time::kFixedDeltaTime / speed : 0;
-    reelset->NormalizeSpin(time + spacingTime, kLandingSpacing, false);
+    const int extra = kLandingSpacing * std::max(0, spinning - 1) + 1;
+    const double extraTime = speed > 0 ? extra * platform::Time::kFixedDeltaTime / speed : 0;
+    reelset->NormalizeSpin(time + extraTime, kLandingSpacing, false);
   }
   StartTask(ShiftReels(reelset, std::move(startup), 0));
 }
