@@ -350,19 +350,19 @@ void SpinReelsetCycle::ShiftReelsHelper(Reelset* reelset, std::vector<int> start
     if (Network::HVNetworkGame::loadLobby) Network::HVNetworkGame::loadLobby();
     return;
   }
-  if (!(OnlineGame() && reelset->offline)) {
-    const double time = std::max(0.0, spinStartedTime - platform::Time::UnscaledTime() + kLeastSpinSeconds);
-    // The re-timing places the last spinning reel at the time it is given,
-    // in whole symbols; the first must land no earlier than 2.0 s after the
-    // request. So the reels' spacing after the first is added, and one symbol
-    // for the whole-symbol rounding and the cell the reel is in.
-    int spinning = 0;
-    for (int i = 0; i < reelset->ReelsCount(); ++i) spinning += reelset->GetRemainingSpin(i) > 0;
-    const double speed = Reelsets::detail::DecimalOf(reelset->spinSpeed);
-    const int extra = kLandingSpacing * std::max(0, spinning - 1) + 1;
-    const double extraTime = speed > 0 ? extra * platform::Time::kFixedDeltaTime / speed : 0;
-    reelset->NormalizeSpin(time + extraTime, kLandingSpacing, false);
-  }
+  // An offline reelset of an online game is re-timed too: left on its endless
+  // spin it would never land, and autoplay and free games would wait for ever.
+  // The re-timing places the last spinning reel at the time it is given, in
+  // whole symbols; the first must land no earlier than 2.0 s after the
+  // request. So the reels' spacing after the first is added, and one symbol
+  // for the whole-symbol rounding and the cell the reel is in.
+  const double time = std::max(0.0, spinStartedTime - platform::Time::UnscaledTime() + kLeastSpinSeconds);
+  int spinning = 0;
+  for (int i = 0; i < reelset->ReelsCount(); ++i) spinning += reelset->GetRemainingSpin(i) > 0;
+  const double speed = Reelsets::detail::DecimalOf(reelset->spinSpeed);
+  const int extra = kLandingSpacing * std::max(0, spinning - 1) + 1;
+  const double extraTime = speed > 0 ? extra * platform::Time::kFixedDeltaTime / speed : 0;
+  reelset->NormalizeSpin(time + extraTime, kLandingSpacing, false);
   StartTask(ShiftReels(reelset, std::move(startup), 0));
 }
 
