@@ -6,6 +6,7 @@
 #include "engine/gameplay/BaseGameNetwork.h"
 #include "engine/gameplay/FeatureGameNetwork.h"
 #include "engine/network/GameInfo.h"
+#include "games/thornvale/GameNetwork.h"
 
 namespace HVGS {
 
@@ -86,6 +87,9 @@ void HVGameInfoBuilder::Build() {
   };
   for (const Row& r : kGames) add(r);
   add(kTestGame);
+  // Modules with a URL table of their own.
+  rows["thornvale"].GameURLSS = &Thornvale::GameNetwork::GameURLSS;
+  rows["thornvale_vip"].GameURLSS = &Thornvale::GameNetworkVIP::GameURLSS;
   GameInfo::Data = std::move(rows);
 }
 

@@ -373,6 +373,19 @@ struct JsonCodec<Handle<T>> {
                                                                                  \
  public:
 
+/// As HV_COMPONENT, registered under `Name` (a text): game modules declare
+/// classes of the same short name in their own namespaces ("HVGS.Thornvale.Gameplay").
+#define HV_COMPONENT_NAMED(Class, Name, BaseClass)                                                                    \
+ public:                                                                                                              \
+  using Super = BaseClass;                                                                                            \
+  static const ::platform::TypeInfo& StaticType() { return ::platform::detail::MakeType<Class, BaseClass>(Name, 0); } \
+  const ::platform::TypeInfo& GetType() const override { return StaticType(); }                                       \
+                                                                                                                      \
+ private:                                                                                                             \
+  static inline const ::platform::detail::AutoRegister<Class> hvAutoRegister_{};                                      \
+                                                                                                                      \
+ public:
+
 /// For class templates: the descriptor's name carries the arity ("Name`2").
 /// Instances are not creatable by name.
 #define HV_GENERIC_COMPONENT(Class, Arity, BaseClass)                                \

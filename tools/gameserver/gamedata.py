@@ -136,6 +136,22 @@ class FeatureDef:
         if not isinstance(self.free_games, list) or not all(isinstance(n, int) and n >= 0 for n in self.free_games):
             raise GameDataError("%s: feature.free_games lists free games per scatter count" % source)
         self.retrigger = bool(d.get("retrigger", True))
+        # Staged reelsets: reelset i takes part in the free games after the
+        # unlock_after[i]-th one; reelset 0 from the first. None: all at once.
+        self.unlock_after = d.get("unlock_after")
+        if self.unlock_after is not None:
+            u = self.unlock_after
+            if not self.multi or not isinstance(u, list) or len(u) != len(self.reelsets) or \
+                    not all(isinstance(n, int) and n >= 0 for n in u) or u[0] != 0 or u != sorted(u):
+                raise GameDataError("%s: feature.unlock_after is one rising count per reelset from 0 (multi only)" %
+                                    source)
+        paying = [n for n in self.free_games if n > 0]
+        # What a triggering scatter brings at the least: sent with every paid spin of a staged game.
+        self.potential_free_spins = paying[0] if paying else 0
+
+    def is_open(self, index, played):
+        """Reelset `index` spins in the free game that follows `played` free games."""
+        return self.unlock_after is None or self.unlock_after[index] <= played
 
 
 def _text(d, key, source):

@@ -77,8 +77,19 @@ def _csv(values):
 # ---- records of the answers ------------------------------------------------------
 
 def _feature_block(f):
-    return {"feature_id": f["id"], "spins_left": str(f["left"]), "spins_done": str(f["done"]),
-            "paytable_and_feature_win": number_text(f["total"])}
+    block = {"feature_id": f["id"], "spins_left": str(f["left"]), "spins_done": str(f["done"]),
+             "paytable_and_feature_win": number_text(f["total"])}
+    unlock = f.get("unlock")
+    if unlock is not None:
+        # Per reelset that starts closed: 1 in the answer of the free game after which it opens.
+        block["spins_to_next_reelset"] = {str(i): unlock[i] - f["done"] + 1 for i in range(1, len(unlock))}
+    return block
+
+
+def _still_part(game, rs, stops, spin_id):
+    """A closed reelset's part of a staged free game: it stands where it is and wins nothing."""
+    return {"stop_stops": _csv(stops), "stop_reels": _csv(rs.reels), "spin_id": spin_id,
+            "valid_line_bets": _csv(number_text(b) for b in game.line_bets), "paytable_win": 0}
 
 
 def _gamble_block(g):
@@ -167,6 +178,9 @@ def game_session(call):
         else:
             block["start_reels"] = _csv(pos["0"]["reels"])
             block["start_stops"] = _csv(pos["0"]["stops"])
+        if f.get("counters") is not None:
+            # The feature's win so far ("paytable_and_feature_win") holds these.
+            block["reelset_win_counters"] = {i: number_text(v) for i, v in f["counters"].items()}
         res["unfinished_feature"] = block
     if p["gamble"] is not None:
         res["unfinished_gamble"] = _gamble_block(p["gamble"])
@@ -199,6 +213,9 @@ def spin(call):
     p["line_bet"] = line_bet
     p["last"] = {"reels": list(game.base.reels), "stops": outcome.stops}
     res = _spin_data(game, game.base, outcome, spin_id)
+    staged = game.feature is not None and game.feature.unlock_after is not None
+    if staged:
+        res["potential_free_spins"] = str(game.feature.potential_free_spins)
     free = outcome.free_games if game.feature is not None else 0
     if free > 0:
         p["features"] += 1
@@ -211,6 +228,9 @@ def spin(call):
             positions = {"0": dict(p["last"])}
         p["feature"] = {"id": spin_id, "left": free, "done": 0, "total": outcome.win, "line_bet": line_bet,
                         "positions": positions}
+        if staged:
+            p["feature"]["unlock"] = list(game.feature.unlock_after)
+            p["feature"]["counters"] = {str(i): 0.0 for i in range(len(game.feature.reelsets))}
         res["feature"] = _feature_block(p["feature"])
     elif outcome.win > 0:
         p["gamble"] = {"spin_id": spin_id, "balance": outcome.win, "started": 0, "history": {},
@@ -233,6 +253,10 @@ def feature_spin(call):
     _settle_gamble(call.player, p)
     outcomes = []
     for i, rs in enumerate(game.feature.reelsets):
+        if not game.feature.is_open(i, f["done"]):
+            call.app.outcomes.take(game.key, str(i))  # a scripted outcome for it is spent all the same
+            outcomes.append(None)
+            continue
         outcome, reason = _outcome(call, game, rs, f["line_bet"], str(i), game.feature.retrigger and i == 0)
         if reason:
             return Reply.fail(reason)
@@ -241,10 +265,15 @@ def feature_spin(call):
     parts = {}
     won = extra = 0
     for i, (rs, outcome) in enumerate(zip(game.feature.reelsets, outcomes)):
+        if outcome is None:
+            parts[str(i)] = _still_part(game, rs, f["positions"][str(i)]["stops"], spin_id)
+            continue
         f["positions"][str(i)] = {"reels": list(rs.reels), "stops": outcome.stops}
         parts[str(i)] = _spin_data(game, rs, outcome, spin_id)
         won += outcome.win
         extra += outcome.free_games
+        if f.get("counters") is not None:
+            f["counters"][str(i)] += outcome.win
     f["left"] += extra - 1
     f["done"] += 1
     f["total"] += won

@@ -193,11 +193,15 @@ def simulate(game, spins, line_bet, rng):
         outcome = evaluate(game, game.base, draw_stops(rng, game, game.base), line_bet)
         won += outcome.win
         left = outcome.free_games
+        played = 0
         while left > 0 and game.feature is not None:
             left -= 1
-            for rs in game.feature.reelsets:
+            for i, rs in enumerate(game.feature.reelsets):
+                if not game.feature.is_open(i, played):
+                    continue
                 o = evaluate(game, rs, draw_stops(rng, game, rs), line_bet,
                              with_features=game.feature.retrigger and rs is game.feature.reelsets[0])
                 won += o.win
                 left += o.free_games
+            played += 1
     return staked, won

@@ -102,7 +102,7 @@ class GameCase(ServerTestCase):
         super().setUp()
         self.client = Client(self.server)
         self.client.login()
-        self.games = {k: gamedata.load_game(os.path.join(GAMES, k + ".json")) for k in ("testslot", "multislot")}
+        self.games = {k: gamedata.load_game(os.path.join(GAMES, k + ".json")) for k in ("testslot", "multislot", "thornvale")}
 
     def session(self, game="testslot"):
         answer = self.client.post("games/%s/game_session.php" % game)
@@ -122,16 +122,19 @@ class GameCase(ServerTestCase):
     def script(self, game, stops):
         self.server.control("outcomes", {"game": game, "stops": stops})
 
+    FILLER = {"thornvale": "N"}  # a plain symbol of each game; "F" for the others
+
     def trigger_stops(self, game, reelset=None):
         """Three scatters on reels 0-2, none on reels 3-4, no other scatter."""
         g = self.games[game]
         reels = (reelset or g.base).reels
-        return [symbol_stop(g.strips[sid], "S" if r < 3 else "F", 1) for r, sid in enumerate(reels)]
+        filler = self.FILLER.get(game, "F")
+        return [symbol_stop(g.strips[sid], "S" if r < 3 else filler, 1) for r, sid in enumerate(reels)]
 
     def quiet_stops(self, game, reelset):
         """No scatter in the window, so no free games; lines may pay."""
         g = self.games[game]
-        return [symbol_stop(g.strips[sid], "F", 1) for sid in reelset.reels]
+        return [symbol_stop(g.strips[sid], self.FILLER.get(game, "F"), 1) for sid in reelset.reels]
 
     def dead_stops(self, game, reelset):
         """No win at all: reels 0 and 1 show no wild and no symbol in common
@@ -346,6 +349,38 @@ class Features(GameCase):
         self.assertNotIn("feature", res["1"], "the count travels with reelset 0 only")
 
 
+    def test_staged_reelsets_open_by_countdown_and_keep_their_own_wins(self):
+        g = self.games["thornvale"]
+        unlock = g.feature.unlock_after  # reelset i joins after unlock_after[i] free games
+        sid = self.session("thornvale")["game_session_id"]
+        quiet = {str(i): self.quiet_stops("thornvale", rs) for i, rs in enumerate(g.feature.reelsets)}
+        self.script("thornvale", [self.trigger_stops("thornvale")] + [dict(quiet) for _ in range(unlock[1] + 1)])
+        trigger = self.spin(sid, game="thornvale").data["res"]
+        self.assertEqual(trigger["potential_free_spins"], str(g.feature.free_games[2]))
+        feature = trigger["feature"]
+        expected = {str(k): unlock[k] + 1 for k in range(1, len(unlock))}
+        self.assertEqual(feature["spins_to_next_reelset"], expected)
+        counters = {str(i): 0.0 for i in range(len(unlock))}
+        for done in range(1, unlock[1] + 2):
+            res = self.feature_spin(sid, feature["feature_id"], game="thornvale").data["res"]
+            for i in range(len(unlock)):
+                part = res[str(i)]
+                if unlock[i] >= done:  # still closed in this free game: stands still, wins nothing
+                    self.assertEqual(part["paytable_win"], 0)
+                    self.assertNotIn("matches", part)
+                counters[str(i)] += part["paytable_win"]
+            countdown = res["0"]["feature"]["spins_to_next_reelset"]
+            self.assertEqual(countdown, {str(k): unlock[k] - done + 1 for k in range(1, len(unlock))})
+        self.assertEqual(countdown["1"], 0, "reelset 1 opened after free game %d" % unlock[1])
+        self.assertEqual(res["1"]["stop_stops"], ",".join(map(str, quiet["1"])), "an open reelset is drawn")
+        resumed = self.session("thornvale")["unfinished_feature"]
+        self.assertEqual({k: float(v) for k, v in resumed["reelset_win_counters"].items()}, counters)
+        self.assertEqual(resumed["spins_to_next_reelset"], countdown)
+        self.assertAlmostEqual(float(resumed["paytable_and_feature_win"]),
+                               trigger["paytable_win"] + sum(counters.values()),
+                               msg="the feature's win so far holds the reelset counters")
+
+
 class AwardsAndWheel(GameCase):
     def test_awards_are_won_once_credited_and_announced(self):
         sid = self.session()["game_session_id"]
@@ -460,7 +495,7 @@ class ReturnToPlayer(unittest.TestCase):
                              text=True, timeout=120)
         self.assertEqual(out.returncode, 0, out.stderr)
         lines = out.stdout.strip().splitlines()
-        self.assertEqual([line.split(":")[0] for line in lines], ["multislot", "testslot"])
+        self.assertEqual([line.split(":")[0] for line in lines], ["multislot", "testslot", "thornvale"])
         for line in lines:
             self.assertRegex(line, r": 2000 spins at line bet 1, bet 20000, won \d+, RTP \d+\.\d\d%$")
         bad = subprocess.run([sys.executable, SERVER, "--rtp", "10", "--game", "nosuch"], capture_output=True,

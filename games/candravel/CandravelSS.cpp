@@ -1,0 +1,1 @@
+#include "games/candravel/CandravelSS.h"

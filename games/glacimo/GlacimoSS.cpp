@@ -1,0 +1,1 @@
+#include "games/glacimo/GlacimoSS.h"

@@ -1,0 +1,198 @@
+// Thornvale's gameplay: the pop-up on the base game, the feature's layout,
+// the countdown labels, the reelset wins kept apart and added once, and a
+// resume's layout and counters.
+#include <gtest/gtest.h>
+
+#include "engine/gameplay/HVPlayerWin.h"
+#include "platform/core/Log.h"
+#include "tests/engine/gameplay/SpinFixture.h"
+#include "tests/games/thornvale/ThornvaleFixture.h"
+
+namespace thornvaletest {
+namespace {
+
+/// 100 symbols at 0.35 symbols per fixed step of 0.02 s.
+constexpr double kLongSpinSeconds = 100 / 0.35 * 0.02;
+
+TEST(ThornvaleCountdown, TheLabelCountsTheFreeGamesBeforeTheOneThatOpens) {
+  const struct {
+    int n;
+    const char* text;
+  } cases[] = {{10, "8 MORE SPINS TO UNLOCK"}, {4, "2 MORE SPINS TO UNLOCK"}, {3, "1 MORE SPIN TO UNLOCK"},
+               {2, "0 MORE SPINS TO UNLOCK"},  {1, "-1 MORE SPIN TO UNLOCK"}, {0, "-2 MORE SPIN TO UNLOCK"}};
+  for (const auto& c : cases) EXPECT_EQ(Gameplay::CountdownText(c.n), c.text) << c.n;
+}
+
+class ThornvaleGame : public ThornvaleFixture {
+ protected:
+  void OpenTraced() {
+    OpenGame("SpinTrace");
+    trace = normal->GetGameObject().GetComponent<SpinTrace>();
+  }
+  SpinTrace* trace = nullptr;
+};
+
+TEST_F(ThornvaleGame, TheShippedSceneLoadsWithoutAComplaint) {
+  platform::LogCapture log;
+  OpenGame();
+  for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find("Scene data"), std::string::npos) << e.text;
+  ASSERT_EQ(game->featureObjects.size(), 1u);
+  EXPECT_FALSE(game->featureObjects[0].Get()->ActiveSelf()) << "the feature's reelsets wait";
+  EXPECT_TRUE(normal->GetGameObject().ActiveInHierarchy());
+  EXPECT_EQ(normal->multiReelsetIndex, -1);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Feature(i)->multiReelsetIndex, i);
+    EXPECT_EQ(Feature(i)->GetGameObject().Parent()->Parent(), Turn(i)) << "two levels below its turning object";
+  }
+  EXPECT_EQ(game->spinsLeftCounter.size(), 3u);
+  EXPECT_EQ(game->overlayObjects.size(), 3u);
+}
+
+TEST_F(ThornvaleGame, TwoScattersOnAWinningSpinOpenThePopUpAndTheThirdLaysOutTheFeature) {
+  OpenTraced();
+  Script("thornvale", Json::array({BaseStops({0, 1, 2})}));
+  ASSERT_TRUE(Tap("UI/SpinButton"));
+  ASSERT_TRUE(RunUntil([&] { return trace->Times("land").size() >= 2; }, 10, 0.02));
+  FreeGamesPopup* popup = HVEngine::HVComponent::GetInstance<FreeGamesPopup>(false);
+  ASSERT_TRUE(popup) << "open once the second reel lands";
+  EXPECT_TRUE(button->Blocked());
+  ASSERT_TRUE(RunUntil([&] { return trace->Times("land").size() >= 3; }, 20, 0.02));
+  const std::vector<double> lands = trace->Times("land");
+  EXPECT_GE(lands[2] - lands[1], kLongSpinSeconds - 0.1) << "the third reel spun 100 symbols longer";
+  EXPECT_TRUE(popup->freeGames);
+  ASSERT_TRUE(RunUntil([&] { return game->featurePrepared; }, 10, 0.02));
+  EXPECT_TRUE(Feature(0)->GetGameObject().ActiveInHierarchy());
+  for (int i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(Feature(i)->GetGameObject().ActiveSelf());
+    EXPECT_EQ(Turn(i)->GetTransform().LocalEulerAngles().y, 180) << "turned away";
+    EXPECT_TRUE(TurnChild(i, "Cover")->ActiveSelf());
+    EXPECT_FALSE(TurnChild(i, "Separator")->ActiveSelf());
+    EXPECT_EQ(TurnLabel(i, "Win")->Text(), "0");
+  }
+  // The trigger's countdowns: reelset k opens after unlock_after[k] free games.
+  const Json unlock = file["feature"]["unlock_after"];
+  for (int k = 1; k < 4; ++k)
+    EXPECT_EQ(TurnLabel(k, "Countdown")->Text(),
+              Gameplay::CountdownText(unlock[static_cast<std::size_t>(k)].get<int>() + 1));
+  for (const auto& h : game->reelsets) {
+    Reelset* r = h.Get();
+    if (r && r->multiReelsetIndex >= 0) {
+      EXPECT_TRUE(r->GetGameObject().GetComponent<EventHandler>()->ignoreWins);
+    }
+  }
+}
+
+TEST_F(ThornvaleGame, TwoScattersWithoutFreeGamesSpinLongerButOpenNoPopUp) {
+  OpenTraced();
+  Script("thornvale", Json::array({BaseStops({0, 1})}));
+  ASSERT_TRUE(Tap("UI/SpinButton"));
+  bool opened = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        opened = opened || HVEngine::HVComponent::InstanceExists<FreeGamesPopup>();
+        return trace->Times("end").size() == 1;
+      },
+      30, 0.02));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(HVSharedData::freeGames, 0);
+  const std::vector<double> lands = trace->Times("land");
+  ASSERT_EQ(lands.size(), 5u);
+  EXPECT_GE(lands[2] - lands[1], kLongSpinSeconds - 0.1);
+  EXPECT_FALSE(game->featurePrepared);
+}
+
+TEST_F(ThornvaleGame, ThePopUpCountsToThePotentialFreeSpinsIn5Point3Seconds) {
+  OpenGame();
+  GameNetwork::potentialFreeSpins = 12;
+  auto* holder = HVEngine::HVComponent::GetInstance<HVGS::Thornvale::Screens>(false);
+  ASSERT_TRUE(holder && holder->popup.Get());
+  FreeGamesPopup* popup = HVEngine::HVComponent::GetInstance<FreeGamesPopup>(holder->popup.Get());
+  ASSERT_TRUE(popup);
+  platform::Label* count = popup->freeSpins.Get();
+  std::vector<std::string> shown;
+  double reached = -1;
+  const double start = platform::Time::FixedTime();
+  for (int step = 0; step < 400; ++step) {
+    platform::Engine::Tick(platform::Time::kFixedDeltaTime);
+    if (!count->Text().empty() && (shown.empty() || shown.back() != count->Text())) shown.push_back(count->Text());
+    if (reached < 0 && count->Text() == "12") reached = platform::Time::FixedTime() - start;
+  }
+  std::vector<std::string> expected;
+  for (int n = 0; n <= 12; ++n) expected.push_back(std::to_string(n));
+  EXPECT_EQ(shown, expected);
+  EXPECT_NEAR(reached, 5.3, 0.05);
+  // The third reel without a scatter: out it goes, with no feature.
+  popup->Release();
+  ASSERT_TRUE(RunUntil([] { return !HVEngine::HVComponent::InstanceExists<FreeGamesPopup>(); }, 2, 0.02));
+  EXPECT_FALSE(game->featurePrepared);
+  EXPECT_FALSE(button->Blocked());
+}
+
+TEST_F(ThornvaleGame, ReelsetWinsStayApartAndJoinThePlayersWinOnceAtTheEnd) {
+  OpenGame();
+  game->PrepareFeature();
+  RunFor(0.1);
+  HVSharedData::playerWin.SetValue(40);
+  const double wins[] = {25, 0, 0, 0};
+  Feature(0)->GetGameObject().GetComponent<EventHandler>()->RegisterWin(Feature(0), wins[0], true);
+  EXPECT_EQ(HVSharedData::playerWin.Value(), 40) << "ignored while the feature runs";
+  auto* counter = TurnChild(0, "Win")->GetComponent<HVEngine::UI::HVCounter>();
+  EXPECT_EQ(counter->TargetValue(), 25);
+  auto* meter = HVEngine::HVComponent::GetInstance<HVEngine::Gameplay::HVPlayerWin>(false);
+  const float y = meter->GetGameObject().GetTransform().LocalPosition().y;
+  game->DeactivateFeature();
+  EXPECT_EQ(HVSharedData::playerWin.Value(), 65);
+  EXPECT_FALSE(HVSharedData::canGamble.Value());
+  game->DeactivateFeature();
+  EXPECT_EQ(HVSharedData::playerWin.Value(), 65) << "added once";
+  EXPECT_TRUE(HVSharedData::canGamble.Value());
+  EXPECT_FLOAT_EQ(meter->GetGameObject().GetTransform().LocalPosition().y, y - game->winCounterFeatureOffset);
+}
+
+TEST_F(ThornvaleGame, AResumeShowsOpenReelsetsAtOnceAndRestoresTheirCounters) {
+  OpenGame();
+  net->spinsLeft = Json{{"1", 1}, {"2", 0}, {"3", 3}};
+  net->reels = Json{{"0", "311,312,313,314,315"},
+                    {"1", "321,322,323,324,325"},
+                    {"2", "331,332,333,334,335"},
+                    {"3", "341,342,343,344,345"}};
+  net->stops = Json{{"0", "1,2,3,4,5"}, {"1", "2,3,4,5,6"}, {"2", "3,4,5,6,7"}, {"3", "4,5,6,7,8"}};
+  net->wins = Json{{"0", "30"}, {"1", "12.5"}, {"2", "x"}, {"3", "99"}};
+  HVSharedData::playerWin.SetValue(150);  // the feature's win so far: the trigger's 107.5 and the counters
+  HVSharedData::lastSpinType = "free";
+  HVSharedData::freeGames = 6;
+  game->featureObjects[0].Get()->SetActive(true);
+  game->ResumeFeature();
+  const struct {
+    bool open;
+    const char* countdown;
+  } rows[] = {{true, "-1 MORE SPIN TO UNLOCK"}, {true, "-2 MORE SPIN TO UNLOCK"}, {false, "1 MORE SPIN TO UNLOCK"}};
+  for (int k = 1; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const auto& row = rows[k - 1];
+    EXPECT_EQ(Feature(k)->GetGameObject().ActiveSelf(), row.open);
+    EXPECT_EQ(Turn(k)->GetTransform().LocalEulerAngles().y, row.open ? 0 : 180);
+    EXPECT_EQ(TurnChild(k, "Cover")->ActiveSelf(), !row.open);
+    EXPECT_EQ(TurnChild(k, "Separator")->ActiveSelf(), row.open);
+    EXPECT_EQ(TurnChild(k, "Countdown")->ActiveSelf(), !row.open);
+    EXPECT_EQ(TurnLabel(k, "Countdown")->Text(), row.countdown);
+  }
+  const double expected[] = {30, 12.5, 0, 0};  // "x" reads as 0; a closed reelset keeps nothing
+  for (int i = 0; i < 4; ++i) {
+    auto* h = Feature(i)->GetGameObject().GetComponent<EventHandler>();
+    EXPECT_TRUE(h->ignoreWins);
+    if (Feature(i)->GetGameObject().ActiveInHierarchy()) {
+      ASSERT_TRUE(h->winStorage) << i;
+      EXPECT_EQ(h->winStorage->Value(), expected[i]) << i;
+      EXPECT_EQ(Feature(i)->reelIDs, (*net->reels)[std::to_string(i)].get<std::string>());
+      EXPECT_EQ(Feature(i)->nextSpinStops, (*net->stops)[std::to_string(i)].get<std::string>());
+    }
+  }
+  EXPECT_EQ(HVSharedData::playerWin.Value(), 150 - 42.5) << "the counters are held apart until the end";
+  game->DeactivateFeature();
+  EXPECT_EQ(HVSharedData::playerWin.Value(), 150) << "and counted once";
+}
+
+}  // namespace
+}  // namespace thornvaletest
