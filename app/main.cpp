@@ -14,6 +14,7 @@
 
 #include "app/Heartbeat.h"
 #include "app/LocalGameServer.h"
+#include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVPushNotifications.h"
@@ -38,6 +39,7 @@ struct Options {
   std::string scene;
   std::string appData;  ///< empty: a fresh folder for the run (a first start)
   std::string buy;
+  std::string game;  ///< a game key to launch from the lobby
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -46,13 +48,15 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--offline] [--scene NAME] [--data DIR]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY] [--offline] [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
       "  --fast      run on virtual time: frames as fast as they compute (server round trips\n"
       "              take no game time)\n"
       "  --seconds   game time to run (default 10; 3 offline)\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
+      "  --game      launch this game of the game table from the lobby once logged in, and\n"
+      "              go back to the lobby at the end of the run\n"
       "  --offline   no server: play the boot scene only\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
       "  --base-url  the game server; without it the local game server is started\n");
@@ -89,6 +93,8 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       if (!value(o.appData)) return false;
     } else if (a == "--buy") {
       if (!value(o.buy)) return false;
+    } else if (a == "--game") {
+      if (!value(o.game)) return false;
     } else if (a == "--seconds" || a == "--seed") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -190,10 +196,16 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  if (opt.offline && !opt.game.empty()) {
+    std::fprintf(stderr, "slotclient: --game needs the game server; it cannot run with --offline\n");
+    return 2;
+  }
   const double seconds = opt.seconds.value_or(opt.offline ? 3 : 10);
   int errors = 0;
-  SetLogSink([&errors](const LogEntry& e) {
+  std::optional<slotclient::SceneFlow> flow;
+  SetLogSink([&errors, &flow](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
+    if (flow) flow->OnLog(e);
     const char* prefix = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
     std::printf("%s%s\n", prefix, e.text.c_str());
     std::fflush(stdout);
@@ -278,7 +290,9 @@ int main(int argc, char** argv) {
   auto last = wallStart;
   // A fast run must not let game time race past answers still on the wire.
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
-  while (Time::UnscaledTime() < seconds - 1e-9 || frames == 0) {
+  // Made after the engine reset, which forgets scene listeners.
+  if (!opt.offline) flow.emplace(opt.game);
+  while (Time::UnscaledTime() < seconds - 1e-9 || frames == 0 || (flow && flow->Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       break;
@@ -300,6 +314,7 @@ int main(int argc, char** argv) {
     }
     ++frames;
     if (!opt.offline) Watch(session, opt);
+    if (flow) flow->Step();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   int status = 0;
@@ -324,6 +339,11 @@ int main(int argc, char** argv) {
   std::printf("ran %lld frames, %.2f s of game time in %.2f s (%s time), %d objects, %d tasks\n",
               static_cast<long long>(frames), Time::GameTime(), wall, opt.fast ? "virtual" : "real",
               Engine::ObjectCount(), Engine::RunningTaskCount());
+  if (flow && !flow->Failure().empty()) {
+    std::fprintf(stderr, "slotclient: %s\n", flow->Failure().c_str());
+    status = 1;
+  }
+  flow.reset();
   Engine::Reset();
   HVEngine::HVPlayerPrefs::instance.reset();
   if (errors > 0) {

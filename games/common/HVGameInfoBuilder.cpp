@@ -64,18 +64,21 @@ std::optional<std::string> HVGameInfoBuilder::GameURL(std::string_view key, bool
   return GameInfo::ServerPath(key, type);
 }
 
+GameData HVGameInfoBuilder::GameRow(std::string_view key, std::string_view scene, bool chooses) {
+  GameData row;
+  row.GameName = std::string(scene);
+  row.GameURLSS = [k = std::string(key), chooses](std::optional<std::string_view> type) {
+    return GameURL(k, chooses, type);
+  };
+  return row;
+}
+
 void HVGameInfoBuilder::Build() {
   if (GameInfo::Data) return;
   platform::OrderedMap<GameData> rows;
   rows["lobby"] = GameData{HVEngine::HVSharedData::LobbyScene, {}, {}, {}};
-  for (const Row& r : kGames) {
-    GameData& row = rows[r.key];
-    row.GameName = std::string(r.scene);
-    if (!r.server) continue;
-    row.GameURLSS = [key = std::string(r.key), chooses = r.chooses](std::optional<std::string_view> type) {
-      return GameURL(key, chooses, type);
-    };
-  }
+  for (const Row& r : kGames)
+    rows[r.key] = r.server ? GameRow(r.key, r.scene, r.chooses) : GameData{std::string(r.scene), {}, {}, {}};
   GameInfo::Data = std::move(rows);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/network/GameInfo.h"
 #include "platform/core/Core.h"
 
 namespace HVGS {
@@ -22,6 +23,8 @@ class HVGameInfoBuilder : public platform::Component {
 
   /// Fills GameInfo::Data unless it is filled already.
   static void Build();
+  /// The row of a game with a server side, with the delegates every such row binds.
+  static HVEngine::Network::GameData GameRow(std::string_view key, std::string_view scene, bool chooses);
   /// The URL table every game row answers with: the request types of the
   /// game server under "games/" + key; "feature_choose" only when `chooses`.
   static std::optional<std::string> GameURL(std::string_view key, bool chooses, std::optional<std::string_view> type);
