@@ -315,10 +315,11 @@ platform::Task HVNetworkCore::httpSimpleGet(URLPair url, TextCallback result, bo
       if ((request->Status() == 200 || request->Status() == 304) && result) result(request->Body());
       co_return;
     }
-    if (request->State() != platform::HttpState::Cancelled) {
+    if (request->State() == platform::HttpState::Error) {
       platform::LogError(request->Error());
       co_return;
     }
+    // A time-out (or a transfer stopped before anything came) is a lost attempt.
   }
 }
 
@@ -335,8 +336,8 @@ platform::Task HVNetworkCore::httpSimplePost(URLPair url, Form form) {
     // A raw pointer: GCC 12 may destroy a closure in a co_await operand twice.
     const platform::HttpRequest* pending = request.get();
     co_await platform::While([pending] { return !pending->IsDone(); });
-    // Only a transfer that was stopped before anything came is tried again.
-    if (request->State() != platform::HttpState::Cancelled) break;
+    // Tried again only when neither an answer nor an error came: a time-out.
+    if (request->State() == platform::HttpState::Finished || request->State() == platform::HttpState::Error) break;
   }
 }
 

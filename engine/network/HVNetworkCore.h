@@ -215,6 +215,22 @@ class HVNetworkCore : public HVComponent {
   HV_STATICS(HVNetworkCore);
 
  protected:
+  /// Lowers pendingRequest when the post that raised it ends or is destroyed,
+  /// unless a newer owner took the flag meanwhile.
+  class PendingRequestGuard {
+   public:
+    PendingRequestGuard() = default;
+    PendingRequestGuard(const PendingRequestGuard&) = delete;
+    PendingRequestGuard& operator=(const PendingRequestGuard&) = delete;
+    ~PendingRequestGuard() { Release(); }
+    void Take();
+    void Release();
+
+   private:
+    std::uint64_t id_ = 0;
+  };
+  static inline std::uint64_t pendingRequestOwner = 0;
+  static inline std::uint64_t nextPendingOwner = 1;
   void Awake() override;
   void OnDestroy() override;
 
@@ -236,22 +252,6 @@ class HVNetworkCore : public HVComponent {
   static std::string SafeParseError(std::string error);
   void StopSideThread();
 
-  /// Lowers pendingRequest when the post that raised it ends or is destroyed,
-  /// unless a newer owner took the flag meanwhile.
-  class PendingRequestGuard {
-   public:
-    PendingRequestGuard() = default;
-    PendingRequestGuard(const PendingRequestGuard&) = delete;
-    PendingRequestGuard& operator=(const PendingRequestGuard&) = delete;
-    ~PendingRequestGuard() { Release(); }
-    void Take();
-    void Release();
-
-   private:
-    std::uint64_t id_ = 0;
-  };
-  static inline std::uint64_t pendingRequestOwner = 0;
-  static inline std::uint64_t nextPendingOwner = 1;
 
   std::atomic<bool> stopSideThread_{false};
 };

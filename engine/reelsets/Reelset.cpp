@@ -131,8 +131,10 @@ void Reelset::ApplyReelIDs() {
       const int s = table->GetSymbolID(entries[e]);
       if (s < 0) continue;
       const int size = std::max(1, table->GetSymbolData(s)->Size());
-      // A text with an unknown continuation names more cells than it counts.
-      if (c + size <= known) SetDirectReelItem(i, static_cast<int>(c), s, false, true);
+      // A head at the strip's end wraps its continuation to the start; a text
+      // with an unknown continuation names more cells than it counts, and
+      // those beyond the strip are dropped.
+      if (c < known) SetDirectReelItem(i, static_cast<int>(c), s, false, true);
       c += size;
       e += static_cast<std::size_t>(size - 1);
     }
@@ -163,7 +165,7 @@ void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
         return;
       }
       const int size = std::max(1, table->GetSymbolData(s)->Size());
-      if (c + size <= length) SetDirectReelItem(i, static_cast<int>(c), s, false, true);
+      SetDirectReelItem(i, static_cast<int>(c), s, false, true);  // c < m: inside the strip
       c += size;
     }
   }

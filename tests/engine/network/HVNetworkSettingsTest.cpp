@@ -12,11 +12,9 @@ namespace {
 const std::string kKey(64, 'a');
 
 TEST(HVNetworkSettings, ShippedConfigLoads) {
-  const char* source = std::getenv("HV_SOURCE_DIR");
-  ASSERT_NE(source, nullptr) << "run through ctest, which sets HV_SOURCE_DIR";
   HVNetworkSettings s;
   std::string error;
-  ASSERT_TRUE(s.LoadFile(std::string(source) + "/data/config.json", error)) << error;
+  ASSERT_TRUE(s.LoadFile(std::string(HV_SOURCE_DIR) + "/data/config.json", error)) << error;
   EXPECT_EQ(s.slotsID, "207");
   EXPECT_EQ(s.Problem(), "");
 }
