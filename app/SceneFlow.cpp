@@ -91,8 +91,8 @@ void SceneFlow::Step() {
       // What a lobby tile does.
       HVSharedData::TargetGameShortName = gameKey_;
       HVNetworkGame::ResetSession();
+      phase_ = Phase::Launching;  // the switch may fail at once
       HVEngine::HVSharedMethods::LoadScene(gameScene_, gameKey_);
-      phase_ = Phase::Launching;
       return;
     }
     case Phase::Launching:
