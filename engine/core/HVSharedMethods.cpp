@@ -251,7 +251,7 @@ void HVSharedMethods::ParseUTCTime(std::int64_t time) {
 void HVSharedMethods::ParseUTCTime(std::string_view time) {
   std::int64_t micros = 0;
   if (!ParseIsoTime(time, micros)) {
-    platform::LogError("Unreadable server time \"" + std::string(time) + "\"");
+    platform::LogError("Unreadable server time " + platform::Quoted(time));
     return;
   }
   timeOffset = platform::Time::UtcNow() - ServerTimeToDateTime(micros);

@@ -1,10 +1,13 @@
 #include "engine/network/HVNetworkGame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/HVDeviceID.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedData.h"
+#include "engine/network/GameplayPort.h"
 #include "engine/network/HVGameEvents.h"
 #include "engine/network/PlayerServicesPort.h"
 #include "engine/network/StartupScreensPort.h"
@@ -66,9 +69,31 @@ platform::Task HVNetworkGame::Initialize() {
 }
 
 platform::Task HVNetworkGame::NetworkTick() {
+  // Logins since the last answered tick: each waits longer than the one
+  // before, so a server that keeps failing sees no login storm.
+  int failures = 0;
+  int answeredAtLogin = ticksAnswered;
   while (true) {
-    if (playerAuthed && canTick && NowTicks() - lastRequest >= kTickQuietTicks && !NoConnectionShown())
-      co_await TalkToServer<httpGenericData>("a/tick.php", nullptr, "", nullptr, nullptr, nullptr, nullptr, 0);
+    if (ticksAnswered > answeredAtLogin) failures = 0;
+    // A failed exchange logs the player out; nothing else would log in again.
+    if (!playerAuthed && canTick && canTalk && !sessionExists && !checkingPlayer && !loggingIn &&
+        !NoConnectionShown()) {
+      failures = std::min(failures + 1, 32);
+      const double pause =
+          failures == 1 ? 0 : std::min(kTickCheckSeconds * std::pow(2.0, failures - 2), kMaxLoginPauseSeconds);
+      platform::LogWarning("Logged out by a failed exchange; logging in again" +
+                           (pause > 0 ? " in " + std::to_string(static_cast<int>(pause)) + " s" : std::string()));
+      if (pause > 0) co_await platform::RealSeconds(pause);
+      ++reloginCount;
+      co_await CheckPlayer();
+      answeredAtLogin = ticksAnswered;
+    }
+    if (playerAuthed && canTick && NowTicks() - lastRequest >= kTickQuietTicks && !NoConnectionShown()) {
+      ++ticksSent;
+      std::function<void()> answered = [] { ++ticksAnswered; };
+      co_await TalkToServer<httpGenericData>("a/tick.php", nullptr, "", nullptr, std::move(answered), nullptr, nullptr,
+                                             0);
+    }
     co_await platform::Seconds(kTickCheckSeconds);
   }
 }
@@ -91,21 +116,9 @@ platform::Task HVNetworkGame::RetrieveUserData() {
 
 platform::Task HVNetworkGame::CustomInit() { co_return; }
 
-platform::Task HVNetworkGame::PostSpinToServerSS(Form, Reelsets::Reelset*, std::function<void(SSSpinResponse)>) {
-  co_return;
-}
+platform::Task HVNetworkGame::PostSpinToServerSS(Form, Reelsets::Reelset*, SpinResult) { co_return; }
 
-platform::Task HVNetworkGame::PostFeatureSpinToServerSS(Form, Reelsets::Reelset*, std::function<void(SSSpinResponse)>) {
-  co_return;
-}
-
-platform::Task HVNetworkGame::GetSpinDataSS(Reelsets::Reelset*, std::vector<int>,
-                                            std::function<void(Reelsets::Reelset*, std::vector<int>)>,
-                                            std::function<void(std::string)>) {
-  co_return;
-}
-
-platform::Task HVNetworkGame::GetAwardsListSS() { co_return; }
+platform::Task HVNetworkGame::PostFeatureSpinToServerSS(Form, Reelsets::Reelset*, SpinResult) { co_return; }
 
 void HVNetworkGame::FixedUpdate() {
   HVNetworkPlayer::FixedUpdate();
@@ -120,7 +133,7 @@ void HVNetworkGame::FixedUpdate() {
 void HVNetworkGame::UpdateBalance(double value) {
   if (online) return;
   double balance = HVSharedData::playerBalance.Value() + value;
-  const double least = minBet ? minBet() : 0;
+  const double least = gameplayPort.MinBet ? gameplayPort.MinBet() : 0;
   if (balance < least) balance += kOfflineTopUp;
   HVSharedData::playerBalance.SetValue(balance);
   HVPlayerPrefs::SetString("balance", platform::FormatNumber(balance));
@@ -165,8 +178,10 @@ void HVNetworkGame::ResetStatics() {
   unfinishedFeature.reset();
   unfinishedGambleSS.reset();
   uniRateInitialised = false;
+  reloginCount = 0;
+  ticksSent = ticksAnswered = 0;
   unirateDialogExists = false;
-  minBet = nullptr;
+  loadLobby = &HVSharedMethods::LoadLobby;
 }
 
 }  // namespace HVEngine::Network

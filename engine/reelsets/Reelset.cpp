@@ -142,6 +142,21 @@ void Reelset::ApplyReelIDs() {
   PopulateWithOverlays(false);
 }
 
+int Reelset::AppliedReelHeight(int reelID) {
+  if (!ValidReel(reelID)) return 0;
+  const int now = GetReelHeight(reelID);
+  SymbolManager* table = symbols.Get();
+  if (!reelIDs || reelIDs == currentReelIDs || offline || !table) return now;
+  const std::vector<std::string_view> ids = SplitCommas(*reelIDs);
+  if (static_cast<std::size_t>(reelID) >= ids.size()) return now;
+  const std::optional<std::string> text =
+      HVPlayerPrefs::GetString("reel" + std::string(ids[static_cast<std::size_t>(reelID)]));
+  if (!text) return now;
+  int known = 0;
+  for (std::string_view e : SplitCommas(*text)) known += table->GetSymbolID(e) >= 0;
+  return known > 0 ? known : now;
+}
+
 void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
   if (offline) return;
   SymbolManager* table = symbols.Get();
@@ -159,7 +174,7 @@ void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
     for (long long c = 0; c < m;) {
       const int s = table->GetSymbolID(entries[static_cast<std::size_t>(c)]);
       if (s < 0) {
-        platform::LogError("Incorrect symbol name " + std::string(entries[static_cast<std::size_t>(c)]));
+        platform::LogError("Incorrect symbol name " + platform::Quoted(entries[static_cast<std::size_t>(c)]));
         TargetGameShortName = std::nullopt;
         if (returnToLobby) returnToLobby();
         return;
@@ -184,7 +199,7 @@ void Reelset::ApplyCurrentStops() {
   for (int i = 0; i < count; ++i) {
     std::int64_t stop = 0;
     if (!platform::ParseInt64(stops[static_cast<std::size_t>(i)], stop)) {
-      platform::LogError("Invalid stop \"" + std::string(stops[static_cast<std::size_t>(i)]) + "\" on reel " +
+      platform::LogError("Invalid stop " + platform::Quoted(stops[static_cast<std::size_t>(i)]) + " on reel " +
                          std::to_string(i));
       continue;
     }

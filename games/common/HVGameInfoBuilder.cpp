@@ -3,6 +3,8 @@
 #include <array>
 
 #include "engine/core/HVSharedData.h"
+#include "engine/gameplay/BaseGameNetwork.h"
+#include "engine/gameplay/FeatureGameNetwork.h"
 #include "engine/network/GameInfo.h"
 
 namespace HVGS {
@@ -67,6 +69,9 @@ std::optional<std::string> HVGameInfoBuilder::GameURL(std::string_view key, bool
 GameData HVGameInfoBuilder::GameRow(std::string_view key, std::string_view scene, bool chooses) {
   GameData row;
   row.GameName = std::string(scene);
+  // The game modules with a starter or loader of their own bind it here when they are built.
+  row.GameSessionSS = &HVEngine::Gameplay::BaseGameNetwork::StartGameSessionSS;
+  row.GamePaytableSS = &HVEngine::Gameplay::FeatureGameNetwork::GetPaytableSS;
   row.GameURLSS = [k = std::string(key), chooses](std::optional<std::string_view> type) {
     return GameURL(k, chooses, type);
   };

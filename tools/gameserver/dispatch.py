@@ -15,8 +15,9 @@ import threading
 import time
 from urllib.parse import unquote
 
-from . import handlers_login, handlers_player, handlers_store
+from . import handlers_game, handlers_login, handlers_player, handlers_store, wheel
 from .faults import MALFORMED_BODY, FaultPlan, ScriptBook
+from .gamedata import GAMES_DIR, load_games
 from .meta import base_meta, player_meta
 from .protocol import (canonical_text, encode_json, envelope, exchange_key, last_values,
                        md5_hex, parse_form, parse_int_list, signature_ok)
@@ -30,9 +31,10 @@ SIGNED_ACCESS = (DEVICE_LOGIN, DEVICE, PLAYER)
 
 def build_router():
     router = Router()
-    for module in (handlers_login, handlers_player, handlers_store):
+    for module in (handlers_login, handlers_player, handlers_store, wheel):
         for route in module.ROUTES:
             router.add(route)
+    handlers_game.register(router)
     return router
 
 
@@ -46,11 +48,13 @@ class Request:
 
 
 class Response:
-    def __init__(self, status=200, body=b"", content_type=JSON_TYPE, drop=False):
+    def __init__(self, status=200, body=b"", content_type=JSON_TYPE, drop=False, headers=(), stream=None):
         self.status = status
         self.body = body
         self.content_type = content_type
         self.drop = drop          # close the connection without an answer
+        self.headers = list(headers)
+        self.stream = stream      # a fault's body written over time (see server.Handler)
 
 
 class RequestLog:
@@ -95,6 +99,9 @@ class RequestLog:
 class App:
     def __init__(self, settings):
         self.settings = settings
+        self.games = load_games(getattr(settings, "games_dir", GAMES_DIR))
+        settings.game_keys = list(self.games)
+        self.outcomes = handlers_game.ScriptedOutcomes()
         self.state = State(settings)
         self.faults = FaultPlan()
         self.scripts = ScriptBook()
@@ -153,6 +160,13 @@ class App:
             return Response(drop=True)
         if fault.kind == "malformed":
             return Response(200, MALFORMED_BODY)
+        if fault.kind == "redirect":
+            return Response(fault.status, b"", "text/plain; charset=utf-8", headers=[("Location", fault.location)])
+        if fault.kind == "big":
+            return Response(200, b"", stream={"kind": "big", "size": fault.size, "announce": fault.announce})
+        if fault.kind == "drip":
+            body = (fault.body or '{"meta":{"status":"ok"}}').encode("utf-8")
+            return Response(200, body, stream={"kind": "drip", "interval": fault.interval})
         return Response(fault.status, fault.body.encode("utf-8"), "text/plain; charset=utf-8")
 
     # --- pipeline -------------------------------------------------------

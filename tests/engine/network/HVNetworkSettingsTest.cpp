@@ -61,6 +61,33 @@ TEST(HVNetworkSettings, LoadText) {
   }
 }
 
+TEST(HVNetworkSettings, AnswerSizeLimitIsAWholeNumberInItsRange) {
+  const struct {
+    std::string value;
+    bool ok;
+    std::size_t bytes;
+  } cases[] = {
+      {"1024", true, 1024},
+      {"1073741824", true, 1073741824},
+      {"1023", false, 0},
+      {"1073741825", false, 0},
+      {"18446744073709551615", false, 0},
+      {"-4096", false, 0},
+      {"4096.5", false, 0},
+      {"\"4096\"", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    HVNetworkSettings s;
+    std::string error;
+    ASSERT_EQ(s.LoadText(R"({"maxAnswerBytes":)" + c.value + "}", error), c.ok) << error;
+    EXPECT_EQ(s.maxAnswerBytes, c.ok ? c.bytes : HVNetworkSettings{}.maxAnswerBytes);
+    if (!c.ok) {
+      EXPECT_NE(error.find("maxAnswerBytes"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(HVNetworkSettings, ApplyOptionsTakesItsOwnAndLeavesTheRest) {
   const struct {
     const char* name;

@@ -653,7 +653,7 @@ TEST_F(ReelsetStripTest, MergeWritesOverTheStripsAndLeavesOnAnUnknownName) {
   EXPECT_EQ(Strip(0), "ABTtCDEABC") << "length and start kept";
   EXPECT_EQ(reelset->GetReelStartSymbol(0), 4);
   EXPECT_EQ(Strip(1).substr(0, 2), "EE");
-  EXPECT_TRUE(log.Contains("Incorrect symbol name Q"));
+  EXPECT_TRUE(log.Contains("Incorrect symbol name \"Q\""));
   EXPECT_FALSE(HVSharedData::TargetGameShortName.has_value());
   EXPECT_EQ(lobbies, 1);
   EXPECT_NE(Strip(2).substr(0, 2), "EE") << "reels after the unknown name are not merged";

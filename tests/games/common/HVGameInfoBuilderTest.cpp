@@ -29,7 +29,7 @@ class GameTable : public ::testing::Test {
 
 TEST_F(GameTable, HoldsTheLobbyAndEveryGameOnceWithDistinctScenes) {
   ASSERT_TRUE(GameInfo::Data);
-  EXPECT_EQ(GameInfo::Data->size(), 34u);
+  EXPECT_EQ(GameInfo::Data->size(), 34u) << "the lobby and 33 games";
   EXPECT_EQ(GameInfo::Data->begin()->first, "lobby");
   std::set<std::string> scenes;
   int vip = 0, sceneOnly = 0;
@@ -40,6 +40,8 @@ TEST_F(GameTable, HoldsTheLobbyAndEveryGameOnceWithDistinctScenes) {
       EXPECT_TRUE(row.GameName.ends_with("VIP")) << key;
     }
     if (!row.GameURLSS) ++sceneOnly;
+    EXPECT_EQ(static_cast<bool>(row.GameSessionSS), static_cast<bool>(row.GameURLSS)) << key;
+    EXPECT_EQ(static_cast<bool>(row.GamePaytableSS), static_cast<bool>(row.GameURLSS)) << key;
   }
   EXPECT_EQ(vip, 8);
   EXPECT_EQ(sceneOnly, 3);  // the lobby and the two games without a server side
