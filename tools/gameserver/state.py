@@ -314,6 +314,7 @@ class State:
         self.next_player = int(d.get("next_player", 1001))
         self.system_messages = d.get("system_messages", [])
         self._last_time = int(d.get("last_time", 0))
+        self.next_spin = int(d.get("next_spin", 0))   # spin ids stay unique across restarts
         for m in self.system_messages:
             self._used_times.add(m["Created_Time"])
         for p in self.players.values():
@@ -328,6 +329,7 @@ class State:
             "version": 1,
             "next_player": self.next_player,
             "last_time": self._last_time,
+            "next_spin": self.next_spin,
             "players": {k: p.to_json() for k, p in self.players.items()},
             "purchases": {k: p.to_json() for k, p in self.purchases.items()},
             "system_messages": self.system_messages,
