@@ -8,20 +8,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "app/Heartbeat.h"
+#include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
+#include "app/TrafficReport.h"
+#include "engine/core/HVBundleLoader.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVPushNotifications.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVNetworkIAP.h"
+#include "engine/network/HVNetworkPlayer.h"
 #include "engine/network/HVNetworkSettings.h"
 #include "platform/core/Application.h"
 #include "platform/data/PrefsStore.h"
@@ -67,14 +71,16 @@ void Usage() {
       "              go back to the lobby at the end of the run\n"
       "  --offline   no server: play the boot scene only\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
-      "  --base-url  the game server; without it the local game server is started\n");
+      "  --base-url, --server-config-url  an outside game server (either names it); without\n"
+      "              them the local game server is started\n");
 }
 
 bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& settings, bool& serverGiven,
            std::string& error) {
-  const std::string before = settings.baseURL;
+  const std::string before = settings.baseURL, beforeConfig = settings.serverConfigURL;
   if (!settings.ApplyOptions(args, error)) return false;
-  serverGiven = settings.baseURL != before;
+  // Either address names an outside server: the local one must not replace it.
+  serverGiven = settings.baseURL != before || settings.serverConfigURL != beforeConfig;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     auto value = [&](std::string& out) {
@@ -175,7 +181,29 @@ struct Session {
   bool purchaseFailed = false;
   double balanceBefore = 0;
   std::string failure;
+  /// Dialog and common-asset bundles reported as loaded.
+  std::set<std::string> bundlesLoaded;
 };
+
+/// Reports each dialog or common-asset bundle once it has loaded.
+void WatchBundles(Session& s) {
+  using HVEngine::HVBundleLoader;
+  using HVEngine::Network::HVNetworkPlayer;
+  if (!HVBundleLoader::instance.Get()) return;
+  for (const auto& [key, data] : HVBundleLoader::instance.Get()->assetBundles) {
+    const bool shared = key.find(HVNetworkPlayer::bundledResourcesKey) != std::string::npos ||
+                        key.find(HVNetworkPlayer::commonAssetsKey) != std::string::npos;
+    if (!shared || s.bundlesLoaded.contains(key) || !HVBundleLoader::IsAvailable(key)) continue;
+    const auto bundle = HVBundleLoader::GetBundleData(key);
+    if (!bundle) continue;
+    s.bundlesLoaded.insert(key);
+    std::string names;
+    for (const std::string& name : bundle->TemplateNames()) names += (names.empty() ? "" : ", ") + name;
+    std::printf("bundle %s loaded from %s: %zu templates (%s)\n", key.c_str(), data.url.c_str(),
+                bundle->TemplateNames().size(), names.c_str());
+    std::fflush(stdout);
+  }
+}
 
 void Watch(Session& s, const Options& o) {
   HVNetworkCore* core = HVNetworkCore::Current();
@@ -190,6 +218,7 @@ void Watch(Session& s, const Options& o) {
                 HVSharedData::currentLevel.Value().value_or("?").c_str());
     std::fflush(stdout);
   }
+  WatchBundles(s);
   if (!o.buy.empty() && !s.purchaseStarted && HVNetworkIAP::readyToPurchase) {
     s.purchaseStarted = true;
     s.balanceBefore = HVSharedData::playerBalance.Value();
@@ -245,6 +274,9 @@ int main(int argc, char** argv) {
     settings.baseURL = server->BaseURL();
     settings.serverConfigURL.clear();
     std::printf("local game server at %s\n", settings.baseURL.c_str());
+  } else if (!opt.offline) {
+    std::printf("outside game server: %s, server list from %s\n", settings.baseURL.c_str(),
+                settings.ServerConfigURL().c_str());
   }
   if (const std::string problem = settings.Problem(); !problem.empty()) {
     std::fprintf(stderr, "slotclient: %s\n", problem.c_str());
@@ -274,6 +306,8 @@ int main(int argc, char** argv) {
     Engine::Reset(std::make_unique<RealClock>());
   // After the reset, which puts every static setting back to its default.
   HVNetworkCore::ApplySettings(settings);
+  slotclient::TrafficReport traffic;
+  if (!opt.offline) traffic.Install();
   HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
   HVEngine::HVPlayerPrefs::instance = std::make_unique<HVEngine::HVPlayerPrefsBase>();
   Random::Seed(opt.seed);
@@ -356,6 +390,17 @@ int main(int argc, char** argv) {
     if (HVNetworkGame::ticksAnswered == 0 && loggedIn >= kTickDueSeconds)
       failures.push_back("no tick was answered in " + SecondsText(loggedIn) + " s logged in");
   }
+  if (!opt.offline && server && session.printedPlayer) {
+    // The local server lists both kinds; each must have loaded in the run.
+    const auto has = [&](const char* kind) {
+      for (const std::string& key : session.bundlesLoaded)
+        if (key.find(kind) != std::string::npos) return true;
+      return false;
+    };
+    if (!has(HVEngine::Network::HVNetworkPlayer::bundledResourcesKey) ||
+        !has(HVEngine::Network::HVNetworkPlayer::commonAssetsKey))
+      failures.push_back("the dialog and common-asset bundles did not load in the run");
+  }
   if (!opt.buy.empty() && !opt.offline) {
     if (session.purchaseDone) {
       std::printf("bought %s: balance %s coins (was %s)\n", opt.buy.c_str(),
@@ -367,6 +412,8 @@ int main(int argc, char** argv) {
   }
   if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
   flow.reset();
+  if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
+  traffic.Uninstall();
   std::printf(
       "ran %lld frames, %.2f s of game time in %.2f s (%s time), %d objects, %d tasks; %d calls restarted "
       "after a new login, %d logins after a failed exchange, %d errors logged\n",
