@@ -53,6 +53,15 @@ TEST_F(ReelsetTest, SceneBuildsFiveReelsOfThreeRows) {
   for (int r = 0; r < 5; ++r) EXPECT_GE(reelset->GetSymbolID(r, 0), 0) << "filled at random at creation";
 }
 
+TEST_F(ReelsetTest, AReelsetWithoutSymbolsSaysSoOnceNamingItsObject) {
+  ASSERT_TRUE(Build());
+  symbols->SetSymbolCount(0);
+  platform::LogCapture log;
+  for (int i = 0; i < 10; ++i) platform::Engine::Tick(1.0 / 60);
+  EXPECT_EQ(log.Count("There are no symbols"), 1) << log.Text();
+  EXPECT_TRUE(log.Contains("There are no symbols on 'Reels'")) << log.Text();
+}
+
 TEST_F(ReelsetTest, OneCellSpinFollowsTheEightStepTrace) {
   ASSERT_TRUE(Build());
   const int s = reelset->GetReelStartSymbol(0);
@@ -403,7 +412,7 @@ TEST_F(ReelsetTest, SynchronizeWithAnotherReelsetCopiesMotionOnly) {
 
 /// FNV-1a over every reel's startup, spin, offset and state.
 std::uint64_t MotionHash(const Reelset& r) {
-  std::uint64_t h = 1469598103934665603ull;
+  std::uint64_t h = 0x14650fb0739d0383ull;
   auto mix = [&](const void* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
       h ^= static_cast<const unsigned char*>(p)[i];
@@ -427,11 +436,9 @@ TEST_F(ReelsetTest, MotionAfterFixedStepsMatchesItsGoldenHash) {
     const char* stops;
     std::uint64_t hash;
   } cases[] = {
-      {0.35f, 0.2f, 37, "1,2,3,4,5", 16614677064112576609ull},
-      {0.35f, 0.2f, 400, "9,8,7,6,5", 2331591798547984932ull},
-      {0.5f, 0.25f, 113, "0,3,6,9,2", 10904090132400757679ull},
-      {0.73f, 0.11f, 251, "5,5,5,5,5", 1583083947612159844ull},
-      {1.0f, 0.5f, 80, "2,4,6,8,0", 4523092498584066601ull},
+      {0.35f, 0.2f, 37, "1,2,3,4,5", 0xe69330c2f0429861ull},  {0.35f, 0.2f, 400, "9,8,7,6,5", 0x205b7a6331aab224ull},
+      {0.5f, 0.25f, 113, "0,3,6,9,2", 0x97531c33fc96dbafull}, {0.73f, 0.11f, 251, "5,5,5,5,5", 0x15f83e767b0bbf64ull},
+      {1.0f, 0.5f, 80, "2,4,6,8,0", 0x3ec540a9c0565a29ull},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.speed << " " << c.steps << " " << c.stops);
