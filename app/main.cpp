@@ -1,7 +1,8 @@
 // slotclient: the headless runner. Loads the shipped data, logs in to the game
 // server (the local one unless another is given), keeps the lobby's network
-// life going for the run and reports what happened; exits non-zero with the
-// failure.
+// life going for the run and reports what happened; exits non-zero exactly
+// when the run's job failed, and says why.
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVNetworkIAP.h"
 #include "engine/network/HVNetworkSettings.h"
+#include "platform/core/Application.h"
 #include "platform/data/PrefsStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/BundleCache.h"
@@ -31,6 +34,12 @@ namespace {
 using HVEngine::Network::HVNetworkCore;
 using HVEngine::Network::HVNetworkIAP;
 using HVEngine::Network::HVNetworkSettings;
+
+/// Longest run, in seconds of game time: a year.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+/// Seconds logged in by which a tick must have been answered: 3 quiet
+/// seconds, then at most one 3-second check, with a second to spare.
+constexpr double kTickDueSeconds = 7;
 
 struct Options {
   std::string data = HV_DEFAULT_DATA_DIR;
@@ -88,18 +97,22 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       if (!value(o.appData)) return false;
     } else if (a == "--buy") {
       if (!value(o.buy)) return false;
-    } else if (a == "--seconds" || a == "--seed") {
+    } else if (a == "--seconds") {
       if (!value(v)) return false;
       char* end = nullptr;
       const double d = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || !(d >= 0)) {
-        error = "bad number for " + std::string(a) + ": " + v;
+      if (end == v.c_str() || *end != '\0' || !(d >= 0 && d <= kMaxSeconds)) {
+        error = "bad number for --seconds (0 to " + std::to_string(static_cast<long>(kMaxSeconds)) + "): " + v;
         return false;
       }
-      if (a == "--seconds")
-        o.seconds = d;
-      else
-        o.seed = static_cast<std::uint64_t>(d);
+      o.seconds = d;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size()) {
+        error = "bad number for --seed (a whole number from 0 to 18446744073709551615): " + v;
+        return false;
+      }
     } else {
       error = "unknown option " + std::string(a);
       return false;
@@ -131,15 +144,26 @@ void InstallStore() {
   for (const auto& p : packs) store.catalogue[p.id] = {p.price, p.title, p.title, "USD", true};
 }
 
+/// Whole coins, every digit of them (1e308 has 309).
 std::string Money(double coins) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", coins);
+  const int length = std::snprintf(nullptr, 0, "%.0f", coins);
+  if (length <= 0) return "?";
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.0f", coins);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+std::string SecondsText(double seconds) {
+  char text[32];  // seconds of a run are at most kMaxSeconds
+  std::snprintf(text, sizeof text, "%.1f", seconds);
   return text;
 }
 
 /// What the run waits for and reports once.
 struct Session {
   bool printedPlayer = false;
+  double loggedInAt = 0;  ///< game time of the first login
   bool purchaseStarted = false;
   bool purchaseDone = false;
   bool purchaseFailed = false;
@@ -154,6 +178,7 @@ void Watch(Session& s, const Options& o) {
   using HVEngine::HVSharedData;
   if (!s.printedPlayer) {
     s.printedPlayer = true;
+    s.loggedInAt = platform::Time::UnscaledTime();
     std::printf("player %s: balance %s coins, level %s\n", HVSharedData::currentPlayerID.Value().value_or("?").c_str(),
                 Money(HVSharedData::playerBalance.Value()).c_str(),
                 HVSharedData::currentLevel.Value().value_or("?").c_str());
@@ -242,6 +267,8 @@ int main(int argc, char** argv) {
   Random::Seed(opt.seed);
   InstallStore();
   Resources::SetRoot(opt.data);
+  // The shipped bundles live in the data folder's "Bundles".
+  Application::SetStreamingAssetsPath(opt.data);
   if (!SceneManager::LoadBuildSettings(opt.data)) {
     std::fprintf(stderr, "slotclient: cannot read the build settings in %s\n", opt.data.c_str());
     return 1;
@@ -274,10 +301,12 @@ int main(int argc, char** argv) {
   auto next = wallStart;
   auto last = wallStart;
   // A fast run must not let game time race past answers still on the wire.
+  bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
   while (Time::UnscaledTime() < seconds - Time::kTimeSlack || frames == 0) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
+      tooLong = true;
       break;
     }
     if (opt.fast) {
@@ -299,33 +328,36 @@ int main(int argc, char** argv) {
     if (!opt.offline) Watch(session, opt);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  int status = 0;
-  if (loadedName.empty()) {
-    std::fprintf(stderr, "slotclient: no scene was loaded\n");
-    status = 1;
-  }
+  // The run's job, each failed part with its reason.
+  std::vector<std::string> failures;
+  if (loadedName.empty()) failures.push_back("no scene was loaded");
+  if (tooLong) failures.push_back("the run took too long in real time");
   if (!opt.offline && !session.printedPlayer) {
-    std::fprintf(stderr, "slotclient: the player was not logged in within %.0f s of game time\n", seconds);
-    status = 1;
+    failures.push_back("the player was not logged in within " + SecondsText(seconds) + " s of game time");
+  } else if (!opt.offline) {
+    using HVEngine::Network::HVNetworkGame;
+    const double loggedIn = Time::UnscaledTime() - session.loggedInAt;
+    std::printf("heartbeat: %d ticks sent, %d answered\n", HVNetworkGame::ticksSent, HVNetworkGame::ticksAnswered);
+    if (HVNetworkGame::ticksAnswered == 0 && loggedIn >= kTickDueSeconds)
+      failures.push_back("no tick was answered in " + SecondsText(loggedIn) + " s logged in");
   }
   if (!opt.buy.empty() && !opt.offline) {
     if (session.purchaseDone) {
       std::printf("bought %s: balance %s coins (was %s)\n", opt.buy.c_str(),
                   Money(HVEngine::HVSharedData::playerBalance.Value()).c_str(), Money(session.balanceBefore).c_str());
     } else {
-      std::fprintf(stderr, "slotclient: buying %s %s\n", opt.buy.c_str(),
-                   session.purchaseFailed ? ("failed: " + session.failure).c_str() : "did not finish in the run");
-      status = 1;
+      failures.push_back("buying " + opt.buy +
+                         (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));
     }
   }
-  std::printf("ran %lld frames, %.2f s of game time in %.2f s (%s time), %d objects, %d tasks\n",
-              static_cast<long long>(frames), Time::GameTime(), wall, opt.fast ? "virtual" : "real",
-              Engine::ObjectCount(), Engine::RunningTaskCount());
+  std::printf(
+      "ran %lld frames, %.2f s of game time in %.2f s (%s time), %d objects, %d tasks; %d calls restarted "
+      "after a new login, %d logins after a failed exchange, %d errors logged\n",
+      static_cast<long long>(frames), Time::GameTime(), wall, opt.fast ? "virtual" : "real", Engine::ObjectCount(),
+      Engine::RunningTaskCount(), HVNetworkCore::restartCount, HVEngine::Network::HVNetworkGame::reloginCount, errors);
+  std::fflush(stdout);
   Engine::Reset();
   HVEngine::HVPlayerPrefs::instance.reset();
-  if (errors > 0) {
-    std::fprintf(stderr, "slotclient: %d errors were logged\n", errors);
-    status = 1;
-  }
-  return status;
+  for (const std::string& failure : failures) std::fprintf(stderr, "slotclient: failed: %s\n", failure.c_str());
+  return failures.empty() ? 0 : 1;
 }

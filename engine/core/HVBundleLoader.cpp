@@ -98,7 +98,8 @@ bool HVBundleLoader::OnCycle(const std::string& key) const {
 bool HVBundleLoader::RefuseCycle(const std::string& key) {
   if (!OnCycle(key)) return false;
   if (cyclesLogged_.insert(key).second)
-    platform::LogError("Bundle \"" + key + "\" depends on itself through its dependencies; it is unavailable");
+    platform::LogError("Bundle " + platform::Quoted(key) +
+                       " depends on itself through its dependencies; it is unavailable");
   return true;
 }
 
@@ -328,7 +329,8 @@ platform::Task HVBundleLoader::LoadBundle(std::string key, int refCount, Complet
     if (w->disposed || request->Error().empty()) break;
     if (!failureLogged) {
       failureLogged = true;
-      platform::LogWarning("Bundle \"" + key + "\" failed to load (" + request->Error() + "); retrying");
+      platform::LogWarning("Bundle " + platform::Quoted(key) +
+                           " failed to load, retrying: " + platform::Quoted(request->Error()));
     }
   }
 

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/HVComponent.h"
+#include "engine/core/HVMusicSource.h"
+#include "engine/core/HVSingleton.h"
 #include "platform/core/Engine.h"
+#include "platform/data/Json.h"
 #include "platform/scene/SceneManager.h"
 
 namespace HVEngine {
@@ -93,11 +97,137 @@ bool ParseIsoTime(std::string_view s, std::int64_t& out) {
   return true;
 }
 
+/// The balance shown between leaving a game and the next answer: 0.001 in
+/// single precision, widened.
+constexpr double kLobbyBalance = static_cast<double>(0.001f);
+
+/// Gives the busy cursor back and lowers the switch flag when the switch task
+/// ends, also when it is stopped before its continuation ran.
+struct SwitchGuard {
+  bool busy = true;
+  bool loading = true;
+  ~SwitchGuard() {
+    if (busy) HVSharedMethods::SetDone();
+    if (loading) HVSharedMethods::loadingScene = false;
+  }
+};
+
+/// The continuation of a switch; true when the loader scene's load was issued.
+bool SwitchToLoader(const std::string& name, SwitchGuard& guard) {
+  guard.busy = false;
+  HVSharedMethods::SetDone();
+  HVSharedData::instantBalance = true;
+  HVSharedData::pendingWin = 0;
+  HVSharedData::pendingBet = 0;
+  HVSharedData::pendingWinSS = 0;
+  HVSharedData::playerWin.SetValue(0.0);
+  HVSharedData::winMultiplier = 1;
+  HVSharedData::autoPlay = false;
+  HVSharedData::GetAllReelsets = nullptr;
+  HVComponent::ClearAll();
+  HVSharedBase::ClearAllListeners();
+  HVSharedData::TargetScene = name;
+  const std::string loader = name + "Loader";
+  if (platform::SceneManager::CanLoad(loader) && platform::SceneManager::LoadScene(loader)) return true;
+  guard.loading = false;
+  HVSharedMethods::loadingScene = false;
+  // The registry and listeners are gone, so the scene we are in cannot carry on.
+  if (name == HVSharedData::LobbyScene) {
+    platform::LogError("The lobby's loader scene \"" + loader + "\" cannot be loaded");
+    return false;
+  }
+  platform::LogError("The loader scene \"" + loader + "\" cannot be loaded; back to the lobby");
+  HVSharedData::TargetGameShortName.reset();
+  HVSharedMethods::LoadLobby();
+  return false;
+}
+
+platform::Task SwitchScene(std::string name) {
+  SwitchGuard guard;
+  bool issued = false;
+  std::function<void()> continuation = [name, &guard, &issued] { issued = SwitchToLoader(name, guard); };
+  if (HVSharedMethods::sceneFlow.waitForRequests)
+    co_await HVSharedMethods::sceneFlow.waitForRequests(continuation);
+  else
+    continuation();
+  // The load takes effect at the end of the frame; a request made before then is dropped too.
+  if (issued) co_await platform::EndOfFrame();
+}
+
+platform::Component* AsComponent(Reelsets::Reelset* reelset) {
+  return reelset && HVSharedMethods::sceneFlow.reelsetComponent ? HVSharedMethods::sceneFlow.reelsetComponent(reelset)
+                                                                : nullptr;
+}
+
+platform::Task WaitForReels() {
+  if (!HVSharedData::GetAllReelsets) co_return;
+  // Kept with handles: a reelset destroyed while we wait must read as gone, not dangle.
+  std::vector<std::pair<Reelsets::Reelset*, platform::Handle<platform::Component>>> kept;
+  for (Reelsets::Reelset* r : HVSharedData::GetAllReelsets()) kept.emplace_back(r, AsComponent(r));
+  const double start = platform::Time::GameTime();
+  std::vector<Reelsets::Reelset*> reelsets;
+  while (true) {
+    reelsets.clear();
+    for (const auto& [r, handle] : kept)
+      if (handle.Get()) reelsets.push_back(r);
+    bool moving = false;
+    HVSharedMethods::ForEachReelset(reelsets, [&moving](Reelsets::Reelset* r) {
+      if (!HVSharedMethods::sceneFlow.reelsetSpinning || !HVSharedMethods::sceneFlow.reelsetSpinning(r)) return true;
+      moving = true;
+      return false;
+    });
+    if (!moving) co_return;
+    if (platform::Time::GameTime() - start >= HVSharedMethods::reelsetWaitLimit) {
+      platform::LogWarning("The reels still spin after " + platform::FormatNumber(HVSharedMethods::reelsetWaitLimit) +
+                           " s; not waiting for them any longer");
+      co_return;
+    }
+    co_await platform::NextFrame();
+  }
+}
+
 }  // namespace
 
 void HVSharedMethods::LoadScene(std::string_view name) {
   platform::SceneManager::LoadScene(name, platform::LoadSceneMode::Single);
 }
+
+void HVSharedMethods::LoadScene(std::string_view name, std::string_view short_name) {
+  if (loadingScene) return;
+  loadingScene = true;
+  CurrentClientState = std::string(short_name);
+  SetBusy();
+  HVSingleton::DoCoroutine(SwitchScene(std::string(name)));
+}
+
+void HVSharedMethods::LoadLobby() {
+  if (HVMusicSource* music = HVMusicSource::instance.Get()) music->StopSound(-1);
+  pendingWin = 0;
+  pendingBet = 0;
+  pendingWinSS = 0;
+  playerWin.SetValue(0.0);
+  playerBalance.SetValue(kLobbyBalance);
+  LoadScene(LobbyScene, "lobby");
+}
+
+void HVSharedMethods::ForEachReelset(const std::vector<Reelsets::Reelset*>& reelsets, const ReelsetAction& action) {
+  if (!action) return;
+  for (Reelsets::Reelset* r : reelsets) {
+    const platform::Component* c = AsComponent(r);
+    if (HVComponentExtensions::isNull(c) || !c->GetGameObject().ActiveInHierarchy()) continue;
+    if (sceneFlow.reelsetInactive && sceneFlow.reelsetInactive(r)) continue;
+    if (!action(r)) return;
+  }
+}
+
+platform::Task HVSharedMethods::WaitForReelsets() { return WaitForReels(); }
+
+void HVSharedMethods::SetFreeGamesLabelState(bool state) {
+  // The label belongs to the gameplay, above this module: found by its class name.
+  if (HVComponent* label = HVComponent::GetInstance("FreeGamesLabel", false)) label->SetEnabled(state);
+}
+
+bool HVSharedMethods::OnlineGame() { return sceneFlow.onlineGame && sceneFlow.onlineGame(); }
 
 platform::UtcTime HVSharedMethods::ServerTimeToDateTime(std::int64_t server_time) {
   // Beyond what the clock can hold (bad answers): the latest time it can.
@@ -121,7 +251,7 @@ void HVSharedMethods::ParseUTCTime(std::int64_t time) {
 void HVSharedMethods::ParseUTCTime(std::string_view time) {
   std::int64_t micros = 0;
   if (!ParseIsoTime(time, micros)) {
-    platform::LogError("Unreadable server time \"" + std::string(time) + "\"");
+    platform::LogError("Unreadable server time " + platform::Quoted(time));
     return;
   }
   timeOffset = platform::Time::UtcNow() - ServerTimeToDateTime(micros);
@@ -157,6 +287,8 @@ float HVSharedMethods::FMOD(float x, float y) { return x - y * std::trunc(x / y)
 void HVSharedMethods::ResetStatics() {
   timeOffset = {};
   serverLog = nullptr;
+  loadingScene = false;
+  reelsetWaitLimit = 60;
 }
 
 }  // namespace HVEngine

@@ -1,7 +1,8 @@
 #pragma once
 // Static helpers every component inherits: the server clock, the weighted
-// random choice of the gamble screens, the synchronous scene load and a few
-// engine conveniences. Server times are microseconds since 1970-01-01 UTC.
+// random choice of the gamble screens, scene loads (plain, or through a loader
+// scene with the per-game state reset), walks over the game's reelsets and a
+// few engine conveniences. Server times are microseconds since 1970-01-01 UTC.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,27 @@
 #include "platform/core/Random.h"
 
 namespace HVEngine {
+namespace Reelsets {
+class Reelset;
+}
+
+/// A step of a walk over reelsets; false stops the walk.
+using ReelsetAction = std::function<bool(Reelsets::Reelset*)>;
+
+/// What the scene flow asks of the modules above this one (network, reel
+/// engine); each fills its part when it is linked. Empty parts answer "no
+/// post in flight", "offline", "skip the reelset" and "not spinning".
+struct HVSceneFlowPort {
+  /// Waits while a transport post is in flight, then runs `execute`.
+  platform::Task (*waitForRequests)(std::function<void()> execute) = nullptr;
+  /// A network component lives and its `online` flag is set.
+  bool (*onlineGame)() = nullptr;
+  /// The reelset as the component it is.
+  platform::Component* (*reelsetComponent)(Reelsets::Reelset* reelset) = nullptr;
+  /// Its `isInactive` flag.
+  bool (*reelsetInactive)(Reelsets::Reelset* reelset) = nullptr;
+  bool (*reelsetSpinning)(Reelsets::Reelset* reelset) = nullptr;
+};
 
 /// The busy-cursor dialog sits above this module and plugs itself in here at
 /// start-up; without it, requests go nowhere.
@@ -38,8 +60,36 @@ class HVSharedMethods : public HVSharedData {
   static inline std::function<void(const std::string& entry, const std::string& subject)> serverLog;
   HV_STATICS(HVSharedMethods);
 
+  /// Where the scene flow reaches the network and the reel engine. Wiring: resets keep it.
+  static inline HVSceneFlowPort sceneFlow{};
+
+  // ---- scene flow -------------------------------------------------------------
+
+  /// A switch through a loader scene is under way; lobby tiles ignore taps.
+  static inline bool loadingScene = false;
+  /// Seconds of game time WaitForReelsets waits at most; settable for tests.
+  static inline double reelsetWaitLimit = 60;
+
   /// Replaces the loaded scenes by `name` (at the end of this frame).
   static void LoadScene(std::string_view name);
+  /// Switches to `name` through the scene `name` + "Loader" once no post is in
+  /// flight, resetting the per-game state, the registry and every listener on
+  /// the way; `short_name` becomes the client state. Dropped while a switch
+  /// is under way. A loader scene that cannot be loaded sends a game back to
+  /// the lobby.
+  static void LoadScene(std::string_view name, std::string_view short_name);
+  /// Stops the music, clears the pending amounts, shows the balance as 0.001
+  /// until the next answer and switches to the lobby.
+  static void LoadLobby();
+  /// `action` on each reelset in order, until it answers false; skips null and
+  /// dead reelsets, those whose object is inactive in the hierarchy and those
+  /// flagged inactive. The pointers must be good for this frame.
+  static void ForEachReelset(const std::vector<Reelsets::Reelset*>& reelsets, const ReelsetAction& action);
+  /// Ends once no reelset of the game spins, or after reelsetWaitLimit (logged).
+  static platform::Task WaitForReelsets();
+  /// Enables or disables the registered free-games label, when there is one.
+  static void SetFreeGamesLabelState(bool state);
+  static bool OnlineGame();
 
   /// 1970-01-01 00:00 UTC plus `server_time` microseconds; 0 or less gives 1970-01-01 itself.
   static platform::UtcTime ServerTimeToDateTime(std::int64_t server_time);

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/Number.h"
 #include "platform/data/Xml.h"
+#include "platform/media/Material.h"
 
 namespace HVEngine {
 namespace {
@@ -319,6 +320,7 @@ bool HVSpriteSheet::SetCurrentFrame(SheetFrame* instance, int frameID) const {
   if (_atlas) {
     SheetFrame f;
     f.source = SheetFrame::Source::Atlas;
+    f.picture = _atlas->material ? _atlas->material->MainTexture() : nullptr;
     if (_sprite) {
       const SheetMaterial::Texture* t = _atlas->spriteMaterial.TextureAt(0);
       if (!t || !t->present || !(t->width > 0 && t->height > 0)) {
@@ -344,6 +346,7 @@ bool HVSpriteSheet::SetCurrentFrame(SheetFrame* instance, int frameID) const {
     }
     SheetFrame f;
     f.source = SheetFrame::Source::Sprite;
+    f.picture = r.texture;
     f.offsetX = r.xMin / r.textureWidth;
     f.offsetY = r.yMin / r.textureHeight;
     f.scaleX = r.width / r.textureWidth;

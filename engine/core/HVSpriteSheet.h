@@ -10,6 +10,11 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class Material;
+class Texture;
+}  // namespace platform
+
 namespace HVEngine {
 
 /// What the frames are computed from of a sheet material.
@@ -30,7 +35,8 @@ struct SheetMaterial {
 
 /// A UI atlas as a sheet sees it.
 struct SheetAtlas {
-  SheetMaterial spriteMaterial;  ///< the atlas's own sprite material; texture 0 is the atlas picture
+  SheetMaterial spriteMaterial;                  ///< what the sheet reads of `material`; texture 0 is the atlas picture
+  const platform::Material* material = nullptr;  ///< the atlas's own sprite material, whose main texture is the picture
 };
 
 /// One sprite of a UI atlas, pixels, y measured from the top.
@@ -41,6 +47,7 @@ struct SheetAtlasSprite {
 
 /// An engine sprite: the size of its texture and its rectangle there, pixels.
 struct Sheet2DSprite {
+  platform::Texture* texture = nullptr;  ///< the picture the sprite lies on
   float textureWidth = 0, textureHeight = 0;
   float xMin = 0, yMin = 0, width = 0, height = 0;
 };
@@ -52,6 +59,7 @@ struct SheetFrame {
   enum class Source { Sheet, Atlas, Sprite };
   Source source = Source::Sheet;
   int texture = 0;                          ///< Source::Sheet: the sheet material's texture k
+  platform::Texture* picture = nullptr;     ///< Source::Atlas, Source::Sprite: the source's own picture
   float offsetX = 0, offsetY = 0;           ///< main texture offset, texture units
   float scaleX = 1, scaleY = 1;             ///< main texture scale, texture units
   bool shaderFloats = false;                ///< definition frames also set the five floats below

@@ -8,7 +8,7 @@ void JsonExtensions::Fail(std::string& why, std::string* error) {
   if (error)
     *error = std::move(why);
   else
-    platform::LogError("JSON not read: " + why);
+    platform::LogError("JSON not read: " + platform::Quoted(why));
 }
 
 }  // namespace HVEngine

@@ -73,7 +73,8 @@ std::optional<std::string> SaveRenderTexture::Save() {
   picture.SetPixels32(std::move(pixels));
   const std::string path = folder.string() + "/capture.png";
   platform::Log(path);
-  const bool written = WriteFile(path, picture.EncodeToPNG());
+  const std::vector<std::uint8_t> png = picture.EncodeToPNG();
+  const bool written = !png.empty() && WriteFile(path, png);
   platform::RenderTexture::SetActive(nullptr);
   if (!written) {
     platform::LogError("SaveRenderTexture: cannot write " + path);

@@ -12,7 +12,7 @@ class HVFBConnect : public HVComponent {
   static void Describe(platform::TypeBuilder<HVFBConnect>& t) {
     t.Attribute(HVPrefabAttribute{"CommonDialogs/FBConnect"});
     t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "FBConnect"});
-    t.Attribute(HV2DAttribute{false});
+    t.Attribute(HVDialogAttribute{true});
     t.Attribute(HVModalComponentAttribute{true});
   }
 

@@ -15,7 +15,7 @@ bool HVJackpotWon::HandleEvent(const Network::EventData& evt) {
   std::string error;
   if (!platform::ParseJson(evt.data.value_or(std::string()), data, &error)) {
     // Unreadable data can never be shown; acknowledge it instead of offering it forever.
-    platform::LogWarning("Jackpot event unreadable: " + error);
+    platform::LogWarning("Jackpot event unreadable: " + platform::Quoted(error));
     Network::HVGameEvents::MarkAsViewed(evt);
     return true;
   }

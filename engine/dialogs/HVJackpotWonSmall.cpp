@@ -17,7 +17,7 @@ bool HVJackpotWonSmall::HandleMessage(const Network::MessageData& msg) {
   std::string error;
   if (!platform::ParseJson(text, data, &error)) {
     // Acknowledged, or it would be offered and logged again every frame.
-    platform::LogWarning("Jackpot Notify message unreadable: " + error);
+    platform::LogWarning("Jackpot Notify message unreadable: " + platform::Quoted(error));
     HVPlayerMessage::MarkAsViewed(msg);
     return true;
   }

@@ -13,6 +13,14 @@ class HVLevelProgress : public HVComponent {
   HV_COMPONENT(HVLevelProgress, HVComponent)
 
  public:
+  static void Describe(platform::TypeBuilder<HVLevelProgress>& t) {
+    t.Attribute(HVPrefabAttribute{"GameDialogs/LevelProgress"});
+    t.Attribute(HVBundleAttribute{"client.common_assets", "LevelProgress"});
+    t.Attribute(HVDialogAttribute{true});
+    t.Attribute(HVModalComponentAttribute{true});
+    t.Attribute(HVRegisterBaseAttribute{true});
+  }
+
   /// The level-up message being shown, or none.
   static inline std::optional<Network::MessageData> levelUpMessage;
   HV_STATICS(HVLevelProgress);

@@ -11,7 +11,9 @@ class HVLowFundsDialog : public HVComponent {
   static void Describe(platform::TypeBuilder<HVLowFundsDialog>& t) {
     t.Attribute(HVPrefabAttribute{"GameDialogs/LowFundsDialog"});
     t.Attribute(HVBundleAttribute{"client.common_assets", "LowFundsDialog"});
+    // The special-offer base these come from carries dialog and register-base.
     t.Attribute(HVDialogAttribute{true});
+    t.Attribute(HVRegisterBaseAttribute{true});
   }
 
   /// Shown in this run already.

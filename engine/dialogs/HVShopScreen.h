@@ -12,8 +12,7 @@ class HVShopScreen : public HVComponent {
   static void Describe(platform::TypeBuilder<HVShopScreen>& t) {
     t.Attribute(HVPrefabAttribute{"CommonDialogs/ShopScreen"});
     t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "ShopScreen"});
-    t.Attribute(HV2DAttribute{false});
-    t.Attribute(HVModalComponentAttribute{true});
+    t.Attribute(HVDialogAttribute{true});
   }
 
   /// Opened at the player's request; false when the network opened it at zero coins.

@@ -13,8 +13,8 @@ class HVTutorial : public HVComponent {
 
  public:
   static void Describe(platform::TypeBuilder<HVTutorial>& t) {
-    t.Attribute(HVPrefabAttribute{"CommonDialogs/Tutorial"});
-    t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "Tutorial"});
+    t.Attribute(HVPrefabAttribute{"CommonDialogs/FirstTimeTutorial"});
+    t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "FirstTimeTutorial"});
     t.Attribute(HV2DAttribute{false});
     t.Attribute(HVModalComponentAttribute{true});
   }

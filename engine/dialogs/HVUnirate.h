@@ -14,10 +14,9 @@ class HVUnirate : public HVComponent {
 
  public:
   static void Describe(platform::TypeBuilder<HVUnirate>& t) {
-    t.Attribute(HVPrefabAttribute{"CommonDialogs/Unirate"});
-    t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "Unirate"});
+    t.Attribute(HVPrefabAttribute{"GameDialogs/Unirate"});
+    t.Attribute(HVBundleAttribute{"client.common_assets", "Unirate"});
     t.Attribute(HV2DAttribute{false});
-    t.Attribute(HVModalComponentAttribute{true});
   }
 
   using Event = std::vector<std::function<void()>>;

@@ -21,7 +21,7 @@ void PlayerBetLines::UpdateFromServer() {
         bet <= std::numeric_limits<std::int32_t>::max())
       ladder.push_back(static_cast<double>(bet));
     else
-      platform::LogError("Invalid line bet \"" + std::string(piece) + "\"");
+      platform::LogError("Invalid line bet " + platform::Quoted(piece));
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }

@@ -203,6 +203,6 @@ platform::Task HVMetaBlock::UpdatePlayerStats(httpStats stats, const bool* updat
   HVSharedData::currentPoints.SetValue(std::min(needed, gained));
 }
 
-void HVMetaBlock::ResetStatics() { WaitForReelsets = nullptr; }
+void HVMetaBlock::ResetStatics() { WaitForReelsets = &HVSharedMethods::WaitForReelsets; }
 
 }  // namespace HVEngine::Network

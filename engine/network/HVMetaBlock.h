@@ -55,8 +55,8 @@ class HVMetaBlock {
   /// field as it was.
   static platform::Task UpdatePlayerStats(httpStats stats, const bool* updateBalance);
 
-  /// Ends once no reelset spins; empty: nothing to wait for.
-  static inline std::function<platform::Task()> WaitForReelsets;
+  /// Ends once no reelset spins; empty: nothing to wait for. Tests replace it.
+  static inline std::function<platform::Task()> WaitForReelsets = &HVSharedMethods::WaitForReelsets;
   HV_STATICS(HVMetaBlock);
 };
 

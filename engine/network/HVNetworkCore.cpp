@@ -1,5 +1,6 @@
 #include "engine/network/HVNetworkCore.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/HVSingleton.h"
@@ -24,6 +25,7 @@ platform::HttpOptions RequestOptions(const URLPair& url) {
   options.connectToAddress = url.ip;
   options.timeoutMs = static_cast<long>(HVNetworkCore::requestTimeout * 1000);
   options.connectTimeoutMs = static_cast<long>(HVNetworkCore::connectTimeout * 1000);
+  options.maxBodyBytes = HVNetworkCore::maxAnswerBytes;
   return options;
 }
 
@@ -66,6 +68,7 @@ void HVNetworkCore::ApplySettings(const HVNetworkSettings& settings) {
   mURLCache.clear();
   appID = settings.appID;
   slotsID = settings.slotsID;
+  maxAnswerBytes = settings.maxAnswerBytes;
   contactEmail = settings.contactEmail;
   contactURL = settings.contactURL;
   termsURL = settings.termsURL;
@@ -83,6 +86,7 @@ void HVNetworkCore::ResetStatics() {
   sessionExists = deviceAuthed = playerAuthed = pendingRequest = false;
   pendingRequest2 = deviceLoginPending = false;
   lastRequest = 0;
+  restartCount = 0;
   requestID.clear();
   mURLStringBuilder.clear();
   pendingRequestOwner = 0;
@@ -218,7 +222,7 @@ platform::Task HVNetworkCore::Exchange(URLPair url, Form form, Parser parser, bo
     const platform::HttpRequest* pending = request.get();
     co_await platform::While([pending] { return !pending->IsDone(); });
     if (Failed(*request)) {
-      platform::LogError(request->Error());
+      platform::LogError("No answer from the server: " + platform::Quoted(request->Error()));
       // A refused certificate will not change on a retry.
       if (request->TlsFailure()) attempt = maxRetries;
     }
@@ -227,7 +231,7 @@ platform::Task HVNetworkCore::Exchange(URLPair url, Form form, Parser parser, bo
     if (!Failed(*request) && request->Status() == 200) {
       ReleaseNetworkIndicator();
       if (forceDelay > 0) co_await platform::Seconds(forceDelay);
-      auto text = std::make_shared<std::string>(request->Body());
+      auto text = std::make_shared<std::string>(request->TakeBody());
       request.reset();
       std::function<void()> task = [parse = parser.parse, text] { parse(*text); };
       co_await ExecuteOnSideThread(std::move(task));
@@ -312,13 +316,14 @@ platform::Task HVNetworkCore::httpSimpleGet(URLPair url, TextCallback result, bo
     const platform::HttpRequest* pending = request.get();
     co_await platform::While([pending] { return !pending->IsDone(); });
     if (request->State() == platform::HttpState::Finished) {
-      if ((request->Status() == 200 || request->Status() == 304) && result) result(request->Body());
+      if ((request->Status() == 200 || request->Status() == 304) && result) result(request->TakeBody());
       co_return;
     }
-    if (request->State() != platform::HttpState::Cancelled) {
-      platform::LogError(request->Error());
+    if (request->State() == platform::HttpState::Error) {
+      platform::LogError("No answer from the server: " + platform::Quoted(request->Error()));
       co_return;
     }
+    // A time-out (or a transfer stopped before anything came) is a lost attempt.
   }
 }
 
@@ -335,8 +340,8 @@ platform::Task HVNetworkCore::httpSimplePost(URLPair url, Form form) {
     // A raw pointer: GCC 12 may destroy a closure in a co_await operand twice.
     const platform::HttpRequest* pending = request.get();
     co_await platform::While([pending] { return !pending->IsDone(); });
-    // Only a transfer that was stopped before anything came is tried again.
-    if (request->State() != platform::HttpState::Cancelled) break;
+    // Tried again only when neither an answer nor an error came: a time-out.
+    if (request->State() == platform::HttpState::Finished || request->State() == platform::HttpState::Error) break;
   }
 }
 
@@ -416,7 +421,12 @@ platform::Task HVNetworkCore::ExecuteOnSideThread(std::function<void()> task) {
 std::string HVNetworkCore::SafeParseError(std::string error) {
   // The reader quotes the text it read last; an answer may hold keys.
   if (const std::size_t cut = error.find("; last read"); cut != std::string::npos) error.resize(cut);
-  return error;
+  return platform::Quoted(error);
+}
+
+bool HVNetworkCore::IsUsableSalt(std::string_view salt) {
+  return !salt.empty() && salt.size() <= kMaxSaltLength &&
+         std::all_of(salt.begin(), salt.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
 
 // ---- slots ---------------------------------------------------------------------------------

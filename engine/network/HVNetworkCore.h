@@ -8,7 +8,9 @@
 // Everything not per scene is static and outlives scene switches. All of it
 // runs on the main thread as frame tasks, except the parsing of answer texts.
 // Forms, salts, keys and tokens never reach the log.
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +29,7 @@
 #include "engine/network/ServerConfig.h"
 #include "engine/network/URLPair.h"
 #include "engine/network/httpResponse.h"
+#include "platform/core/Log.h"
 #include "platform/core/Task.h"
 #include "platform/data/Json.h"
 #include "platform/net/Form.h"
@@ -51,6 +54,14 @@ class HVNetworkCore : public HVComponent {
   static inline double requestTimeout = 10;
   /// Seconds the connection may take.
   static inline double connectTimeout = 5;
+  /// Bytes an answer may have; a longer one fails its attempt. A setting.
+  static inline std::size_t maxAnswerBytes = 4 * 1024 * 1024;
+  /// Longest session salt taken from a server, in characters.
+  static constexpr std::size_t kMaxSaltLength = 256;
+  /// Seconds of unscaled engine time before a call restarts after "RELOGIN":
+  /// the first pause, doubled at each further restart of the call up to the most.
+  static constexpr double kFirstRestartPause = 1;
+  static constexpr double kMaxRestartPause = 30;
   static constexpr int maxRetries = 5;
   /// Failed attempts of one exchange from which the network indicator shows.
   static constexpr int networkIconLimit = 3;
@@ -88,6 +99,8 @@ class HVNetworkCore : public HVComponent {
   static inline bool deviceLoginPending = false;
   static inline std::string mURLStringBuilder;
   static inline std::map<std::string, URLPair> mURLCache;
+  /// Calls restarted after "RELOGIN" in this run.
+  static inline int restartCount = 0;
 
   // ---- instance fields ----------------------------------------------------------
   /// False: the scene plays without a server.
@@ -215,6 +228,22 @@ class HVNetworkCore : public HVComponent {
   HV_STATICS(HVNetworkCore);
 
  protected:
+  /// Lowers pendingRequest when the post that raised it ends or is destroyed,
+  /// unless a newer owner took the flag meanwhile.
+  class PendingRequestGuard {
+   public:
+    PendingRequestGuard() = default;
+    PendingRequestGuard(const PendingRequestGuard&) = delete;
+    PendingRequestGuard& operator=(const PendingRequestGuard&) = delete;
+    ~PendingRequestGuard() { Release(); }
+    void Take();
+    void Release();
+
+   private:
+    std::uint64_t id_ = 0;
+  };
+  static inline std::uint64_t pendingRequestOwner = 0;
+  static inline std::uint64_t nextPendingOwner = 1;
   void Awake() override;
   void OnDestroy() override;
 
@@ -232,26 +261,13 @@ class HVNetworkCore : public HVComponent {
   static void ReactToStatus(int status, const std::string& body, bool post, const TextCallback& unhandledError);
   /// Step 5 of the transport: the acknowledgements, creating the form when one is due.
   static void AddAcknowledgements(Form& form);
-  /// The parse error without the answer's text (it may hold keys).
+  /// A parse error fit for the log: without the text the reader read last
+  /// (an answer may hold keys), quoted (it may hold the server's text).
   static std::string SafeParseError(std::string error);
+  /// A salt is a short printable text without blanks.
+  static bool IsUsableSalt(std::string_view salt);
   void StopSideThread();
 
-  /// Lowers pendingRequest when the post that raised it ends or is destroyed,
-  /// unless a newer owner took the flag meanwhile.
-  class PendingRequestGuard {
-   public:
-    PendingRequestGuard() = default;
-    PendingRequestGuard(const PendingRequestGuard&) = delete;
-    PendingRequestGuard& operator=(const PendingRequestGuard&) = delete;
-    ~PendingRequestGuard() { Release(); }
-    void Take();
-    void Release();
-
-   private:
-    std::uint64_t id_ = 0;
-  };
-  static inline std::uint64_t pendingRequestOwner = 0;
-  static inline std::uint64_t nextPendingOwner = 1;
 
   std::atomic<bool> stopSideThread_{false};
 };
@@ -313,6 +329,7 @@ platform::Task HVNetworkCore::TalkToServer(std::string url, Form form, std::stri
                                            std::function<void(T)> result, std::function<void()> onSuccess,
                                            TextCallback onFailure, std::function<void()> beforeStats,
                                            float forceDelay) {
+  double restartPause = kFirstRestartPause;
   while (true) {
     if (!CurrentMayTalk() || url.empty()) co_return;
     co_await platform::While([] { return pendingRequest; });
@@ -351,8 +368,15 @@ platform::Task HVNetworkCore::TalkToServer(std::string url, Form form, std::stri
     }
     pending.Release();
     if (*errorCode && **errorCode == "RELOGIN") {
-      // The same call again after a fresh login check, every field kept.
+      // The same call again after a fresh login check, every field kept; the
+      // growing pause keeps a server that keeps asking from a login storm.
       forceDelay = 0;
+      ++restartCount;
+      platform::LogWarning("Call " + url + " restarts after a new login in " +
+                           std::to_string(static_cast<int>(restartPause)) + " s (restart " +
+                           std::to_string(restartCount) + " of the run)");
+      co_await platform::RealSeconds(restartPause);
+      restartPause = std::min(restartPause * 2, kMaxRestartPause);
       continue;
     }
     if (!errorMsg.empty()) platform::LogWarning(errorMsg);

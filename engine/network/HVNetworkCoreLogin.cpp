@@ -94,7 +94,7 @@ platform::Task HVNetworkCore::GetServerConfig() {
   std::string error;
   if (!platform::ParseJson(*text, response, &error) || !response.data || !response.data->config ||
       !platform::ParseJson(*response.data->config, config, &error)) {
-    platform::LogWarning("Server config unreadable, the server list stays: " + error);
+    platform::LogWarning("Server config unreadable, the server list stays: " + SafeParseError(error));
     co_return;
   }
   if (!config.servers) co_return;
@@ -103,7 +103,7 @@ platform::Task HVNetworkCore::GetServerConfig() {
     if (IsServerURL(url))
       list.push_back(URLPair{url, std::nullopt});
     else
-      platform::LogWarning("Server config: entry " + id + " is not a server address; skipped");
+      platform::LogWarning("Server config: entry " + platform::Quoted(id) + " is not a server address; skipped");
   }
   if (list.empty()) co_return;
   ShuffleServers(list);
@@ -124,12 +124,18 @@ platform::Task HVNetworkCore::GetSessionSalt() {
       sessionSalt.reset();
       std::optional<std::string> text;
       co_await httpSimpleGet(BuildURL("o/device_salt.php"), [&text](std::string t) { text = std::move(t); });
-      if (text) sessionSalt = Trim(std::move(*text));
-      if (sessionSalt && !sessionSalt->empty()) {
+      std::string salt = text ? Trim(std::move(*text)) : std::string();
+      if (IsUsableSalt(salt)) {
+        sessionSalt = std::move(salt);
         mURLCache.clear();
         co_return;
       }
-      platform::LogError("Null response from server");
+      // The salt signs every post, so nothing of it is logged.
+      if (!salt.empty())
+        platform::LogWarning("Server " + platform::Quoted(ServerURL()) + " sent an unusable salt of " +
+                             std::to_string(salt.size()) + " bytes");
+      else
+        platform::LogError("Null response from server");
       serverID = (serverID + 1) % static_cast<int>(serverList.size());
       mURLCache.clear();
       if (serverID != first) continue;

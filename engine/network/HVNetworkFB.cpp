@@ -27,12 +27,6 @@ struct TickResume {
   ~TickResume() { canTick = true; }
 };
 
-struct PendingGuard {
-  PendingGuard() { HVNetworkCore::pendingRequest = true; }
-  ~PendingGuard() { HVNetworkCore::pendingRequest = false; }
-  PendingGuard(const PendingGuard&) = delete;
-  PendingGuard& operator=(const PendingGuard&) = delete;
-};
 }  // namespace
 
 void HVNetworkFB::CustomStart() { InitFacebook(); }
@@ -95,7 +89,9 @@ platform::Task HVNetworkFB::PostFacebookAccessToken(std::string token, bool news
   std::optional<httpResponse<DeviceKeyData>> answer;
   const bool wasLinked = HVSharedData::connectedToFB;
   {
-    PendingGuard pending;
+    // Lowered only by this post: a newer post's flag survives a scene switch mid-post.
+    PendingRequestGuard pending;
+    pending.Take();
     playerAuthed = false;
     auto form = std::make_shared<platform::Form>();
     form->Add("token", token);

@@ -1,5 +1,7 @@
 #include "engine/network/HVNetworkGame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/HVDeviceID.h"
@@ -66,9 +68,31 @@ platform::Task HVNetworkGame::Initialize() {
 }
 
 platform::Task HVNetworkGame::NetworkTick() {
+  // Logins since the last answered tick: each waits longer than the one
+  // before, so a server that keeps failing sees no login storm.
+  int failures = 0;
+  int answeredAtLogin = ticksAnswered;
   while (true) {
-    if (playerAuthed && canTick && NowTicks() - lastRequest >= kTickQuietTicks && !NoConnectionShown())
-      co_await TalkToServer<httpGenericData>("a/tick.php", nullptr, "", nullptr, nullptr, nullptr, nullptr, 0);
+    if (ticksAnswered > answeredAtLogin) failures = 0;
+    // A failed exchange logs the player out; nothing else would log in again.
+    if (!playerAuthed && canTick && canTalk && !sessionExists && !checkingPlayer && !loggingIn &&
+        !NoConnectionShown()) {
+      failures = std::min(failures + 1, 32);
+      const double pause =
+          failures == 1 ? 0 : std::min(kTickCheckSeconds * std::pow(2.0, failures - 2), kMaxLoginPauseSeconds);
+      platform::LogWarning("Logged out by a failed exchange; logging in again" +
+                           (pause > 0 ? " in " + std::to_string(static_cast<int>(pause)) + " s" : std::string()));
+      if (pause > 0) co_await platform::RealSeconds(pause);
+      ++reloginCount;
+      co_await CheckPlayer();
+      answeredAtLogin = ticksAnswered;
+    }
+    if (playerAuthed && canTick && NowTicks() - lastRequest >= kTickQuietTicks && !NoConnectionShown()) {
+      ++ticksSent;
+      std::function<void()> answered = [] { ++ticksAnswered; };
+      co_await TalkToServer<httpGenericData>("a/tick.php", nullptr, "", nullptr, std::move(answered), nullptr, nullptr,
+                                             0);
+    }
     co_await platform::Seconds(kTickCheckSeconds);
   }
 }
@@ -165,6 +189,8 @@ void HVNetworkGame::ResetStatics() {
   unfinishedFeature.reset();
   unfinishedGambleSS.reset();
   uniRateInitialised = false;
+  reloginCount = 0;
+  ticksSent = ticksAnswered = 0;
   unirateDialogExists = false;
   minBet = nullptr;
 }

@@ -45,6 +45,14 @@ class HVNetworkGame : public HVNetworkPlayer {
   static constexpr double kFirstRefreshSeconds = 30;
   static constexpr double kRefreshPauseSeconds = 300;
   static constexpr double kRefreshCheckSeconds = 5;
+  /// Most seconds of unscaled engine time the heartbeat waits before logging
+  /// in again while exchanges keep failing; the pause doubles from one beat.
+  static constexpr double kMaxLoginPauseSeconds = 30;
+  /// Logins the heartbeat made after an exchange had logged the player out, in this run.
+  static inline int reloginCount = 0;
+  /// Heartbeats sent, and answered with status "ok", in this run.
+  static inline int ticksSent = 0;
+  static inline int ticksAnswered = 0;
 
   /// The least bet of the scene's bet selector (coins); empty: 0. The
   /// gameplay fills it, this level only reads it offline.

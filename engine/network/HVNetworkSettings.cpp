@@ -1,5 +1,6 @@
 #include "engine/network/HVNetworkSettings.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -30,6 +31,9 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
+constexpr std::size_t kMinAnswerBytes = 1024;
+constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 30;
+
 struct Member {
   const char* json;
   const char* option;
@@ -58,6 +62,8 @@ std::string HVNetworkSettings::Problem() const {
   if (!IsLowerHex(appID, 64)) return "appID must be 64 lower-case hexadecimal characters";
   if (!IsDigits(slotsID)) return "slotsID must be digits";
   if (!External::HVPushNotifications::IsApplicationId(pushAppID)) return "pushAppID must be a GUID text";
+  if (maxAnswerBytes < kMinAnswerBytes || maxAnswerBytes > kMaxAnswerBytes)
+    return "maxAnswerBytes must be a whole number from 1024 to 1073741824";
   return {};
 }
 
@@ -77,6 +83,14 @@ bool HVNetworkSettings::LoadText(std::string_view json, std::string& error) {
       return false;
     }
     next.*m.field = it->get<std::string>();
+  }
+  if (const auto it = doc->find("maxAnswerBytes"); it != doc->end() && !it->is_null()) {
+    if (!it->is_number_unsigned()) {
+      error = "maxAnswerBytes must be a whole number from 1024 to 1073741824";
+      return false;
+    }
+    const std::uint64_t bytes = it->get<std::uint64_t>();
+    next.maxAnswerBytes = bytes > kMaxAnswerBytes ? 0 : static_cast<std::size_t>(bytes);
   }
   if (std::string problem = next.Problem(); !problem.empty()) {
     error = std::move(problem);

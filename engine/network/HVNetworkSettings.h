@@ -4,6 +4,7 @@
 // then from command-line options. Every value has a default; a bad value is
 // refused with a reason and changes nothing. The application key is a secret
 // of the build: no message repeats it.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct HVNetworkSettings {
   std::string contactURL;
   std::string termsURL;
   std::string privacyURL;
+  /// Bytes a server answer may have ("maxAnswerBytes", a whole number from
+  /// 1,024 to 1,073,741,824); a longer answer fails its attempt.
+  std::size_t maxAnswerBytes = 4 * 1024 * 1024;
 
   /// serverConfigURL, or the address derived from baseURL.
   std::string ServerConfigURL() const;

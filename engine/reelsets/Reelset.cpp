@@ -134,8 +134,10 @@ void Reelset::ApplyReelIDs() {
       const int s = table->GetSymbolID(entries[e]);
       if (s < 0) continue;
       const int size = std::max(1, table->GetSymbolData(s)->Size());
-      // A text with an unknown continuation names more cells than it counts.
-      if (c + size <= known) SetDirectReelItem(i, static_cast<int>(c), s, false, true);
+      // A head at the strip's end wraps its continuation to the start; a text
+      // with an unknown continuation names more cells than it counts, and
+      // those beyond the strip are dropped.
+      if (c < known) SetDirectReelItem(i, static_cast<int>(c), s, false, true);
       c += size;
       e += static_cast<std::size_t>(size - 1);
     }
@@ -160,13 +162,13 @@ void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
     for (long long c = 0; c < m;) {
       const int s = table->GetSymbolID(entries[static_cast<std::size_t>(c)]);
       if (s < 0) {
-        platform::LogError("Incorrect symbol name " + std::string(entries[static_cast<std::size_t>(c)]));
+        platform::LogError("Incorrect symbol name " + platform::Quoted(entries[static_cast<std::size_t>(c)]));
         TargetGameShortName = std::nullopt;
         if (returnToLobby) returnToLobby();
         return;
       }
       const int size = std::max(1, table->GetSymbolData(s)->Size());
-      if (c + size <= length) SetDirectReelItem(i, static_cast<int>(c), s, false, true);
+      SetDirectReelItem(i, static_cast<int>(c), s, false, true);  // c < m: inside the strip
       c += size;
     }
   }
@@ -185,7 +187,7 @@ void Reelset::ApplyCurrentStops() {
   for (int i = 0; i < count; ++i) {
     std::int64_t stop = 0;
     if (!platform::ParseInt64(stops[static_cast<std::size_t>(i)], stop)) {
-      platform::LogError("Invalid stop \"" + std::string(stops[static_cast<std::size_t>(i)]) + "\" on reel " +
+      platform::LogError("Invalid stop " + platform::Quoted(stops[static_cast<std::size_t>(i)]) + " on reel " +
                          std::to_string(i));
       continue;
     }
@@ -531,6 +533,6 @@ void Reelset::UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, i
   RaiseHook(true, [&](ReelsetEventHandler& h) { h.SymbolAnimationEnd(this, symbolID, reel, id); });
 }
 
-void Reelset::ResetStatics() { returnToLobby = nullptr; }
+void Reelset::ResetStatics() { returnToLobby = &HVSharedMethods::LoadLobby; }
 
 }  // namespace HVEngine::Reelsets

@@ -51,9 +51,9 @@ class Reelset : public ReelsetPaylines {
   std::optional<std::string> currentSpinID;
   double currentWin = 0;  ///< coins
 
-  /// Takes the player back to the lobby when a strip text cannot be merged;
-  /// the scene flow binds it to its lobby load.
-  static inline std::function<void()> returnToLobby;
+  /// Takes the player back to the lobby when a strip text cannot be merged.
+  /// Tests replace it.
+  static inline std::function<void()> returnToLobby = &HVSharedMethods::LoadLobby;
   HV_STATICS(Reelset);
 
   void Draw() override;

@@ -621,27 +621,20 @@ void ReelsetCore::SynchronizeSpin(int sourceReel, int targetReel) {
 }
 
 void ReelsetCore::ResetOffset() {
-  for (int i = 0; i < ReelsCount(); ++i) {
-    ReelData& r = reels[static_cast<std::size_t>(i)];
-    // Between two cells the reel snaps on to the cell it is moving into, so
-    // that it still lands where it would have.
-    const bool moved = r.spinState == SpinState_Spin && r.offset != 0;
-    if (moved) r.OffsetStartup(1);
+  // Back onto the cell at startup: no cell is crossed, so no hook. The landing
+  // index may move by one; the gameplay places the stops after this.
+  for (ReelData& r : reels) {
     r.spin = static_cast<float>(detail::WholePart(r.spin));
     r.offset = 0;
     r.spinState = r.spin > 0 ? SpinState_Spin : SpinState_BounceBack;
-    if (moved) RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, i); });
   }
 }
 
 void ReelsetCore::ResetOffset(int reelID) {
   ReelData* r = Reel(reelID);
   if (!r) return;
-  const bool moved = r->spinState == SpinState_Spin && r->offset != 0;
-  if (moved) r->OffsetStartup(1);
   r->spin = static_cast<float>(detail::WholePart(r->spin));
   r->offset = 0;
-  if (moved) RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnStartupChange(this, reelID); });
 }
 
 }  // namespace HVEngine::Reelsets

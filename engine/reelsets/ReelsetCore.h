@@ -153,9 +153,12 @@ class ReelsetCore : public HVComponent {
 
   /// The target moves in step with the source and still lands where it would have.
   void SynchronizeSpin(int sourceReel, int targetReel);
-  /// Every reel to whole cells, keeping where it lands; a reel with nothing
-  /// left to travel is then at rest.
+  /// Every reel back onto the cell at its startup with whole cells left to
+  /// travel, raising no hook; a reel with nothing left to travel is then at
+  /// rest. Between two cells the landing index moves one cell on, so stops
+  /// are placed after this call.
   void ResetOffset();
+  /// The same for one reel; its state stays.
   void ResetOffset(int reelID);
 
  protected:

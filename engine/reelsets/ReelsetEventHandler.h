@@ -18,6 +18,7 @@ class ReelsetEventHandler : public HVComponent {
 
  public:
   static void Describe(platform::TypeBuilder<ReelsetEventHandler>& t) {
+    t.Attribute(HVRegisterBaseAttribute{true});
     t.Field("bigWinLimit", &ReelsetEventHandler::bigWinLimit);
     t.Field("fiveOfAKind", &ReelsetEventHandler::fiveOfAKind);
   }

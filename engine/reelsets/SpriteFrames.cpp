@@ -37,10 +37,17 @@ SheetMaterial SheetView(const platform::Material& material) {
 
 bool SetSpriteFrame(const HVSpriteSheet& sheet, const platform::Material* sheetMaterial, platform::Material* copy,
                     int frameID) {
-  if (!sheetMaterial || !copy) return false;
+  if (!copy) return false;
+  // The atlas's own sprite material already shows the atlas.
+  if (sheet.atlas() && !sheet.definition() && copy == sheet.atlas()->material) return false;
   SheetFrame frame;
   if (!sheet.SetCurrentFrame(&frame, frameID)) return false;
-  copy->SetMainTexture(sheetMaterial->GetTexture(HVSpriteSheet::TexturePropertyName(frame.texture)));
+  platform::Texture* picture = frame.picture;
+  if (frame.source == SheetFrame::Source::Sheet) {
+    if (!sheetMaterial) return false;
+    picture = sheetMaterial->GetTexture(HVSpriteSheet::TexturePropertyName(frame.texture));
+  }
+  copy->SetMainTexture(picture);
   copy->SetMainTextureOffset({frame.offsetX, frame.offsetY});
   copy->SetMainTextureScale({frame.scaleX, frame.scaleY});
   if (frame.shaderFloats) {

@@ -15,10 +15,13 @@ namespace HVEngine::Reelsets {
 SheetMaterial SheetView(const platform::Material& material);
 
 /// Shows frame `frameID` of `sheet`, whose material is `sheetMaterial`, on
-/// `copy`: the sheet material's texture holding the frame becomes the main
-/// texture, with its offset and scale, and a definition frame also writes the
-/// five shader floats. False and `copy` untouched when either material is null
-/// or the frame does not exist.
+/// `copy`: the picture holding the frame becomes the main texture, with its
+/// offset and scale (for grid and definition frames the sheet material's
+/// texture, for an atlas the atlas picture, for an engine sprite its own
+/// texture), and a definition frame also writes the five shader floats. False
+/// and `copy` untouched when `copy` is null or is the atlas's own sprite
+/// material, when a grid or definition sheet has no `sheetMaterial`, or when
+/// the frame does not exist.
 bool SetSpriteFrame(const HVSpriteSheet& sheet, const platform::Material* sheetMaterial, platform::Material* copy,
                     int frameID);
 

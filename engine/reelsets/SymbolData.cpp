@@ -19,6 +19,7 @@ SymbolData& SymbolData::operator=(const SymbolData& other) {
   prefabContainer = other.prefabContainer;
   hideWhenAnimated = other.hideWhenAnimated;
   depth = other.depth;
+  animSound = other.animSound;
   deferAnimSound = other.deferAnimSound;
   animateOnLand = other.animateOnLand;
   resetAnimation = other.resetAnimation;

@@ -9,6 +9,7 @@
 #include "engine/core/HVSpriteSheet.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/media/AudioClip.h"
 
 namespace platform {
 class Material;
@@ -35,7 +36,8 @@ class SymbolData {
   platform::Handle<platform::GameObject> prefab3d;         ///< 3D presentation template
   platform::Handle<platform::GameObject> prefabContainer;  ///< parent of its 3D instances
   bool hideWhenAnimated = false;
-  int depth = 0;  ///< added to the render queue of every cell copy
+  int depth = 0;                     ///< added to the render queue of every cell copy
+  platform::AudioClipPtr animSound;  ///< played when the symbol animates; none: silent
   bool deferAnimSound = false;
   bool animateOnLand = false;
   bool resetAnimation = true;
@@ -75,6 +77,7 @@ class SymbolData {
     f("offset", offset);
     f("hideWhenAnimated", hideWhenAnimated);
     f("depth", depth);
+    f("animSound", animSound);
     f("deferAnimSound", deferAnimSound);
     f("animateOnLand", animateOnLand);
     f("resetAnimation", resetAnimation);

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's debug log: plain texts with a level, a replaceable sink, and a
 // capture that tests use to assert on what was logged.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,16 @@ void Log(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);
 void Log(LogLevel level, std::string_view text);
+
+/// Bytes of an outside text (a server answer, a file's content) that a log
+/// line quotes at most.
+constexpr std::size_t kLogQuoteBytes = 200;
+
+/// Outside text made fit for one log line: in double quotes, with quotes,
+/// backslashes and control characters escaped (\n, \u001b, \u2028...) and
+/// bytes that are not UTF-8 as \xNN, cut after `maxBytes` of the text with
+/// its whole length noted, so it can neither forge a line nor flood the log.
+std::string Quoted(std::string_view text, std::size_t maxBytes = kLogQuoteBytes);
 
 /// Replaces where entries go when no capture is active; nullptr restores stderr.
 void SetLogSink(std::function<void(const LogEntry&)> sink);

@@ -23,8 +23,16 @@ std::string Describe(sqlite3* db, int rc) {
   return text;
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
+/// Milliseconds opening the store waits for another process's lock: once, at start-up.
+constexpr int kOpenBusyWaitMs = 5000;
+/// Milliseconds a save waits for another process's lock: a save must not stall a frame.
+constexpr int kSaveBusyWaitMs = 10;
+
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+bool Exec(sqlite3* db, const char* sql, std::string& error, int* code = nullptr) {
   const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (code) *code = rc;
   if (rc == SQLITE_OK) return true;
   error = Describe(db, rc);
   return false;
@@ -57,10 +65,11 @@ bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt** stmt, std::string& err
   return false;
 }
 
-bool Run(sqlite3* db, sqlite3_stmt* stmt, std::string& error) {
+bool Run(sqlite3* db, sqlite3_stmt* stmt, std::string& error, int* code = nullptr) {
   const int rc = sqlite3_step(stmt);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
+  if (code) *code = rc;
   if (rc == SQLITE_DONE) return true;
   error = Describe(db, rc);
   return false;
@@ -90,7 +99,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail("cannot be opened: " + Describe(store->db_, rc));
   sqlite3_extended_result_codes(store->db_, 1);
-  sqlite3_busy_timeout(store->db_, 5000);
+  sqlite3_busy_timeout(store->db_, kOpenBusyWaitMs);
 
   // Check before writing anything: a damaged file is kept as it is for repair.
   std::string check;
@@ -164,10 +173,13 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
       !Prepare(store->db_, "DELETE FROM prefs WHERE key = ?1", &store->erase_, why) ||
       !Prepare(store->db_, "DELETE FROM prefs", &store->eraseAll_, why))
     return fail("cannot be used: " + why);
+  sqlite3_busy_timeout(store->db_, kSaveBusyWaitMs);
   return store;
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
+  // A save the lock refused is tried once more, so closing loses nothing that was saved.
+  if (db_ && upsert_ && (!dirty_.empty() || cleared_) && lockRefused_) Save();
   sqlite3_finalize(upsert_);
   sqlite3_finalize(erase_);
   sqlite3_finalize(eraseAll_);
@@ -191,20 +203,21 @@ void SqlitePrefsStore::DeleteAll() {
   cleared_ = true;
 }
 
-bool SqlitePrefsStore::Write(std::string& error) {
-  if (cleared_ && !Run(db_, eraseAll_, error)) return false;
+bool SqlitePrefsStore::Write(std::string& error, int& rc) {
+  if (cleared_ && !Run(db_, eraseAll_, error, &rc)) return false;
   for (const std::string& key : dirty_) {
     auto it = Values().find(key);
     if (it == Values().end()) {
-      if (const int rc = BindKey(erase_, key); rc != SQLITE_OK) {
-        error = Describe(db_, rc);
+      if (const int bound = BindKey(erase_, key); bound != SQLITE_OK) {
+        rc = bound;
+        error = Describe(db_, bound);
         sqlite3_reset(erase_);
         return false;
       }
-      if (!Run(db_, erase_, error)) return false;
+      if (!Run(db_, erase_, error, &rc)) return false;
       continue;
     }
-    int rc = BindKey(upsert_, key);
+    rc = BindKey(upsert_, key);
     if (rc == SQLITE_OK) {
       if (const auto* i = std::get_if<std::int32_t>(&it->second))
         rc = sqlite3_bind_int(upsert_, 2, *i);
@@ -221,7 +234,7 @@ bool SqlitePrefsStore::Write(std::string& error) {
       sqlite3_clear_bindings(upsert_);
       return false;
     }
-    if (!Run(db_, upsert_, error)) return false;
+    if (!Run(db_, upsert_, error, &rc)) return false;
   }
   return true;
 }
@@ -230,16 +243,22 @@ bool SqlitePrefsStore::Save() {
   MemoryPrefsStore::Save();
   if (dirty_.empty() && !cleared_) return true;
   std::string error;
-  if (Exec(db_, "BEGIN IMMEDIATE", error)) {
-    if (Write(error) && Exec(db_, "COMMIT", error)) {
+  int rc = SQLITE_OK;
+  if (Exec(db_, "BEGIN IMMEDIATE", error, &rc)) {
+    if (Write(error, rc) && Exec(db_, "COMMIT", error, &rc)) {
       dirty_.clear();
       cleared_ = false;
+      lockRefused_ = false;
       return true;
     }
     std::string ignored;
     Exec(db_, "ROLLBACK", ignored);
   }
-  LogError("preference store " + path_.string() + ": save failed, changes kept for the next save: " + error);
+  lockRefused_ = IsBusy(rc);
+  if (lockRefused_)
+    LogWarning("preference store " + path_.string() + " is locked by another process; changes kept for the next save");
+  else
+    LogError("preference store " + path_.string() + ": save failed, changes kept for the next save: " + error);
   return false;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Preferences in one SQLite file (WAL). Reads come from memory; changes are
 // kept until Save writes them in one transaction, so a process killed at any
-// moment reopens with the last saved state whole.
+// moment reopens with the last saved state whole. A save that finds another
+// process holding the lock waits only briefly, keeps the changes for the next
+// save and warns.
 #include <memory>
 #include <set>
 
@@ -30,7 +32,8 @@ class SqlitePrefsStore final : public MemoryPrefsStore {
  private:
   SqlitePrefsStore() = default;
   void Put(std::string_view key, PrefValue value) override;
-  bool Write(std::string& error);
+  /// rc: the SQLite code of the step that failed.
+  bool Write(std::string& error, int& rc);
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
@@ -39,6 +42,7 @@ class SqlitePrefsStore final : public MemoryPrefsStore {
   sqlite3_stmt* eraseAll_ = nullptr;
   std::set<std::string, std::less<>> dirty_;  ///< keys changed or deleted since the last save
   bool cleared_ = false;                      ///< DeleteAll since the last save
+  bool lockRefused_ = false;                  ///< the last save found another process's lock
 };
 
 }  // namespace platform

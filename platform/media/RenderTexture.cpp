@@ -1,7 +1,8 @@
 #include "platform/media/RenderTexture.h"
 
 #include <algorithm>
-#include <array>
+
+#include <png.h>
 
 namespace platform {
 
@@ -43,76 +44,28 @@ bool Texture2D::ReadPixels() {
   return true;
 }
 
-namespace {
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& body) {
-  Put32(out, static_cast<std::uint32_t>(body.size()));
-  const std::size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), body.begin(), body.end());
-  Put32(out, Crc32(out.data() + start, out.size() - start));
-}
-}  // namespace
-
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
-  const auto w = static_cast<std::size_t>(Width()), h = static_cast<std::size_t>(Height());
-  // Raw scanlines: filter byte 0, then RGBA; the file's first row is the top.
-  std::vector<std::uint8_t> raw;
-  raw.reserve(h * (1 + 4 * w));
-  for (std::size_t row = 0; row < h; ++row) {
-    raw.push_back(0);
-    for (std::size_t x = 0; x < w; ++x) {
-      const Color32 c = GetPixel(static_cast<int>(x), static_cast<int>(h - 1 - row));
-      raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
-    }
+  static_assert(sizeof(Color32) == 4, "pixels are handed to libpng as packed RGBA bytes");
+  std::vector<std::uint8_t> png;
+  if (Width() <= 0 || Height() <= 0) return png;  // PNG has no empty images
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(Width());
+  image.height = static_cast<png_uint_32>(Height());
+  image.format = PNG_FORMAT_RGBA;
+  // Negative stride: the pixels are stored bottom row first, the file starts at the top.
+  const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, GetPixels32().data(), stride, nullptr)) {
+    png_image_free(&image);
+    return {};
   }
-  // zlib stream of stored blocks (at most 65535 bytes each) and the Adler-32 sum.
-  std::vector<std::uint8_t> z{0x78, 0x01};
-  std::size_t at = 0;
-  do {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-    const bool last = at + n == raw.size();
-    z.push_back(last ? 1 : 0);
-    z.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    z.push_back(static_cast<std::uint8_t>(n >> 8));
-    z.push_back(static_cast<std::uint8_t>(~n & 0xFF));
-    z.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
-    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-    at += n;
-  } while (at < raw.size());
-  std::uint32_t a = 1, b = 0;
-  for (std::uint8_t byte : raw) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
+  png.resize(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, GetPixels32().data(), stride, nullptr)) {
+    png_image_free(&image);
+    return {};
   }
-  Put32(z, (b << 16) | a);
-
-  std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  Put32(header, static_cast<std::uint32_t>(w));
-  Put32(header, static_cast<std::uint32_t>(h));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter set, no interlace
-  Chunk(png, "IHDR", header);
-  Chunk(png, "IDAT", z);
-  Chunk(png, "IEND", {});
+  png.resize(size);
   return png;
 }
 

@@ -58,7 +58,7 @@ class Texture2D : public PixelTexture {
   /// Copies the active render texture's pixels from (x, y) into this one at
   /// the same place; false when none is active.
   bool ReadPixels();
-  /// A PNG file (8-bit RGBA, top row first, stored deflate blocks).
+  /// A PNG file (8-bit RGBA, top row first); empty for a texture without pixels or when encoding fails.
   std::vector<std::uint8_t> EncodeToPNG() const;
 
  private:

@@ -3,6 +3,8 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cctype>
 #include <mutex>
 #include <utility>
 
@@ -12,6 +14,15 @@
 
 namespace platform {
 
+namespace {
+/// Where libcurl writes a body, up to its limit.
+struct BodySink {
+  std::string bytes;
+  std::size_t limit = 0;  ///< 0: none
+  bool tooLarge = false;
+};
+}  // namespace
+
 struct HttpClient::Transfer {
   std::uint64_t id = 0;
   CURL* easy = nullptr;
@@ -20,9 +31,14 @@ struct HttpClient::Transfer {
   HttpRequest* request = nullptr;  ///< alive while the transfer is: its destructor abandons it
   std::weak_ptr<HttpRequest> owner;
   bool file = false;
+  bool post = false;
   std::string method;
-  std::string safeUrl;  ///< without user, query or fragment: fit for the log
-  std::string body;
+  std::string safeUrl;             ///< without user, query or fragment: fit for the log
+  std::string scheme, host, port;  ///< of the address asked last
+  BodySink body;
+  int redirects = 0;
+  long timeoutMs = 0;
+  std::chrono::steady_clock::time_point started;
   char error[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -33,13 +49,19 @@ struct HttpClient::Transfer {
 };
 
 namespace {
-constexpr long kMaxRedirects = 8;
+constexpr int kMaxRedirects = 8;
 
 CURLM* Multi(void* m) { return static_cast<CURLM*>(m); }
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t bytes = size * count;
+  if (sink->limit > 0 && bytes > sink->limit - sink->bytes.size()) {
+    sink->tooLarge = true;
+    return 0;  // libcurl stops the transfer
+  }
+  sink->bytes.append(data, bytes);
+  return bytes;
 }
 
 bool IsTlsError(CURLcode code) {
@@ -167,6 +189,28 @@ std::optional<std::string> ConnectTarget(std::string_view address) {
   return std::string(host) + ":" + std::string(port);
 }
 
+/// Addresses and libcurl's error texts may carry what a server sent.
+void LogFailure(std::string_view method, std::string_view url, std::string_view error) {
+  LogWarning("HTTP " + std::string(method) + " " + Quoted(url) + " failed: " + Quoted(error));
+}
+
+bool SameHost(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+/// Why a get may not follow a redirect to `target`; empty when it may.
+std::string RedirectRefusal(const ParsedUrl& target, std::string_view scheme, std::string_view host,
+                            std::string_view port) {
+  if (!target.error.empty() || target.scheme == "file") return "redirect to an unusable address refused";
+  if (!SameHost(target.host, host)) return "redirect to another host refused";
+  if (scheme == "https" && target.scheme == "http") return "redirect from https to http refused";
+  // The same service, or its own upgrade to https.
+  if (target.scheme == scheme && target.port != port) return "redirect to another port refused";
+  return {};
+}
+
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -228,7 +272,7 @@ std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view url, const Form& 
 
 void HttpClient::Fail(const std::shared_ptr<HttpRequest>& request, std::string_view method, std::string_view url,
                       std::string error) {
-  LogWarning("HTTP " + std::string(method) + " " + std::string(url) + " failed: " + error);
+  LogFailure(method, url, error);
   request->state_ = HttpState::Error;
   request->error_ = std::move(error);
   if (request->onDone_) failedAtStart_.push_back(request);
@@ -249,6 +293,13 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view urlText, const F
   transfer->method = method;
   transfer->safeUrl = url.safeUrl;
   transfer->file = url.scheme == "file";
+  transfer->post = form != nullptr;
+  transfer->scheme = url.scheme;
+  transfer->host = url.host;
+  transfer->port = url.port;
+  transfer->body.limit = options.maxBodyBytes;
+  transfer->timeoutMs = options.timeoutMs > 0 ? options.timeoutMs : 0L;
+  transfer->started = std::chrono::steady_clock::now();
   std::optional<std::string> connectTo;
   if (options.connectToAddress && !options.connectToAddress->empty() && !transfer->file) {
     std::optional<std::string> target = ConnectTarget(*options.connectToAddress);
@@ -275,14 +326,15 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view urlText, const F
 
   curl_easy_setopt(easy, CURLOPT_URL, url.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  // A server may send the client elsewhere on the web, never into local files.
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Redirects are followed here, after the checks of Pump: libcurl would
+  // re-send the request to any host it is sent to.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!caFile_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile_.c_str());
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.timeoutMs > 0 ? options.timeoutMs : 0L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transfer->timeoutMs);
+  if (options.maxBodyBytes > 0)
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs > 0 ? options.connectTimeoutMs : 0L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
@@ -325,6 +377,38 @@ void HttpClient::Abandon(std::uint64_t id) {
 
 void HttpClient::CancelAll() {
   while (!transfers_.empty()) transfers_.begin()->second->request->Cancel();
+}
+
+HttpClient::RedirectStep HttpClient::Redirect(Transfer& transfer) {
+  using Kind = RedirectStep::Kind;
+  long status = 0;
+  char* location = nullptr;
+  curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+  if (status < 300 || status > 399 || !location) return {};
+  // A post carries the device's credentials: it goes to the address it was made for or nowhere.
+  if (transfer.post) return {Kind::Refused, "a post is never redirected"};
+  if (++transfer.redirects > kMaxRedirects) return {Kind::Refused, "too many redirects"};
+  const ParsedUrl target = ParseUrl(location);
+  if (std::string refusal = RedirectRefusal(target, transfer.scheme, transfer.host, transfer.port); !refusal.empty())
+    return {Kind::Refused, std::move(refusal)};
+  long remaining = 0;
+  if (transfer.timeoutMs > 0) {
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - transfer.started);
+    remaining = transfer.timeoutMs - static_cast<long>(spent.count());
+    if (remaining <= 0) return {Kind::TimedOut, "the time-out passed while following a redirect"};
+  }
+  curl_easy_setopt(transfer.easy, CURLOPT_URL, target.url.c_str());
+  curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, remaining);
+  transfer.body.bytes.clear();
+  transfer.error[0] = '\0';
+  transfer.scheme = target.scheme;
+  transfer.port = target.port;
+  transfer.safeUrl = target.safeUrl;
+  if (curl_multi_add_handle(Multi(multi_), transfer.easy) != CURLM_OK)
+    return {Kind::Refused, "HTTP client unavailable"};
+  return {Kind::Followed, {}};
 }
 
 void HttpClient::Pump() {
@@ -380,19 +464,35 @@ void HttpClient::Pump() {
     const std::shared_ptr<HttpRequest> keep = transfer->owner.lock();
     if (!keep) continue;
     HttpRequest& request = *keep;
+    RedirectStep redirect;
+    if (code == CURLE_OK && !transfer->file) {
+      redirect = Redirect(*transfer);
+      if (redirect.kind == RedirectStep::Kind::Followed) {
+        transfers_.emplace(id, std::move(transfer));
+        continue;
+      }
+    }
     request.Detach();
-    if (code == CURLE_OK) {
+    if (redirect.kind != RedirectStep::Kind::None) {
+      request.state_ = redirect.kind == RedirectStep::Kind::TimedOut ? HttpState::TimedOut : HttpState::Error;
+      request.error_ = std::move(redirect.reason);
+      LogFailure(transfer->method, transfer->safeUrl, request.error_);
+    } else if (code == CURLE_OK) {
       long status = 0;
       curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
       request.state_ = HttpState::Finished;
       request.status_ = transfer->file ? 200 : static_cast<int>(status);
-      request.body_ = std::move(transfer->body);
+      request.body_ = std::move(transfer->body.bytes);
       request.progress_ = 1.0;
+    } else if (transfer->body.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      request.state_ = HttpState::Error;
+      request.error_ = "the answer is larger than " + std::to_string(transfer->body.limit) + " bytes";
+      LogFailure(transfer->method, transfer->safeUrl, request.error_);
     } else {
       request.state_ = code == CURLE_OPERATION_TIMEDOUT ? HttpState::TimedOut : HttpState::Error;
       request.error_ = transfer->error[0] ? transfer->error : curl_easy_strerror(code);
       request.tlsFailure_ = IsTlsError(code);
-      LogWarning("HTTP " + transfer->method + " " + transfer->safeUrl + " failed: " + request.error_);
+      LogFailure(transfer->method, transfer->safeUrl, request.error_);
     }
     HttpCallback onDone = std::move(request.onDone_);
     request.onDone_ = nullptr;

@@ -1,7 +1,10 @@
 #pragma once
 // HTTP(S) and local file transfers on libcurl's multi interface, advanced by
 // Pump() once per frame on the main thread. TLS peer and host name checks are
-// always on. Bodies, forms and query strings are never logged.
+// always on. Bodies, forms and query strings are never logged. A get follows
+// redirects only on its own host (and never from https to http); a post is
+// never redirected: its request fails instead.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/net/Form.h"
@@ -36,6 +40,8 @@ struct HttpOptions {
   std::optional<std::string> connectToAddress;
   long timeoutMs = 10000;        ///< whole exchange, ms; 0 for none
   long connectTimeoutMs = 5000;  ///< connection set-up, ms; 0 for libcurl's default
+  /// A longer body fails the request as it arrives; 0 for no limit.
+  std::size_t maxBodyBytes = 0;
 };
 
 /// One transfer. Results are valid once IsDone(). Releasing the last reference
@@ -52,6 +58,8 @@ class HttpRequest {
   int Status() const { return status_; }
   /// Body of a finished response; empty in every other state.
   const std::string& Body() const { return body_; }
+  /// Hands the body over without a copy; Body() is empty afterwards.
+  std::string TakeBody() { return std::move(body_); }
   /// Why the request failed, timed out or was cancelled; empty otherwise.
   const std::string& Error() const { return error_; }
   /// The failure was in the TLS handshake or the peer's certificate.
@@ -114,6 +122,13 @@ class HttpClient {
                                      HttpCallback onDone);
   void Fail(const std::shared_ptr<HttpRequest>& request, std::string_view method, std::string_view url,
             std::string error);
+  struct RedirectStep {
+    enum class Kind { None, Followed, Refused, TimedOut } kind = Kind::None;
+    std::string reason;
+  };
+  /// A finished transfer's redirect: started again on the new address when
+  /// the rules allow it (Followed), else why not.
+  RedirectStep Redirect(Transfer& transfer);
   /// Drops the transfer of a request that is cancelled or being destroyed.
   void Abandon(std::uint64_t id);
 

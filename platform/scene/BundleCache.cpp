@@ -1,7 +1,6 @@
 #include "platform/scene/BundleCache.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "platform/core/Log.h"
 #include "platform/data/Digest.h"
@@ -69,33 +69,36 @@ std::string Header(std::size_t size, std::uint32_t crc) {
   return out.str();
 }
 
-/// The content of a cache file, or nullopt when it is not whole.
-std::optional<std::string> Unwrap(const std::string& file) {
-  const auto newline = file.find('\n');
-  if (newline == std::string::npos || newline > 64) return std::nullopt;
-  std::istringstream header(file.substr(0, newline));
-  std::string magic;
-  std::size_t size = 0;
-  std::string crcText;
-  if (!(header >> magic >> size >> crcText) || magic != kMagic || crcText.size() != 8) return std::nullopt;
+/// Bytes a cache file's header line may take, its newline included.
+constexpr std::size_t kMaxHeader = 64;
+
+/// The content of a cache file, read header first: only the bytes the header
+/// names, and only when the file holds exactly those; nullopt when it is not whole.
+std::optional<std::string> ReadEntry(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string line;
+  char c = 0;
+  while (line.size() < kMaxHeader && in.get(c) && c != '\n') line += c;
+  if (!in || c != '\n') return std::nullopt;
+  std::istringstream header(line);
+  std::string magic, sizeText, crcText;
+  if (!(header >> magic >> sizeText >> crcText) || magic != kMagic || crcText.size() != 8 || sizeText.size() > 19 ||
+      sizeText.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const std::uint64_t size = std::stoull(sizeText);
   std::uint32_t crc = 0;
-  for (char c : crcText) {
-    int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+  for (char h : crcText) {
+    int v = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : -1;
     if (v < 0) return std::nullopt;
     crc = (crc << 4) | static_cast<std::uint32_t>(v);
   }
-  std::string content = file.substr(newline + 1);
-  if (content.size() != size || Crc32(content) != crc) return std::nullopt;
+  std::error_code ec;
+  const std::uintmax_t fileSize = fs::file_size(path, ec);
+  if (ec || fileSize != line.size() + 1 + size) return std::nullopt;
+  std::string content(static_cast<std::size_t>(size), '\0');
+  if (!in.read(content.data(), static_cast<std::streamsize>(size)) || Crc32(content) != crc) return std::nullopt;
   return content;
-}
-
-std::optional<std::string> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -171,21 +174,9 @@ std::optional<Hash128> Hash128::Parse(std::string_view hex) {
 std::string Hash128::ToString() const { return Hex64(high) + Hex64(low); }
 
 std::uint32_t Crc32(std::string_view bytes) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  }
-  return crc ^ 0xFFFFFFFFu;
+  uLong crc = crc32_z(0L, Z_NULL, 0);
+  crc = crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+  return static_cast<std::uint32_t>(crc);
 }
 
 // ------------------------------------------------------------ BundleCache
@@ -220,10 +211,9 @@ std::optional<std::string> BundleCache::Read(std::string_view url, const Hash128
   const fs::path path = EntryPath(url, hash);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  auto file = ReadWhole(path);
-  std::optional<std::string> content = file ? Unwrap(*file) : std::nullopt;
+  std::optional<std::string> content = ReadEntry(path);
   if (!content) {
-    LogWarning("Bundle cache: damaged copy of " + FileNameOf(url) + " removed");
+    LogWarning("Bundle cache: damaged copy of " + Quoted(FileNameOf(url)) + " removed");
     fs::remove(path, ec);
   }
   return content;
@@ -231,14 +221,14 @@ std::optional<std::string> BundleCache::Read(std::string_view url, const Hash128
 
 bool BundleCache::Store(std::string_view url, const Hash128& hash, std::string_view bytes) {
   if (!Ready()) {
-    LogError("Bundle cache: not ready, " + FileNameOf(url) + " not stored");
+    LogError("Bundle cache: not ready, " + Quoted(FileNameOf(url)) + " not stored");
     return false;
   }
   const fs::path dir = DirectoryOf(url);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !WriteReplacing(dir / EntryName(url, hash), Header(bytes.size(), Crc32(bytes)), bytes)) {
-    LogError("Bundle cache: could not store " + FileNameOf(url));
+    LogError("Bundle cache: could not store " + Quoted(FileNameOf(url)));
     return false;
   }
   return true;
@@ -294,7 +284,7 @@ bool BundleCache::ClearCachedVersions(std::string_view fileName) {
   const fs::path dir = fs::path(State().folder) / DirectoryName(fileName);
   if (!fs::exists(dir, ec)) return true;
   fs::remove_all(dir, ec);
-  if (ec) LogError("Bundle cache: could not remove the versions of " + std::string(fileName));
+  if (ec) LogError("Bundle cache: could not remove the versions of " + Quoted(fileName));
   return !ec;
 }
 

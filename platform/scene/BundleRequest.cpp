@@ -109,7 +109,7 @@ std::shared_ptr<AssetBundle> BundleRequest::LoadContent() {
   std::string why;
   bundle_ = AssetBundle::Load(std::move(*document_), &why);
   document_.reset();
-  if (!bundle_) LogError("Bundle " + BundleCache::FileNameOf(url_) + ": " + why);
+  if (!bundle_) LogError("Bundle " + Quoted(BundleCache::FileNameOf(url_)) + ": " + Quoted(why));
   return bundle_;
 }
 

@@ -1,9 +1,15 @@
 #include "platform/sdk/Store.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/Json.h"
+#include "platform/data/PrefsStore.h"
 
 namespace platform {
 
@@ -70,6 +76,16 @@ void AppendJsonString(std::string& out, std::string_view text) {
   }
   out += '"';
 }
+
+/// A store file larger than this is not one this store wrote.
+constexpr std::uintmax_t kMaxUnconfirmedFileBytes = 16 * 1024 * 1024;
+
+std::filesystem::path UnconfirmedPath() {
+  const std::filesystem::path& folder = AppDataFolder();
+  return folder.empty() ? std::filesystem::path() : folder / FakeStore::kUnconfirmedFile;
+}
+
+bool IsText(const Json& j, const char* key) { return j.contains(key) && j[key].is_string(); }
 }  // namespace
 
 Store& Store::Current() {
@@ -124,8 +140,90 @@ StoreProduct FakeStore::Product(const std::string& id) const {
   return p;
 }
 
+void FakeStore::LoadUnconfirmed() {
+  if (loaded_) return;
+  loaded_ = true;
+  const std::filesystem::path path = UnconfirmedPath();
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return;
+  auto refuse = [&](const std::string& why) {
+    fileRefused_ = true;
+    LogWarning("Store: " + path.string() + " " + why + "; left as it is, unconfirmed purchases kept for this run only");
+  };
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxUnconfirmedFileBytes) return refuse("cannot be read");
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) return refuse("cannot be read");
+  const std::optional<Json> doc = ParseJsonText(text.str());
+  if (!doc || !doc->is_object() || !doc->contains("next_transaction") ||
+      !(*doc)["next_transaction"].is_number_unsigned() || !doc->contains("unconfirmed") ||
+      !(*doc)["unconfirmed"].is_array())
+    return refuse("is damaged");
+  std::vector<Unconfirmed> found;
+  for (const Json& entry : (*doc)["unconfirmed"]) {
+    if (!entry.is_object() || !IsText(entry, "id") || !IsText(entry, "receipt") || !IsText(entry, "transaction") ||
+        !entry.contains("deliveries") || !entry["deliveries"].is_number_unsigned())
+      return refuse("is damaged");
+    Unconfirmed u{Product(entry["id"].get<std::string>()), 0};
+    u.product.receipt = entry["receipt"].get<std::string>();
+    u.product.transactionID = entry["transaction"].get<std::string>();
+    u.deliveries = static_cast<int>(std::min<std::uint64_t>(entry["deliveries"].get<std::uint64_t>(), 1u << 30));
+    found.push_back(std::move(u));
+  }
+  for (auto& u : found) {
+    const bool known = std::any_of(unconfirmed.begin(), unconfirmed.end(), [&](const Unconfirmed& v) {
+      return v.product.transactionID == u.product.transactionID;
+    });
+    if (!known) unconfirmed.push_back(std::move(u));
+  }
+  // Transaction ids of a later run must not repeat those still open.
+  nextTransaction_ = std::max(nextTransaction_, (*doc)["next_transaction"].get<std::uint64_t>());
+}
+
+void FakeStore::SaveUnconfirmed() {
+  LoadUnconfirmed();  // never write over what an earlier run left
+  const std::filesystem::path path = UnconfirmedPath();
+  if (path.empty() || fileRefused_) return;
+  Json list = Json::array();
+  for (const auto& u : unconfirmed)
+    list.push_back(Json{{"id", u.product.id},
+                        {"receipt", u.product.receipt.value_or("")},
+                        {"transaction", u.product.transactionID.value_or("")},
+                        {"deliveries", static_cast<std::uint64_t>(std::max(u.deliveries, 0))}});
+  const Json doc{{"next_transaction", nextTransaction_}, {"unconfirmed", std::move(list)}};
+  // Written beside and renamed over, so a crash leaves the old file or the new one whole.
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  std::error_code ec;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << DumpJson(doc);
+    out.flush();
+    if (!out) ec = std::make_error_code(std::errc::io_error);
+  }
+  if (!ec) std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    LogWarning("Store: " + path.string() + " could not be written; unconfirmed purchases kept for this run only");
+  }
+}
+
+bool FakeStore::EraseUnconfirmed(const std::optional<std::string>& transactionID, const std::string& productId) {
+  auto it = std::find_if(unconfirmed.begin(), unconfirmed.end(), [&](const Unconfirmed& u) {
+    return transactionID ? u.product.transactionID == transactionID : u.product.id == productId;
+  });
+  if (it == unconfirmed.end()) return false;
+  unconfirmed.erase(it);
+  ++confirmed;
+  SaveUnconfirmed();
+  return true;
+}
+
 void FakeStore::Initialize(StoreListener* listener, const StoreConfiguration& configuration) {
   calls.emplace_back("Initialize");
+  LoadUnconfirmed();
   listener_ = listener;
   initialised = false;
   products_.clear();
@@ -222,12 +320,7 @@ void FakeStore::Complete(const std::string& productId, const std::string& payloa
 
 void FakeStore::ConfirmPendingPurchase(const StoreProduct& product) {
   calls.push_back("Confirm " + product.id);
-  auto it = std::find_if(unconfirmed.begin(), unconfirmed.end(), [&](const Unconfirmed& u) {
-    return product.transactionID ? u.product.transactionID == product.transactionID : u.product.id == product.id;
-  });
-  if (it == unconfirmed.end()) return;
-  unconfirmed.erase(it);
-  ++confirmed;
+  EraseUnconfirmed(product.transactionID, product.id);
 }
 
 void FakeStore::Queue(Event event) { queue_.push_back(std::move(event)); }
@@ -240,18 +333,15 @@ bool FakeStore::Deliver() {
     if (product.receipt && !redelivery) unconfirmed.push_back({product, 0});
     auto it = std::find_if(unconfirmed.begin(), unconfirmed.end(),
                            [&](const Unconfirmed& u) { return u.product.transactionID == product.transactionID; });
-    if (product.receipt && it != unconfirmed.end()) ++it->deliveries;
+    if (product.receipt && it != unconfirmed.end()) {
+      ++it->deliveries;
+      SaveUnconfirmed();
+    }
     if (!listener_) return;
     const auto result = listener_->ProcessPurchase(product);
-    if (result == PurchaseProcessingResult::Complete && product.receipt) {
-      // The listener may have confirmed it already inside the call.
-      auto again = std::find_if(unconfirmed.begin(), unconfirmed.end(),
-                                [&](const Unconfirmed& u) { return u.product.transactionID == product.transactionID; });
-      if (again != unconfirmed.end()) {
-        unconfirmed.erase(again);
-        ++confirmed;
-      }
-    }
+    // The listener may have confirmed it already inside the call.
+    if (result == PurchaseProcessingResult::Complete && product.receipt && product.transactionID)
+      EraseUnconfirmed(product.transactionID, product.id);
   };
   for (auto& e : batch) {
     switch (e.kind) {

@@ -97,7 +97,9 @@ class Store {
 /// A scriptable store. Callbacks are queued and delivered once per frame (or
 /// by Deliver), never from inside the call that caused them. Purchases the
 /// listener leaves pending stay in `unconfirmed` and are delivered again at
-/// the next initialisation, as a device's store does after a restart.
+/// the next initialisation, as a device's store does after a restart: with an
+/// app data folder set they are kept in its kUnconfirmedFile, so a later run
+/// delivers them too.
 class FakeStore : public Store, public StoreController, public StoreExtensions {
  public:
   struct Catalogued {
@@ -116,6 +118,9 @@ class FakeStore : public Store, public StoreController, public StoreExtensions {
     StoreProduct product;  ///< with its receipt and transaction id
     int deliveries = 0;
   };
+
+  /// The unconfirmed purchases in the app data folder.
+  static constexpr const char* kUnconfirmedFile = "store_unconfirmed.json";
 
   FakeStore();
   ~FakeStore() override;
@@ -153,6 +158,16 @@ class FakeStore : public Store, public StoreController, public StoreExtensions {
   void Queue(Event event);
   void Complete(const std::string& productId, const std::string& payload, Outcome outcome);
   StoreProduct Product(const std::string& id) const;
+  /// Takes in the purchases an earlier run left unconfirmed, once.
+  void LoadUnconfirmed();
+  /// Writes `unconfirmed` to the app data folder (replacing the file whole).
+  void SaveUnconfirmed();
+  /// Erases the unconfirmed entry of that transaction; false when there is none.
+  bool EraseUnconfirmed(const std::optional<std::string>& transactionID, const std::string& productId);
+
+  bool loaded_ = false;
+  /// The file could not be read: it is left as it is and not written this run.
+  bool fileRefused_ = false;
 
   StoreListener* listener_ = nullptr;
   std::vector<StoreProduct> products_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/HVCheats.h"
+#include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/core/HVStrings.h"
@@ -52,6 +53,10 @@ TEST(StaticsReset, EngineResetPutsAStaticOfEveryModuleBack) {
       {"engine/core shared data", [] { HVSharedData::playerBalance.SetValue(5); },
        [] { return HVSharedData::playerBalance.Value() == 0.0; }},
       {"engine/core", [] { HVCheats::cheating = true; }, [] { return !HVCheats::cheating; }},
+      {"engine/core scene flow", [] { HVSharedMethods::loadingScene = true; },
+       [] { return !HVSharedMethods::loadingScene; }},
+      {"engine/core level loader", [] { HVLevelLoader::lastBundleLoaded = "Lobby"; },
+       [] { return !HVLevelLoader::lastBundleLoaded; }},
       {"engine/core strings", [] { HVStrings::loadStringData("t", R"({"k": {"en": "v"}})", false); },
        [] { return HVStrings::stringTables.empty(); }},
       {"engine/network", [] { Network::HVNetworkCore::slotsID = "99"; },
@@ -66,7 +71,10 @@ TEST(StaticsReset, EngineResetPutsAStaticOfEveryModuleBack) {
       {"engine/network paylines", [] { Network::HVNetworkSession::server_paylines.emplace(); },
        [] { return !Network::HVNetworkSession::server_paylines; }},
       {"engine/reelsets", [] { Reelsets::Reelset::returnToLobby = [] {}; },
-       [] { return !Reelsets::Reelset::returnToLobby; }},
+       [] {
+         auto* back = Reelsets::Reelset::returnToLobby.target<void (*)()>();
+         return back && *back == &HVSharedMethods::LoadLobby;
+       }},
       {"engine/gameplay", [] { PlayerBetLines::server_total_bet = 50; },
        [] { return PlayerBetLines::server_total_bet == 0; }},
       {"engine/ui", [] { UI::HVJackpotCredits::jackpots["grand"] = {}; },
@@ -94,6 +102,9 @@ TEST(StaticsReset, SlotsFilledAtStartUpSurviveTheReset) {
   EXPECT_NE(HVSharedMethods::busyCursor.notifyBusy, nullptr);
   EXPECT_TRUE(Dialogs::HVLoadingIndicator::slotsVersion);
   EXPECT_TRUE(Network::playerServices.ShowLoadingIndicator);
+  EXPECT_NE(HVSharedMethods::sceneFlow.waitForRequests, nullptr);
+  EXPECT_NE(HVSharedMethods::sceneFlow.reelsetSpinning, nullptr);
+  EXPECT_TRUE(HVLevelLoader::port.unfinishedFeature);
 }
 
 }  // namespace

@@ -46,11 +46,13 @@ class Request:
 
 
 class Response:
-    def __init__(self, status=200, body=b"", content_type=JSON_TYPE, drop=False):
+    def __init__(self, status=200, body=b"", content_type=JSON_TYPE, drop=False, headers=(), stream=None):
         self.status = status
         self.body = body
         self.content_type = content_type
         self.drop = drop          # close the connection without an answer
+        self.headers = list(headers)
+        self.stream = stream      # a fault's body written over time (see server.Handler)
 
 
 class RequestLog:
@@ -153,6 +155,13 @@ class App:
             return Response(drop=True)
         if fault.kind == "malformed":
             return Response(200, MALFORMED_BODY)
+        if fault.kind == "redirect":
+            return Response(fault.status, b"", "text/plain; charset=utf-8", headers=[("Location", fault.location)])
+        if fault.kind == "big":
+            return Response(200, b"", stream={"kind": "big", "size": fault.size, "announce": fault.announce})
+        if fault.kind == "drip":
+            body = (fault.body or '{"meta":{"status":"ok"}}').encode("utf-8")
+            return Response(200, body, stream={"kind": "drip", "interval": fault.interval})
         return Response(fault.status, fault.body.encode("utf-8"), "text/plain; charset=utf-8")
 
     # --- pipeline -------------------------------------------------------

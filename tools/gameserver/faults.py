@@ -2,7 +2,8 @@
 
 import threading
 
-KINDS = ("status", "delay", "drop", "malformed")
+KINDS = ("status", "delay", "drop", "malformed", "redirect", "big", "drip")
+MAX_BIG = 1 << 31        # bytes a "big" answer may stream
 STAGES = ("before", "after")
 MALFORMED_BODY = b'{"meta":{"status":"ok","time":'
 
@@ -13,14 +14,20 @@ class Fault:
         self.kind = desc["kind"]
         self.path = desc.get("path")                # None: any client path
         self.times = int(desc.get("times", 1))      # -1: until cleared
-        self.status = int(desc.get("status", 500))
+        self.status = int(desc.get("status", 307 if self.kind == "redirect" else 500))
         self.body = str(desc.get("body", ""))
         self.delay = float(desc.get("delay", 0))    # seconds
         self.stage = desc.get("stage", "before")    # "after": the request is processed first
+        self.location = desc.get("location")        # redirect: where to
+        self.size = int(desc.get("size", 64 << 20))     # big: bytes to stream
+        self.announce = bool(desc.get("announce", True))  # big: send the length first
+        self.interval = float(desc.get("interval", 0.2))  # drip: seconds between bytes
 
     def describe(self):
         return {"id": self.fid, "kind": self.kind, "path": self.path, "times": self.times,
-                "status": self.status, "body": self.body, "delay": self.delay, "stage": self.stage}
+                "status": self.status, "body": self.body, "delay": self.delay, "stage": self.stage,
+                "location": self.location, "size": self.size, "announce": self.announce,
+                "interval": self.interval}
 
 
 def check_fault(desc):
@@ -36,16 +43,27 @@ def check_fault(desc):
         return "path must be a text"
     try:
         times = int(desc.get("times", 1))
-        status = int(desc.get("status", 500))
+        status = int(desc.get("status", 307 if desc["kind"] == "redirect" else 500))
         delay = float(desc.get("delay", 0))
+        size = int(desc.get("size", 64 << 20))
+        interval = float(desc.get("interval", 0.2))
     except (TypeError, ValueError):
-        return "times, status and delay must be numbers"
+        return "times, status, delay, size and interval must be numbers"
     if times == 0 or times < -1:
         return "times must be positive or -1"
     if desc["kind"] == "status" and not 100 <= status <= 599:
         return "status must be an HTTP status"
     if desc["kind"] == "delay" and delay <= 0:
         return "delay must be above 0 seconds"
+    if desc["kind"] == "redirect":
+        if not 300 <= status <= 399:
+            return "a redirect's status must be 3xx"
+        if not isinstance(desc.get("location"), str) or not desc["location"]:
+            return "a redirect needs a location"
+    if desc["kind"] == "big" and not 0 < size <= MAX_BIG:
+        return "size must be from 1 to %d bytes" % MAX_BIG
+    if desc["kind"] == "drip" and not 0 < interval <= 60:
+        return "interval must be above 0 and at most 60 seconds"
     return None
 
 

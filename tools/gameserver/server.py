@@ -87,13 +87,48 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         pass  # request lines may carry query texts; the request log covers them
 
-    def _send(self, status, body, content_type):
+    def _send(self, status, body, content_type, headers=()):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
+        for name, value in headers:
+            self.send_header(name, value)
         self.end_headers()
         self.wfile.write(body)
+
+    def _stream(self, resp):
+        """The hostile bodies: "big" streams size bytes (announced or until the
+        connection closes), "drip" sends its body a byte per interval."""
+        stream = resp.stream
+        stop = self.server.app.stop_event
+        self.send_response(resp.status)
+        self.send_header("Content-Type", resp.content_type)
+        if stream["kind"] == "drip":
+            self.send_header("Content-Length", str(len(resp.body)))
+        elif stream["announce"]:
+            self.send_header("Content-Length", str(stream["size"]))
+        else:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        try:
+            if stream["kind"] == "big":
+                chunk = b"x" * 65536
+                left = stream["size"]
+                while left > 0 and not stop.is_set():
+                    self.wfile.write(chunk[:left])
+                    left -= len(chunk)
+            else:
+                for i in range(len(resp.body)):
+                    self.wfile.write(resp.body[i:i + 1])
+                    self.wfile.flush()
+                    if stop.wait(stream["interval"]):
+                        break
+        except OSError:
+            pass  # the client gave up
+        self.close_connection = True
 
     def _read_body(self):
         if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
@@ -124,7 +159,10 @@ class Handler(BaseHTTPRequestHandler):
         if resp.drop:
             self.close_connection = True
             return
-        self._send(resp.status, resp.body, resp.content_type)
+        if resp.stream is not None:
+            self._stream(resp)
+            return
+        self._send(resp.status, resp.body, resp.content_type, resp.headers)
 
     def _control(self, app, method, name, query, raw):
         if self.client_address[0] not in LOOPBACK:

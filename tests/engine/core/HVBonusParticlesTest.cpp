@@ -20,9 +20,7 @@ class EffectsTest : public testing::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    const char* source = std::getenv("HV_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "run through ctest, which sets HV_SOURCE_DIR";
-    platform::Resources::SetRoot(std::string(source) + "/data");  // the shipped templates
+    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");  // the shipped templates
     GameObject::Create("UI")->SetTag("RuntimeUI");
     GameObject::Create("UI3D")->SetTag("RuntimeUI3D");
   }

@@ -347,7 +347,7 @@ TEST_F(BundleLoaderTest, LoopbackDownloadIsCachedReusedRefetchedWhenDamagedAndFa
   ASSERT_TRUE(Until([&] { return server.Requests("/files/gone.bundle") >= 2; }));
   EXPECT_FALSE(HVBundleLoader::IsAvailable("gone"));
   EXPECT_EQ(HVBundleLoader::GetBundleData("gone"), nullptr);
-  EXPECT_TRUE(log.Contains("Bundle \"gone\" failed to load (HTTP 404)")) << log.Text();
+  EXPECT_TRUE(log.Contains("Bundle \"gone\" failed to load, retrying: \"HTTP 404\"")) << log.Text();
   ASSERT_TRUE(Until([] { return HVBundleLoader::BundleError("gone") == "HTTP 404"; }));
   bundletest::WriteFile(served / "gone.bundle", platform::DumpJson(Doc("Back")));
   ASSERT_TRUE(Until([] { return HVBundleLoader::IsAvailable("gone"); }));

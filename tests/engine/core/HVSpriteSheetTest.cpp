@@ -221,7 +221,7 @@ TEST(SpriteSheetSprites, AtlasAndEngineSpritesShowOneFrameWhateverTheId) {
   SheetAtlas atlas;
   atlas.spriteMaterial = Animated("Unlit/Transparent Colored", {Tex(512, 256, 1, 1)});
   const SheetAtlasSprite coin{"coin", 64, 32, 100, 50};
-  const Sheet2DSprite star{200, 100, 20, 10, 50.7f, 40.2f};
+  const Sheet2DSprite star{nullptr, 200, 100, 20, 10, 50.7f, 40.2f};
 
   struct Case {
     const char* what;
@@ -268,7 +268,7 @@ TEST(SpriteSheetSprites, AtlasAndEngineSpritesShowOneFrameWhateverTheId) {
   sheet.Setsprite(&coin);
   SheetFrame f;
   EXPECT_FALSE(sheet.SetCurrentFrame(&f, 0));
-  const Sheet2DSprite unsized{0, 0, 1, 1, 1, 1};
+  const Sheet2DSprite unsized{nullptr, 0, 0, 1, 1, 1, 1};
   sheet.Set_2DSprite(&unsized);
   EXPECT_FALSE(sheet.SetCurrentFrame(&f, 0));
   EXPECT_EQ(log.Count("sprite sheet"), 2) << log.Text();
@@ -280,7 +280,7 @@ TEST(SpriteSheetSprites, SourcesReplaceEachOtherAndTheAtlasKeepsItsMaterial) {
   const SheetMaterial grid = Animated("Halvane/Sprite Sheet", {Tex(256, 256, 0.5f, 0.5f)});
   const SheetMaterial replacement = Animated("Halvane/Symbol", {Tex(64, 64, 0.5f, 0.5f)});
   const SheetAtlasSprite coin{"coin", 0, 0, 10, 10};
-  const Sheet2DSprite star{100, 100, 0, 0, 10, 10};
+  const Sheet2DSprite star{nullptr, 100, 100, 0, 0, 10, 10};
 
   HVSpriteSheet sheet;
   sheet.Setmaterial(&grid);

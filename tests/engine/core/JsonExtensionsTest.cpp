@@ -38,7 +38,7 @@ TEST(JsonExtensions, ReadsAndWritesRecordsAndReportsFailures) {
   Meta kept{"7", 3, {}};
   EXPECT_FALSE(JsonExtensions::Deserialize(R"({"balance":"8",)", kept));
   EXPECT_EQ(kept, (Meta{"7", 3, {}}));
-  EXPECT_TRUE(log.Contains("JSON not read: malformed JSON: ")) << log.Text();
+  EXPECT_TRUE(log.Contains("JSON not read: \"malformed JSON: ")) << log.Text();
 }
 
 TEST(JsonExtensions, TwoThreadsReadAtOnce) {

@@ -24,9 +24,7 @@ class DialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset();
-    const char* source = std::getenv("HV_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "run through ctest, which sets HV_SOURCE_DIR";
-    platform::Resources::SetRoot(std::string(source) + "/data");
+    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
     platform::GameObject::Create("UI")->SetTag("RuntimeUI");
     platform::GameObject::Create("Dialogs")->SetTag("RuntimeUIDialogs");
   }

@@ -23,9 +23,7 @@ class BusyCursorTest : public ::testing::Test {
   void SetUp() override {
     Reset();
     // The shipped template, as the app finds it.
-    const char* source = std::getenv("HV_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "run through ctest, which sets HV_SOURCE_DIR";
-    platform::Resources::SetRoot(std::string(source) + "/data");
+    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
     GameObject::Create("UI")->SetTag("RuntimeUI");
   }
   void TearDown() override { Reset(); }

@@ -28,9 +28,7 @@ class StartupScreensTest : public ::testing::Test {
   void SetUp() override {
     saved = startupScreens;
     Reset();
-    const char* source = std::getenv("HV_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "run through ctest, which sets HV_SOURCE_DIR";
-    platform::Resources::SetRoot(std::string(source) + "/data");
+    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
     HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
   }
   void TearDown() override {
@@ -105,9 +103,12 @@ TEST_F(StartupScreensTest, ShopOpenedAutomaticallyFetchesProductsAndDropsItsCall
   HVShopScreen::userRequest = true;
   startupScreens.OpenShopAutomatically();
   EXPECT_FALSE(HVShopScreen::userRequest);
-  EXPECT_TRUE(HVComponent::ModalExists()) << "counts as open while the fade runs";
+  platform::GameObject* dialogs = platform::GameObject::Create("Dialogs");
+  dialogs->SetTag("RuntimeUIDialogs");
   ASSERT_TRUE(platform::Engine::RunUntil([] { return HVComponent::InstanceExists<HVShopScreen>(); }, 600));
   Frames();
+  EXPECT_FALSE(HVComponent::ModalExists()) << "the shop is a dialog, not modal";
+  EXPECT_EQ(HVComponent::GetInstance<HVShopScreen>(false)->GetGameObject().Parent(), dialogs);
   ASSERT_TRUE(productsUpdated);
   productsUpdated();
   productsUpdated();

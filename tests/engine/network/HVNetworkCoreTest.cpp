@@ -442,6 +442,75 @@ TEST_F(TransportTest, ServerLogEntriesArePostedFromThePersistentHost) {
   EXPECT_TRUE(FieldValues(entry[0], "post_hash").empty());
 }
 
+TEST_F(TransportTest, SimpleExchangesTryAgainOnlyAfterATimeOut) {
+  HVNetworkCore::requestTimeout = 0.3;
+  HVNetworkCore::connectTimeout = 0.3;
+  enum Fault { kNone, kTimeOut, kStatus500, kStatus304, kDropped };
+  const struct {
+    const char* name;
+    Fault fault;
+    int attempts;  ///< attempts the server sees (a dropped connection: libcurl may resend once)
+    bool result;   ///< the get delivers the text
+  } cases[] = {
+      {"answered", kNone, 1, true},
+      {"timed out", kTimeOut, 5, false},
+      {"status 500", kStatus500, 1, false},
+      {"status 304", kStatus304, 1, true},
+      {"dropped: an error", kDropped, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool post : {false, true}) {
+      SCOPED_TRACE(post ? "post" : "get");
+      ASSERT_TRUE(server->Control("fault/clear"));
+      ASSERT_TRUE(server->ClearLog());
+      const std::string path = post ? "o/slots_log.php" : "o/device_salt.php";
+      Json fault = {{"path", path}, {"times", -1}};
+      if (c.fault == kTimeOut) fault.update({{"kind", "delay"}, {"delay", 1.0}});
+      if (c.fault == kStatus500) fault.update({{"kind", "status"}, {"status", 500}, {"body", "broken"}});
+      if (c.fault == kStatus304) fault.update({{"kind", "status"}, {"status", 304}, {"body", "not modified"}});
+      if (c.fault == kDropped) fault.update({{"kind", "drop"}});
+      if (c.fault != kNone) {
+        ASSERT_TRUE(server->Fault(fault));
+      }
+      bool done = false;
+      int results = 0;
+      if (post) {
+        net->StartTask(Then(HVNetworkCore::httpSimplePost(net->BuildURL(path), MakeForm({{"subject", "s"}})), &done));
+      } else {
+        HVNetworkCore::TextCallback got = [&](const std::string&) { ++results; };
+        net->StartTask(Then(HVNetworkCore::httpSimpleGet(net->BuildURL(path), got), &done));
+      }
+      ASSERT_TRUE(gametest::RunFramesUntil([&] { return done; }));
+      // A delayed answer is logged once the server has slept.
+      (void)gametest::RunFramesUntil([&] { return static_cast<int>(server->Log(path).size()) >= c.attempts; }, 3);
+      const auto log = server->Log(path);
+      if (c.fault == kDropped) {
+        EXPECT_GE(log.size(), 1u);
+        EXPECT_LE(log.size(), 2u);
+      } else {
+        EXPECT_EQ(static_cast<int>(log.size()), c.attempts);
+      }
+      if (post) {
+        std::vector<std::string> ids;
+        for (const auto& e : log) {
+          const auto id = FieldValues(e, "attemptID");
+          ids.push_back(id.empty() ? "unread" : id.back());
+        }
+        // A fault answered before the server read the form leaves it unread.
+        const std::string first = c.fault == kNone ? "0" : "unread";
+        const std::vector<std::string> expected = c.fault == kTimeOut
+                                                      ? std::vector<std::string>{"0", "1", "2", "3", "4"}
+                                                      : std::vector<std::string>(ids.size(), first);
+        EXPECT_EQ(ids, expected);
+        EXPECT_FALSE(HVNetworkCore::pendingRequest2);
+      } else {
+        EXPECT_EQ(results, c.result ? 1 : 0);
+      }
+    }
+  }
+}
+
 TEST(TransportTls, AnUnknownCertificateIsRefusedAtOnce) {
   gametest::GameServer tls({.tls = true, .extraArgs = {}});
   ASSERT_TRUE(tls.Running());

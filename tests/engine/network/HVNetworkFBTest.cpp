@@ -55,6 +55,33 @@ TEST_F(NetworkFBTest, SdkLoginOutcomes) {
   }
 }
 
+TEST_F(NetworkFBTest, ATokenPostCutShortByASceneSwitchLeavesTheNextPostsFlag) {
+  TestNetwork* net = StartNetwork();
+  ASSERT_TRUE(RunUntil(&LoggedIn));
+  ASSERT_TRUE(RunUntil([&] { return !net->IsInitializing(); }));
+  ASSERT_TRUE(server->Fault({{"kind", "delay"}, {"delay", 1.5}, {"path", "a/link_facebook.php"}, {"times", 1}}));
+  ASSERT_TRUE(server->Fault({{"kind", "delay"}, {"delay", 1.5}, {"path", "a/enter_weekly_race.php"}, {"times", 1}}));
+  net->FBLogin(false, nullptr);
+  social->RespondLogin(0, {}, "fb-user-9");
+  ASSERT_TRUE(RunUntil([] { return HVNetworkCore::pendingRequest; }));
+  // The next scene's component: its first post takes the flag while the token post still waits.
+  TestNetwork* next = StartNetwork();
+  ASSERT_TRUE(RunUntil([&] { return !next->IsInitializing(); }));
+  bool done = false;
+  auto post = [](TestNetwork* n, bool* flag) -> platform::Task {
+    co_await n->TalkToServer<httpGenericData>("a/enter_weekly_race.php", std::make_shared<platform::Form>(), "",
+                                              nullptr, nullptr, nullptr, nullptr, 0);
+    *flag = true;
+  };
+  next->StartTask(post(next, &done));
+  ASSERT_TRUE(RunUntil([] { return HVNetworkCore::pendingRequest; }));
+  platform::Engine::Destroy(&net->GetGameObject());  // the old scene goes, its token post with it
+  Step(0);
+  EXPECT_TRUE(HVNetworkCore::pendingRequest) << "the newer post still holds the flag";
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_FALSE(HVNetworkCore::pendingRequest);
+}
+
 TEST_F(NetworkFBTest, LogoutUnlinksAndAccountResetMakesANewPlayer) {
   TestNetwork* net = StartNetwork();
   ASSERT_TRUE(RunUntil(&LoggedIn));

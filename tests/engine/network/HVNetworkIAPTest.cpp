@@ -1,4 +1,8 @@
 // Purchases through the fake store and the local game server.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +134,48 @@ TEST_F(NetworkIAPTest, FailedReceiptPostKeepsThePurchasePendingUntilTheStoreDeli
   EXPECT_FALSE(Pending(kPack));
   EXPECT_EQ(store->confirmed, 1);
   EXPECT_EQ(Purchases()[0].value("state", ""), "credited");
+}
+
+TEST_F(NetworkIAPTest, AReceiptLostInOneRunIsSentAndConfirmedInTheNext) {
+  std::string pattern = ::testing::TempDir() + "hviapXXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  const std::filesystem::path folder = pattern;
+  platform::SetAppDataFolder(folder);
+  TestNetwork* net = LoggedInWithStore();
+  ASSERT_TRUE(server->Fault({{"kind", "drop"}, {"path", "a/add_purchase_google_receipt.php"}, {"times", -1}}));
+  net->StartTask(net->Purchase(kPack, "SHOP"));
+  ASSERT_TRUE(RunUntil([&] { return !outcome.failures.empty(); }));
+  EXPECT_EQ(outcome.failures[0].second, "ERROR TALKING TO SERVER");
+  ASSERT_TRUE(Pending(kPack));
+  EXPECT_TRUE(std::filesystem::exists(folder / platform::FakeStore::kUnconfirmedFile));
+
+  // The next run: a new process keeps only the preferences and the store's files.
+  auto prefs = std::move(HVPlayerPrefs::instance);
+  ResetAll();
+  HVPlayerPrefs::instance = std::move(prefs);
+  HVNetworkSettings settings;
+  settings.baseURL = server->BaseURL();
+  HVNetworkCore::ApplySettings(settings);
+  screens = Screens{};
+  screens.Install();
+  store = &platform::FakeStore::Install();
+  for (const char* id : {"coins_10000", "coins_60000", "coins_150000"})
+    store->catalogue[id] = {"$1.99", std::string("Pack ") + id, id, "USD", true};
+  ASSERT_TRUE(server->Control("fault/clear"));
+  outcome = Outcome{};
+  outcome.Wire();
+  StartNetwork();
+  ASSERT_TRUE(RunUntil([&] { return outcome.successes == 1; })) << "the store delivered it again";
+  ASSERT_TRUE(RunUntil([] { return HVSharedData::playerBalance.Value() == 60000; }));
+  EXPECT_FALSE(Pending(kPack));
+  EXPECT_EQ(store->confirmed, 1);
+  EXPECT_TRUE(store->unconfirmed.empty());
+  EXPECT_EQ(Purchases()[0].value("state", ""), "credited");
+  EXPECT_TRUE(outcome.failures.empty());
+
+  platform::SetAppDataFolder({});
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 TEST_F(NetworkIAPTest, PurchaseRefusedBeforeTheStore) {

@@ -12,11 +12,9 @@ namespace {
 const std::string kKey(64, 'a');
 
 TEST(HVNetworkSettings, ShippedConfigLoads) {
-  const char* source = std::getenv("HV_SOURCE_DIR");
-  ASSERT_NE(source, nullptr) << "run through ctest, which sets HV_SOURCE_DIR";
   HVNetworkSettings s;
   std::string error;
-  ASSERT_TRUE(s.LoadFile(std::string(source) + "/data/config.json", error)) << error;
+  ASSERT_TRUE(s.LoadFile(std::string(HV_SOURCE_DIR) + "/data/config.json", error)) << error;
   EXPECT_EQ(s.slotsID, "207");
   EXPECT_EQ(s.Problem(), "");
 }
@@ -60,6 +58,33 @@ TEST(HVNetworkSettings, LoadText) {
       EXPECT_EQ(s.appID, before.appID);
     }
     EXPECT_EQ(error.find("AAAA"), std::string::npos) << "the key is never repeated";
+  }
+}
+
+TEST(HVNetworkSettings, AnswerSizeLimitIsAWholeNumberInItsRange) {
+  const struct {
+    std::string value;
+    bool ok;
+    std::size_t bytes;
+  } cases[] = {
+      {"1024", true, 1024},
+      {"1073741824", true, 1073741824},
+      {"1023", false, 0},
+      {"1073741825", false, 0},
+      {"18446744073709551615", false, 0},
+      {"-4096", false, 0},
+      {"4096.5", false, 0},
+      {"\"4096\"", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    HVNetworkSettings s;
+    std::string error;
+    ASSERT_EQ(s.LoadText(R"({"maxAnswerBytes":)" + c.value + "}", error), c.ok) << error;
+    EXPECT_EQ(s.maxAnswerBytes, c.ok ? c.bytes : HVNetworkSettings{}.maxAnswerBytes);
+    if (!c.ok) {
+      EXPECT_NE(error.find("maxAnswerBytes"), std::string::npos) << error;
+    }
   }
 }
 

@@ -151,7 +151,9 @@ TEST_F(ReelsetTest, GameplayDrivenSpinLandsOnTheStopText) {
     for (int i = 0; i < 1000 && !passed(); ++i) Step();
     ASSERT_TRUE(passed());
     reelset->ApplyReelIDs();
+    const std::size_t mark = handler->events.size();
     reelset->ResetOffset();
+    EXPECT_EQ(handler->events.size(), mark) << "snapping back crosses no cell";
     std::vector<std::string> stops;
     for (std::string_view rest = c.stops;;) {
       const std::size_t comma = rest.find(',');
@@ -162,6 +164,10 @@ TEST_F(ReelsetTest, GameplayDrivenSpinLandsOnTheStopText) {
     for (int r = 0; r < 5; ++r)
       reelset->SetReelStartSymbol(r, reelset->TargetStartup(r) - std::stoi(stops[static_cast<std::size_t>(r)]), true);
     reelset->currentSpinStops = reelset->nextSpinStops;
+    EXPECT_EQ(
+        std::vector<std::string>(handler->events.begin() + static_cast<std::ptrdiff_t>(mark), handler->events.end()),
+        (std::vector<std::string>{"startup 0", "startup 1", "startup 2", "startup 3", "startup 4"}))
+        << "placing the stops: one startup change per reel";
 
     ASSERT_TRUE(RunToSpinEnd());
     for (int i = 0; i < 50; ++i) Step();  // nothing more comes after the end
@@ -230,7 +236,7 @@ TEST_F(ReelsetTest, NormalizeSpinWithAdjustedStartKeepsWholeLandings) {
 TEST_F(ReelsetTest, StopResetOffsetAndAdjustedSpinKeepTheLandingIndex) {
   ASSERT_TRUE(Build());
   reelset->SetReelHeight(0, 60, true);
-  enum Op { kStop, kResetAll, kResetOne, kSpinAdjusted };
+  enum Op { kStop, kSpinAdjusted };
   const struct {
     Op op;
     float spin, offset;
@@ -241,11 +247,6 @@ TEST_F(ReelsetTest, StopResetOffsetAndAdjustedSpinKeepTheLandingIndex) {
       {kStop, 40.35f, 0.65f, SpinState_Spin, 4, 0, SpinState_Spin},
       {kStop, 40, 0, SpinState_Spin, 3, 0, SpinState_Spin},
       {kStop, 3.35f, 0.65f, SpinState_Spin, 3.35f, 0.65f, SpinState_Spin},  // too close: left alone
-      {kResetAll, 87.65f, 0.35f, SpinState_Spin, 87, 0, SpinState_Spin},
-      {kResetAll, 87, 0, SpinState_Spin, 87, 0, SpinState_Spin},
-      {kResetAll, 0.5f, 0.35f, SpinState_Bounce, 0, 0, SpinState_BounceBack},  // at rest
-      {kResetAll, 0.6f, 0.4f, SpinState_Spin, 0, 0, SpinState_BounceBack},
-      {kResetOne, 12.5f, 0.5f, SpinState_Spin, 12, 0, SpinState_Spin},
       {kSpinAdjusted, 12.5f, 0.5f, SpinState_Spin, 17.5f, 0.5f, SpinState_Spin},
   };
   for (const auto& c : cases) {
@@ -256,12 +257,6 @@ TEST_F(ReelsetTest, StopResetOffsetAndAdjustedSpinKeepTheLandingIndex) {
     switch (c.op) {
       case kStop:
         EXPECT_EQ(reelset->Stop(0), c.spinAfter != c.spin);
-        break;
-      case kResetAll:
-        reelset->ResetOffset();
-        break;
-      case kResetOne:
-        reelset->ResetOffset(0);
         break;
       case kSpinAdjusted:
         reelset->Spin(0, 5, false, true);
@@ -278,11 +273,55 @@ TEST_F(ReelsetTest, StopResetOffsetAndAdjustedSpinKeepTheLandingIndex) {
   }
 }
 
+TEST_F(ReelsetTest, ResetOffsetSnapsBackOntoTheCellAtStartup) {
+  ASSERT_TRUE(Build());
+  reelset->SetReelHeight(0, 60, true);
+  const struct {
+    bool oneReel;  // ResetOffset(0) instead of ResetOffset()
+    float spin, offset;
+    eSpinState state;
+    float spinAfter;
+    eSpinState stateAfter;
+  } cases[] = {
+      {false, 87.65f, 0.35f, SpinState_Spin, 87, SpinState_Spin},
+      {false, 87, 0, SpinState_Spin, 87, SpinState_Spin},
+      {false, 0.5f, 0.35f, SpinState_Bounce, 0, SpinState_BounceBack},  // at rest
+      {false, 0.6f, 0.4f, SpinState_Spin, 0, SpinState_BounceBack},
+      {true, 12.5f, 0.5f, SpinState_Spin, 12, SpinState_Spin},
+      {true, 0.3f, 0.2f, SpinState_Bounce, 0, SpinState_Bounce},  // one reel keeps its state
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.oneReel << " spin " << c.spin << " offset " << c.offset);
+    Place(0, 40, c.spin, c.offset, c.state);
+    handler->events.clear();
+    if (c.oneReel)
+      reelset->ResetOffset(0);
+    else
+      reelset->ResetOffset();
+    EXPECT_EQ(reelset->GetReelStartSymbol(0), 40);
+    EXPECT_EQ(reelset->GetRemainingSpin(0), c.spinAfter);
+    EXPECT_EQ(reelset->GetReelOffset(0), 0);
+    EXPECT_EQ(reelset->GetSpinState(0), c.stateAfter);
+    EXPECT_TRUE(handler->events.empty());
+    // Whole cells from the cell at startup: between two cells the landing moves one cell on.
+    const int landing = c.stateAfter == SpinState_Spin ? (40 - static_cast<int>(c.spinAfter) + 60) % 60 : 40;
+    EXPECT_EQ(reelset->TargetStartup(0), landing);
+  }
+}
+
 TEST_F(ReelsetTest, StopShortensOncePerSpinAndUnadjustedSpinMovesTheLanding) {
   ASSERT_TRUE(Build());
-  for (int r = 0; r < 5; ++r) reelset->Spin(r, 100, true, false);
+  std::vector<int> targets;
+  for (int r = 0; r < 5; ++r) {
+    reelset->Spin(r, 100, true, false);
+    targets.push_back(reelset->TargetStartup(r));
+  }
   EXPECT_TRUE(reelset->Stop());
   EXPECT_FALSE(reelset->canRespin);
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(reelset->GetRemainingSpin(r), 3) << "every reel shows only its last window, reel " << r;
+    EXPECT_EQ(reelset->TargetStartup(r), targets[static_cast<std::size_t>(r)]) << "reel " << r;
+  }
   EXPECT_FALSE(reelset->Stop());
   const int target = reelset->TargetStartup(1);
   reelset->Spin(1, 5, false, false);
@@ -410,38 +449,56 @@ TEST_F(ReelsetTest, SynchronizeWithAnotherReelsetCopiesMotionOnly) {
   EXPECT_EQ(reelset->GetReelStartSymbol(2), startup);
 }
 
-/// FNV-1a over every reel's startup, spin, offset and state.
-std::uint64_t MotionHash(const Reelset& r) {
-  std::uint64_t h = 0x14650fb0739d0383ull;
-  auto mix = [&](const void* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      h ^= static_cast<const unsigned char*>(p)[i];
-      h *= 1099511628211ull;
-    }
-  };
-  for (const ReelData& reel : r.reels) {
-    mix(&reel.startup, sizeof reel.startup);
-    mix(&reel.spin, sizeof reel.spin);
-    mix(&reel.offset, sizeof reel.offset);
-    const int state = reel.spinState;
-    mix(&state, sizeof state);
-  }
-  return h;
-}
+/// One reel moved by the motion rules, written out on their own: the oracle
+/// the reelset's motion is held against step by step.
+struct MotionOracle {
+  int startup = 0, length = 1;
+  float spin = 0, offset = 0;
+  eSpinState state = SpinState_Spin;
+  std::vector<std::string> hooks;
 
-TEST_F(ReelsetTest, MotionAfterFixedStepsMatchesItsGoldenHash) {
+  void Step(float spinSpeed, float backSpeed, int id) {
+    if (std::fabs(spin) < 0.001f) return;
+    const float speed = state == SpinState_BounceBack ? backSpeed : spinSpeed;
+    const float step = std::min(speed, spin);
+    spin -= step;
+    const float p = state == SpinState_BounceBack ? offset - step : offset + step;
+    int whole = static_cast<int>(std::trunc(p));
+    offset = p - static_cast<float>(whole);
+    if (std::fabs(1 - offset) < 0.001f) {
+      offset = 0;
+      ++whole;
+    } else if (std::fabs(offset) < 0.001f) {
+      offset = 0;
+    }
+    if (offset == 0) spin = std::nearbyint(spin);
+    startup = ((startup - whole) % length + length) % length;
+    if (whole != 0) hooks.push_back("startup " + std::to_string(id));
+    if (std::fabs(spin) >= 0.001f) return;
+    if (state == SpinState_Spin) {
+      state = SpinState_Bounce;
+      spin = 0.5f;
+      hooks.push_back("land " + std::to_string(id));
+    } else if (state == SpinState_Bounce) {
+      state = SpinState_BounceBack;
+      spin = 0.5f;
+    } else {
+      spin = 0;
+      hooks.push_back("end " + std::to_string(id));
+    }
+  }
+};
+
+TEST_F(ReelsetTest, MotionFollowsTheRulesStepByStepAndRestsOnTheStops) {
   const struct {
     float speed, bounce;
-    int steps;
     const char* stops;
-    std::uint64_t hash;
   } cases[] = {
-      {0.35f, 0.2f, 37, "1,2,3,4,5", 0xe69330c2f0429861ull},  {0.35f, 0.2f, 400, "9,8,7,6,5", 0x205b7a6331aab224ull},
-      {0.5f, 0.25f, 113, "0,3,6,9,2", 0x97531c33fc96dbafull}, {0.73f, 0.11f, 251, "5,5,5,5,5", 0x15f83e767b0bbf64ull},
-      {1.0f, 0.5f, 80, "2,4,6,8,0", 0x3ec540a9c0565a29ull},
+      {0.35f, 0.2f, "1,2,3,4,5"},  {0.35f, 0.11f, "9,8,7,6,5"}, {0.5f, 0.25f, "0,3,6,9,2"},
+      {0.73f, 0.11f, "5,5,5,5,5"}, {1.0f, 0.5f, "2,4,6,8,0"},   {0.35f, 0.35f, "7,0,7,0,7"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.speed << " " << c.steps << " " << c.stops);
+    SCOPED_TRACE(::testing::Message() << c.speed << " " << c.bounce << " " << c.stops);
     SetUp();
     ASSERT_TRUE(Build([&](platform::Json& scene) {
       Fields(scene, "Reelset")["spinSpeed"] = c.speed;
@@ -454,9 +511,70 @@ TEST_F(ReelsetTest, MotionAfterFixedStepsMatchesItsGoldenHash) {
     reelset->ResetOffset();
     for (int r = 0; r < 5; ++r)
       reelset->SetReelStartSymbol(r, reelset->TargetStartup(r) - (c.stops[2 * r] - '0'), true);
-    for (int i = 0; i < c.steps; ++i) Step();
-    EXPECT_EQ(MotionHash(*reelset), c.hash) << std::hex << MotionHash(*reelset);
+    std::vector<MotionOracle> oracle(5);
+    for (int r = 0; r < 5; ++r) {
+      const ReelData& reel = reelset->reels[static_cast<std::size_t>(r)];
+      oracle[static_cast<std::size_t>(r)] = {reel.startup, reel.Height(), reel.spin, reel.offset, reel.spinState, {}};
+    }
+    handler->events.clear();
+    bool ended = false;
+    for (int steps = 0; steps < 2000 && !ended; ++steps) {
+      Step();
+      std::vector<std::string> expected;
+      for (int r = 0; r < 5; ++r) {
+        MotionOracle& o = oracle[static_cast<std::size_t>(r)];
+        o.Step(c.speed, c.bounce, r);
+        expected.insert(expected.end(), o.hooks.begin(), o.hooks.end());
+        o.hooks.clear();
+        ASSERT_EQ(reelset->GetReelStartSymbol(r), o.startup) << "reel " << r << " step " << steps;
+        ASSERT_NEAR(reelset->GetRemainingSpin(r), o.spin, 1e-4) << "reel " << r << " step " << steps;
+        ASSERT_NEAR(reelset->GetReelOffset(r), o.offset, 1e-4) << "reel " << r << " step " << steps;
+        ASSERT_EQ(reelset->GetSpinState(r), o.state) << "reel " << r << " step " << steps;
+      }
+      const bool moving = std::any_of(oracle.begin(), oracle.end(), [](const MotionOracle& o) { return o.spin != 0; });
+      if (!moving) {
+        expected.push_back("spinend");
+        ended = true;
+      }
+      std::vector<std::string> seen = handler->events;
+      handler->events.clear();
+      ASSERT_EQ(seen, expected) << "step " << steps;
+    }
+    EXPECT_TRUE(ended);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(reelset->GetReelStartSymbol(r), c.stops[2 * r] - '0') << "reel " << r;
+    EXPECT_FALSE(reelset->Spinning());
   }
+}
+
+TEST_F(ReelsetTest, SpinWithResetStartsFreshAndLightsEveryCell) {
+  ASSERT_TRUE(Build());
+  symbols->GetSymbolData("T")->spinAnimated = true;
+  HVPlayerPrefs::SetString("reel1", "A,T,T,B,C,D");
+  reelset->reelIDs = "1";
+  reelset->ApplyReelIDs();
+  reelset->ResetSymbols(reelset->reels[0], 5);  // an empty cell
+  for (ReelSymbol& cell : reelset->reels[0].symbols) {
+    cell.fullBright = false;
+    cell.loopAnimation = false;
+    cell.frameID = 3;
+    cell.animated = true;
+  }
+  Place(0, 2, 0, 0.4f, SpinState_BounceBack);
+  reelset->Spin(0, 5, true, false);
+  EXPECT_EQ(reelset->GetReelOffset(0), 0) << "the old offset is gone";
+  EXPECT_EQ(reelset->GetRemainingSpin(0), 5);
+  EXPECT_EQ(reelset->GetSpinState(0), SpinState_Spin);
+  EXPECT_EQ(reelset->TargetStartup(0), 3);                                      // 2 - 5 on a strip of 6
+  const std::vector<bool> animated = {false, true, true, false, false, false};  // T's two cells; the empty cell is not
+  for (std::size_t i = 0; i < 6; ++i) {
+    const ReelSymbol& cell = reelset->reels[0].symbols[i];
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(cell.fullBright);
+    EXPECT_TRUE(cell.loopAnimation);
+    EXPECT_EQ(cell.frameID, 0);
+    EXPECT_EQ(cell.animated, animated[i]);
+  }
+  EXPECT_EQ(handler->events, std::vector<std::string>{"start 0"});
 }
 
 }  // namespace
@@ -488,9 +606,9 @@ TEST_F(ReelsetStripTest, StripTextsBuildTheStrips) {
   } cases[] = {
       {"A,B,T,T,E", "ABTtE", 0}, {"A,X,B,T,T,E", "ABTtE", 1},  // an unknown entry is passed over
       {"A,T,X,B", "ATt", 1},                                   // ... also in a continuation: nothing past the strip
-      {"T,T,T", "Tt-", 0},                                     // a head without room for its rows stays out
-      {"X,Y,", "", 3},                                         // nothing known: the reel keeps its strip
-      {"A, B", "A", 1},                                        // entries are compared exactly
+      {"T,T,T", "ttT", 0},                         // a head at the end wraps its continuation over the start
+      {"A,B,T", "tBT", 0},       {"X,Y,", "", 3},  // nothing known: the reel keeps its strip
+      {"A, B", "A", 1},                            // entries are compared exactly
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -544,10 +662,17 @@ TEST_F(ReelsetStripTest, MergeWritesOverTheStripsAndLeavesOnAnUnknownName) {
   EXPECT_EQ(Strip(0), "ABTtCDEABC") << "length and start kept";
   EXPECT_EQ(reelset->GetReelStartSymbol(0), 4);
   EXPECT_EQ(Strip(1).substr(0, 2), "EE");
-  EXPECT_TRUE(log.Contains("Incorrect symbol name Q"));
+  EXPECT_TRUE(log.Contains("Incorrect symbol name \"Q\""));
   EXPECT_FALSE(HVSharedData::TargetGameShortName.has_value());
   EXPECT_EQ(lobbies, 1);
   EXPECT_NE(Strip(2).substr(0, 2), "EE") << "reels after the unknown name are not merged";
+}
+
+TEST_F(ReelsetStripTest, MergeWrapsATallHeadAtTheStripsEnd) {
+  ASSERT_TRUE(Build());
+  HVPlayerPrefs::SetString("reel1", "A,B,C,D,E,A,B,C,D,T,T");
+  reelset->MergeWithReelIDs("1");
+  EXPECT_EQ(Strip(0), "tBCDEABCDT");
 }
 
 TEST_F(ReelsetStripTest, StopTextsPlaceTheReels) {

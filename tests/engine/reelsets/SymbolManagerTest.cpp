@@ -33,6 +33,18 @@ TEST_F(SymbolManagerTest, LookupsByIdAndName) {
   EXPECT_EQ(symbols->GetSymbolID("Z"), 2);
 }
 
+TEST_F(SymbolManagerTest, TheAnimationSoundComesFromTheSceneAndTravelsWithCopies) {
+  ASSERT_TRUE(Build());
+  const SymbolData* scatter = symbols->GetSymbolData("S");
+  ASSERT_NE(scatter, nullptr);
+  ASSERT_TRUE(scatter->animSound);
+  EXPECT_EQ(scatter->animSound->name, "ScatterHit");
+  EXPECT_FLOAT_EQ(scatter->animSound->length, 1.5f);
+  EXPECT_FALSE(symbols->GetSymbolData("A")->animSound) << "none unless the scene gives one";
+  const SymbolData copy = *scatter;
+  EXPECT_EQ(copy.animSound, scatter->animSound);
+}
+
 TEST_F(SymbolManagerTest, CountChangesSizeRecordsAndRefill) {
   ASSERT_TRUE(Build());
   Mark();

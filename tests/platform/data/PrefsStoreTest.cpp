@@ -287,5 +287,67 @@ TEST(SqlitePrefsStore, ValuesNoSettingCanHoldAreSkippedAndKeptInTheFile) {
   EXPECT_EQ(left, "huge,tiny");
 }
 
+/// Another process's connection holding the store's write lock while it lives.
+class LockHolder {
+ public:
+  explicit LockHolder(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &db_) == SQLITE_OK)
+      held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~LockHolder() {
+    if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  bool Held() const { return held_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
+TEST(SqlitePrefsStore, ASaveThatFindsTheLockHeldKeepsItsChangesForTheNextSave) {
+  TempFolder folder;
+  auto s = SqlitePrefsStore::Open(folder.path());
+  ASSERT_TRUE(s);
+  s->SetInt("before", 1);
+  ASSERT_TRUE(s->Save());
+  {
+    LockHolder other(folder.file());
+    ASSERT_TRUE(other.Held());
+    LogCapture log;
+    s->SetString("during", "kept");
+    s->DeleteKey("before");
+    EXPECT_FALSE(s->Save());
+    EXPECT_TRUE(log.Contains("locked by another process; changes kept for the next save")) << log.Text();
+    for (const auto& e : log.Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    EXPECT_EQ(s->GetString("during", std::nullopt), "kept") << "the values stay readable";
+  }
+  s->SetInt("after", 3);
+  EXPECT_TRUE(s->Save());
+  s.reset();
+  auto reopened = SqlitePrefsStore::Open(folder.path());
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->GetString("during", std::nullopt), "kept");
+  EXPECT_FALSE(reopened->HasKey("before"));
+  EXPECT_EQ(reopened->GetInt("after", 0), 3);
+}
+
+TEST(SqlitePrefsStore, ChangesTheLockRefusedAreWrittenWhenTheStoreCloses) {
+  TempFolder folder;
+  auto s = SqlitePrefsStore::Open(folder.path());
+  ASSERT_TRUE(s);
+  {
+    LockHolder other(folder.file());
+    ASSERT_TRUE(other.Held());
+    LogCapture log;
+    s->SetInt("late", 7);
+    EXPECT_FALSE(s->Save());
+  }
+  s.reset();
+  auto reopened = SqlitePrefsStore::Open(folder.path());
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->GetInt("late", 0), 7);
+}
+
 }  // namespace
 }  // namespace platform

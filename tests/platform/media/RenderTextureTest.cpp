@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include <png.h>
 
 using namespace platform;
 
@@ -21,18 +24,49 @@ TEST(RenderTextureTest, ReadsTheActiveRenderTextureBack) {
   EXPECT_FALSE(copy.SetPixels32(std::vector<Color32>(5)));
 }
 
-TEST(RenderTextureTest, EncodesAStandardPngTopRowFirst) {
-  Texture2D t(2, 2);
+/// The picture libpng reads back from a PNG file, top row first; empty when it cannot.
+std::vector<Color32> DecodePng(const std::vector<std::uint8_t>& file, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<Color32> pixels(PNG_IMAGE_SIZE(image) / 4);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return pixels;
+}
+
+TEST(RenderTextureTest, EncodesAStandardRgbaPngTopRowFirst) {
+  Texture2D t(3, 2);
   t.SetPixel(0, 0, {255, 0, 0, 255});
   t.SetPixel(1, 0, {0, 255, 0, 128});
+  t.SetPixel(2, 0, {1, 2, 3, 4});
   t.SetPixel(0, 1, {0, 0, 255, 255});
   t.SetPixel(1, 1, {10, 20, 30, 0});
-  // Made by an independent encoder (zlib level 0) from the same rows.
-  const std::vector<std::uint8_t> expected = {
-      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-      0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00,
-      0x1d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x01, 0x01, 0x12, 0x00, 0xed, 0xff, 0x00, 0x00, 0x00, 0xff, 0xff, 0x0a,
-      0x14, 0x1e, 0x00, 0x00, 0xff, 0x00, 0x00, 0xff, 0x00, 0xff, 0x00, 0x80, 0x30, 0x21, 0x05, 0xb8, 0x55, 0xd3,
-      0x41, 0x76, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-  EXPECT_EQ(t.EncodeToPNG(), expected);
+  const std::vector<std::uint8_t> file = t.EncodeToPNG();
+  ASSERT_GE(file.size(), 33u);
+  const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 8), signature);
+  // IHDR: 3 x 2, 8 bits per sample, colour type 6 (RGBA), no interlace.
+  EXPECT_EQ(std::string(file.begin() + 12, file.begin() + 16), "IHDR");
+  EXPECT_EQ(file[19], 3);
+  EXPECT_EQ(file[23], 2);
+  EXPECT_EQ(file[24], 8);
+  EXPECT_EQ(file[25], 6);
+  EXPECT_EQ(file[28], 0);
+  int w = 0, h = 0;
+  const std::vector<Color32> rows = DecodePng(file, w, h);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  // The file's first row is the texture's top row (y = 1).
+  const std::vector<Color32> expected = {{0, 0, 255, 255}, {10, 20, 30, 0},  {0, 0, 0, 0},
+                                         {255, 0, 0, 255}, {0, 255, 0, 128}, {1, 2, 3, 4}};
+  EXPECT_EQ(rows, expected);
+}
+
+TEST(RenderTextureTest, AnEmptyTextureEncodesToNothing) {
+  EXPECT_TRUE(Texture2D(0, 4).EncodeToPNG().empty());
+  EXPECT_TRUE(Texture2D(4, 0).EncodeToPNG().empty());
 }

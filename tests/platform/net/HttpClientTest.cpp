@@ -196,15 +196,84 @@ TEST_F(HttpClientTest, ConnectToReplacesTheHostLookupButKeepsTheHost) {
   }
 }
 
-TEST_F(HttpClientTest, RedirectsFollowTheWebButNeverIntoLocalFiles) {
-  auto moved = client_.Get(Url("/redirect?to=%2Fstatus%2F200%3Fbody%3Dmoved"));
-  auto toFile = client_.Get(Url("/redirect?to=file%3A%2F%2F" + dir_ + "%2Fblob.bin"));
-  ASSERT_TRUE(PumpUntil(client_, [&] { return moved->IsDone() && toFile->IsDone(); }));
-  EXPECT_EQ(moved->State(), HttpState::Finished) << moved->Error();
-  EXPECT_EQ(moved->Status(), 200);
-  EXPECT_EQ(moved->Body(), "moved");
-  EXPECT_EQ(toFile->State(), HttpState::Error);
-  EXPECT_TRUE(toFile->Body().empty());
+/// The fixture's redirect to `to` with status `code`, `to` percent-encoded.
+std::string RedirectPath(const std::string& to, int code = 302) {
+  Form query;
+  query.Add("code", std::to_string(code));
+  query.Add("to", to);
+  return "/redirect?" + query.Encode();
+}
+
+TEST_F(HttpClientTest, RedirectsStayOnTheirHostAndNeverCarryAPost) {
+  const std::string port = std::to_string(server_->Port());
+  const struct {
+    const char* name;
+    bool post;
+    std::string path;
+    std::string error;  ///< empty: followed to "moved"
+  } cases[] = {
+      {"same host, relative", false, RedirectPath("/status/200?body=moved"), ""},
+      {"same host, absolute, 307", false, RedirectPath("http://127.0.0.1:" + port + "/status/200?body=moved", 307), ""},
+      {"another host name", false, RedirectPath("http://localhost:" + port + "/status/200?body=moved"), "another host"},
+      {"another port", false, RedirectPath("http://127.0.0.1:1/status/200?body=moved"), "another port"},
+      {"a local file", false, RedirectPath("file://" + dir_ + "/blob.bin"), "unusable address"},
+      {"a post, 307 to its own host", true, RedirectPath("/echo", 307), "post is never redirected"},
+      {"a post, 302", true, RedirectPath("/echo"), "post is never redirected"},
+  };
+  Form form;
+  form.Add("pass", "device password");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = c.post ? client_.Post(Url(c.path), form) : client_.Get(Url(c.path));
+    ASSERT_TRUE(PumpUntilDone(client_, *request));
+    if (c.error.empty()) {
+      EXPECT_EQ(request->State(), HttpState::Finished) << request->Error();
+      EXPECT_EQ(request->Status(), 200);
+      EXPECT_EQ(request->Body(), "moved");
+    } else {
+      EXPECT_EQ(request->State(), HttpState::Error);
+      EXPECT_TRUE(Has(request->Error(), c.error)) << request->Error();
+      EXPECT_EQ(request->Status(), 0);
+      EXPECT_TRUE(request->Body().empty());
+    }
+  }
+}
+
+TEST_F(HttpClientTest, ABodyPastItsLimitFailsTheRequest) {
+  const struct {
+    const char* name;
+    std::string path;
+    std::size_t limit;
+    bool fits;
+  } cases[] = {
+      {"announced, within", "/big?size=65536", 65536, true},
+      {"announced, one byte over", "/big?size=65537", 65536, false},
+      {"announced, far over", "/big?size=67108864", 1 << 20, false},
+      {"endless", "/endless", 1 << 20, false},
+      {"no limit", "/big?size=300000", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpOptions options;
+    options.maxBodyBytes = c.limit;
+    auto request = client_.Get(Url(c.path), options);
+    ASSERT_TRUE(PumpUntilDone(client_, *request));
+    if (c.fits) {
+      EXPECT_EQ(request->State(), HttpState::Finished) << request->Error();
+      EXPECT_EQ(request->Body(), std::string(c.path == "/big?size=65536" ? 65536 : 300000, 'x'));
+    } else {
+      EXPECT_EQ(request->State(), HttpState::Error);
+      EXPECT_TRUE(Has(request->Error(), "larger than " + std::to_string(c.limit) + " bytes")) << request->Error();
+      EXPECT_TRUE(request->Body().empty());
+    }
+  }
+}
+
+TEST_F(HttpClientTest, TakeBodyHandsTheBodyOver) {
+  auto request = client_.Get(Url("/status/200?body=taken"));
+  ASSERT_TRUE(PumpUntilDone(client_, *request));
+  EXPECT_EQ(request->TakeBody(), "taken");
+  EXPECT_TRUE(request->Body().empty());
 }
 
 TEST_F(HttpClientTest, DownloadsOverHttpAndFromFileUrls) {
@@ -410,6 +479,16 @@ TEST_F(HttpsTest, TrustedCertificateLetsGetsAndPostsThrough) {
   EXPECT_EQ(get->Body(), "secure");
   EXPECT_EQ(post->State(), HttpState::Finished) << post->Error();
   EXPECT_EQ(post->Body(), "k\tv w\n");
+}
+
+TEST_F(HttpsTest, ARedirectNeverLeavesHttps) {
+  client_.SetCaFile(cert_);
+  const std::string plain = "http://127.0.0.1:" + std::to_string(server_->Port()) + "/status/200?body=clear";
+  auto request = client_.Get(Url("127.0.0.1", RedirectPath(plain)));
+  ASSERT_TRUE(PumpUntilDone(client_, *request));
+  EXPECT_EQ(request->State(), HttpState::Error);
+  EXPECT_TRUE(Has(request->Error(), "from https to http")) << request->Error();
+  EXPECT_TRUE(request->Body().empty());
 }
 
 TEST_F(HttpsTest, RefusalsAreTlsFailures) {

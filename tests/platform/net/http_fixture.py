@@ -11,7 +11,10 @@ Listens on 127.0.0.1 at an ephemeral port and prints the port on stdout.
   /drop                       closes the connection without an answer
   /truncate                   promises 1000 bytes, sends 10, closes
   /stall                      sends 500 of 1000 bytes, the rest 300 ms later
-  /redirect?to=<url>          answers 302 to <url>
+  /redirect?to=<url>&code=<c> answers <c> (302 by default) to <url>
+  /big?size=<n>               answers <n> bytes, their length announced
+  /endless                    streams bytes without a length until the
+                              client goes (at most 1 GB)
   /files/<name>               serves a file of the --files folder
 The server exits when its stdin reaches end of file, so it never outlives
 the test that started it, even one that crashed.
@@ -49,6 +52,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if code not in (204, 304):
             self.wfile.write(body)
+
+    def stream(self, size, announce):
+        self.send_response(200)
+        if announce:
+            self.send_header("Content-Length", str(size))
+        else:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        self.end_headers()
+        chunk = b"x" * 65536
+        try:
+            while size > 0:
+                self.wfile.write(chunk[:size])
+                size -= len(chunk)
+        except OSError:
+            self.close_connection = True  # the client stopped reading
 
     def route(self, body):
         url = urllib.parse.urlsplit(self.path)
@@ -91,7 +110,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(0.3)
             self.wfile.write(b"b" * 500)
         elif name == "redirect":
-            self.answer(302, b"", [("Location", query.get("to", "/"))])
+            self.answer(int(query.get("code", "302")), b"", [("Location", query.get("to", "/"))])
+        elif name == "big":
+            self.stream(int(query.get("size", "0")), announce=True)
+        elif name == "endless":
+            self.stream(1 << 30, announce=False)
         elif name == "files" and self.files:
             root = os.path.realpath(self.files)
             path = os.path.realpath(os.path.join(root, urllib.parse.unquote(rest)))

@@ -1,6 +1,8 @@
 #include "platform/scene/BundleCache.h"
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,35 @@ TEST_F(BundleCacheTest, DamagedOrHalfWrittenFilesNeverCount) {
   EXPECT_EQ(FilesUnder(BundleCache::Folder()), std::vector<fs::path>{entry});
   EXPECT_EQ(BundleCache::CachedVersions("common.bundle"), std::vector<Hash128>{kV1});
   EXPECT_EQ(BundleCache::Read(url, kV1), "the whole bundle");
+}
+
+/// Bytes this process has read through read(2) so far; nullopt without /proc.
+std::optional<long long> BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return std::nullopt;
+}
+
+TEST_F(BundleCacheTest, AFileLongerThanItsHeaderNamesIsRefusedUnread) {
+  const std::string url = "http://h/tiny.bundle";
+  ASSERT_TRUE(BundleCache::Store(url, kV1, "tiny!"));
+  const auto files = FilesUnder(BundleCache::Folder());
+  ASSERT_EQ(files.size(), 1u);
+  // 64 MB past the five bytes the header names, sparse so the disk holds nothing of it.
+  constexpr std::uintmax_t kTail = 64u << 20;
+  fs::resize_file(files[0], fs::file_size(files[0]) + kTail);
+  const auto before = BytesRead();
+  if (!before) GTEST_SKIP() << "no /proc/self/io to count the bytes read";
+  LogCapture log;
+  EXPECT_EQ(BundleCache::Read(url, kV1), std::nullopt);
+  const auto after = BytesRead();
+  ASSERT_TRUE(after);
+  EXPECT_LT(*after - *before, 1 << 20) << "read only the header";
+  EXPECT_TRUE(log.Contains("damaged"));
+  EXPECT_FALSE(BundleCache::IsCached(url, kV1));
 }
 
 TEST_F(BundleCacheTest, NoUrlReachesOutsideTheFolder) {

@@ -21,10 +21,7 @@
 
 namespace bundletest {
 
-inline std::string SourceDir() {
-  const char* dir = std::getenv("HV_SOURCE_DIR");
-  return dir ? dir : ".";
-}
+inline std::string SourceDir() { return HV_SOURCE_DIR; }
 
 /// A fresh folder under the test temp dir, removed with the object.
 class TempDir {

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/PrefsStore.h"
 
 using namespace platform;
 
@@ -184,6 +191,86 @@ TEST_F(StoreTest, UnconfirmedPurchaseIsDeliveredAgainAtTheNextInitialisation) {
   Recorder third;
   Init(third);
   EXPECT_EQ(third.heard, std::vector<std::string>{"initialized"});
+}
+
+/// An app data folder of its own while it lives.
+class DataFolder {
+ public:
+  DataFolder() {
+    std::string pattern = ::testing::TempDir() + "hvstoreXXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+    SetAppDataFolder(path_);
+  }
+  ~DataFolder() {
+    SetAppDataFolder({});
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::filesystem::path File() const { return path_ / FakeStore::kUnconfirmedFile; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(StoreTest, UnconfirmedPurchasesOutliveTheStoreInTheAppDataFolder) {
+  DataFolder folder;
+  Recorder first;
+  Init(first);
+  first.controller->InitiatePurchase("coins_1", "key-1");
+  first.controller->InitiatePurchase("coins_2", "key-2");
+  Engine::Tick(0.02);
+  ASSERT_EQ(first.delivered.size(), 2u);
+  first.controller->ConfirmPendingPurchase(first.delivered[1]);
+  Store::Current().RemoveListener(&first);
+
+  // The next run: a new store, whose first initialisation delivers what the last one left open.
+  store = &FakeStore::Install();
+  store->catalogue["coins_1"] = {"$0.99", "Bag of coins", "Coins", "USD", true};
+  store->catalogue["coins_2"] = {"2,99 €", "Chest", "Chest", "EUR", true};
+  Recorder second;
+  Init(second);
+  EXPECT_EQ(second.heard, (std::vector<std::string>{"initialized", "process coins_1"}));
+  ASSERT_EQ(second.delivered.size(), 1u);
+  EXPECT_EQ(second.delivered[0].receipt, first.delivered[0].receipt);
+  EXPECT_EQ(second.delivered[0].transactionID, first.delivered[0].transactionID);
+  EXPECT_EQ(second.delivered[0].localizedPriceString, "$0.99");
+
+  // A new purchase gets a transaction of its own, never the open one's.
+  store->outcomes.push_back({FakeStore::Outcome::Kind::Succeed});
+  second.controller->InitiatePurchase("coins_2", "key-3");
+  Engine::Tick(0.02);
+  ASSERT_EQ(second.delivered.size(), 2u);
+  EXPECT_NE(second.delivered[1].transactionID, first.delivered[0].transactionID);
+  EXPECT_NE(second.delivered[1].transactionID, first.delivered[1].transactionID);
+  second.controller->ConfirmPendingPurchase(second.delivered[0]);
+  second.controller->ConfirmPendingPurchase(second.delivered[1]);
+  Store::Current().RemoveListener(&second);
+
+  store = &FakeStore::Install();
+  store->catalogue["coins_1"] = {"$0.99", "Bag of coins", "Coins", "USD", true};
+  Recorder third;
+  Init(third);
+  EXPECT_EQ(third.heard, std::vector<std::string>{"initialized"}) << "confirmed purchases stay confirmed";
+}
+
+TEST_F(StoreTest, ADamagedStoreFileIsLeftAsItIs) {
+  DataFolder folder;
+  const std::string damaged = R"({"next_transaction": 4, "unconfirmed": [{"id": "coins_1"}]})";
+  std::ofstream(folder.File(), std::ios::binary) << damaged;
+  LogCapture log;
+  Recorder r;
+  Init(r);
+  EXPECT_EQ(r.heard, std::vector<std::string>{"initialized"});
+  EXPECT_TRUE(log.Contains("is damaged; left as it is")) << log.Text();
+  r.controller->InitiatePurchase("coins_1", "key-1");
+  Engine::Tick(0.02);
+  EXPECT_EQ(r.heard.back(), "process coins_1") << "purchases go on, kept for this run";
+  EXPECT_EQ(ReadAll(folder.File()), damaged);
 }
 
 TEST_F(StoreTest, HeldPurchaseEndsWhenTheTestSaysAndARemovedListenerHearsNothing) {

@@ -38,6 +38,31 @@ class Faults(ServerTestCase):
                 after = outcome(self.server, "GET", "o/device_salt.php")
                 self.assertEqual(after[:2], ("answer", 200), "a fault of times 1 is used once")
 
+    def test_hostile_bodies_and_redirects(self):
+        self.server.control("fault", {"kind": "redirect", "path": "a/tick.php",
+                                      "location": "http://elsewhere.invalid/steal.php"})
+        conn = self.server.connection()
+        conn.request("GET", "/a/tick.php")
+        answer = conn.getresponse()
+        answer.read()
+        self.assertEqual((answer.status, answer.getheader("Location")), (307, "http://elsewhere.invalid/steal.php"))
+        conn.close()
+
+        for announce in (True, False):
+            with self.subTest(announce=announce):
+                self.server.control("fault", {"kind": "big", "path": "a/tick.php", "size": 200000,
+                                              "announce": announce})
+                conn = self.server.connection()
+                conn.request("GET", "/a/tick.php")
+                answer = conn.getresponse()
+                self.assertEqual(answer.getheader("Content-Length"), "200000" if announce else None)
+                self.assertEqual(answer.read(), b"x" * 200000)
+                conn.close()
+
+        self.server.control("fault", {"kind": "drip", "path": "a/tick.php", "interval": 0.5,
+                                      "body": "0123456789"})
+        self.assertEqual(outcome(self.server, "GET", "a/tick.php", timeout=0.3), ("timeout",))
+
     def test_malformed_answer_does_not_parse(self):
         self.server.control("fault", {"kind": "malformed", "path": "o/server_config.php"})
         body = self.server.request("GET", "o/server_config.php").body
@@ -74,7 +99,9 @@ class Faults(ServerTestCase):
 
     def test_bad_fault_descriptions_are_refused(self):
         for desc in ({"kind": "explode"}, {"kind": "delay"}, {"kind": "status", "status": 42},
-                     {"kind": "drop", "times": 0}, {"kind": "drop", "stage": "during"}):
+                     {"kind": "drop", "times": 0}, {"kind": "drop", "stage": "during"},
+                     {"kind": "redirect"}, {"kind": "redirect", "status": 200, "location": "/x"},
+                     {"kind": "big", "size": 0}, {"kind": "drip", "interval": 0}):
             with self.subTest(desc=desc):
                 answer = self.server.request("POST", "_control/fault", json.dumps(desc))
                 self.assertEqual(answer.status, 400)

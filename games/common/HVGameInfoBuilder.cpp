@@ -1,0 +1,82 @@
+#include "games/common/HVGameInfoBuilder.h"
+
+#include <array>
+
+#include "engine/core/HVSharedData.h"
+#include "engine/network/GameInfo.h"
+
+namespace HVGS {
+
+using HVEngine::Network::GameData;
+using HVEngine::Network::GameInfo;
+
+namespace {
+
+struct Row {
+  std::string_view key;
+  std::string_view scene;
+  bool server;   ///< has a server side: session, URL table, paytable
+  bool chooses;  ///< serves "feature_choose"
+};
+
+// In table order: the reverse lookup by scene name walks the rows this way.
+constexpr std::array<Row, 33> kGames{{
+    {"strawquill_ss", "Strawquill", true, true},
+    {"strawquill_vip", "StrawquillVIP", true, true},
+    {"propwind_2_ss", "Propwind", true, false},
+    {"vexcrank", "Vexcrank", true, false},
+    {"tidewhistle", "Tidewhistle", true, false},
+    {"shellroll_ss", "Shellroll", true, false},
+    {"emberwing", "Emberwing", true, false},
+    {"emberwing_vip", "EmberwingVIP", true, false},
+    {"sandoric_4_ss", "Sandoric4", true, false},
+    {"glimmerpaws", "Glimmerpaws", true, false},
+    {"glimmerpaws_vip", "GlimmerpawsVIP", true, false},
+    {"thornvale", "Thornvale", true, false},
+    {"thornvale_vip", "ThornvaleVIP", true, false},
+    {"hoofbeat_ss", "Hoofbeat", false, false},
+    {"cobbledeep_ss", "Cobbledelve", true, false},
+    {"savannor_deluxe_ss", "SavannorDeluxe", true, false},
+    {"fiddlewort", "Fiddlewort", true, true},
+    {"fiddlewort_vip", "FiddlewortVIP", true, true},
+    {"rosewyn", "Rosewyn", true, false},
+    {"rosewyn_vip", "RosewynVIP", true, false},
+    {"jinglebark_2_ss", "Jinglebark2", true, false},
+    {"zephyrlamp", "Zephyrlamp", true, true},
+    {"zephyrlamp_vip", "ZephyrlampVIP", true, true},
+    {"orbellane_ss", "Orbellane", true, false},
+    {"bambrel_ss", "Bambrel", true, false},
+    {"jubiloo", "Jubiloo", true, false},
+    {"jubiloo_vip", "JubilooVIP", true, false},
+    {"glacimo_ss", "Glacimo", false, false},
+    {"dunewright_2_ss", "Dunewright2", true, false},
+    {"hollyrime", "Hollyrime", true, false},
+    {"nightmarrow", "Nightmarrow", true, false},
+    {"lanternfall", "Lanternfall2", true, false},
+    {"iron_cask", "Ironcask", true, false},
+}};
+
+}  // namespace
+
+std::optional<std::string> HVGameInfoBuilder::GameURL(std::string_view key, bool chooses,
+                                                      std::optional<std::string_view> type) {
+  if (!chooses && type == "feature_choose") return std::nullopt;
+  return GameInfo::ServerPath(key, type);
+}
+
+void HVGameInfoBuilder::Build() {
+  if (GameInfo::Data) return;
+  platform::OrderedMap<GameData> rows;
+  rows["lobby"] = GameData{HVEngine::HVSharedData::LobbyScene, {}, {}, {}};
+  for (const Row& r : kGames) {
+    GameData& row = rows[r.key];
+    row.GameName = std::string(r.scene);
+    if (!r.server) continue;
+    row.GameURLSS = [key = std::string(r.key), chooses = r.chooses](std::optional<std::string_view> type) {
+      return GameURL(key, chooses, type);
+    };
+  }
+  GameInfo::Data = std::move(rows);
+}
+
+}  // namespace HVGS

@@ -1,0 +1,20 @@
+#pragma once
+// The toolkit's button. An inactive button greys out and stops reacting: it
+// switches off the colliders of its object, so taps no longer reach it.
+#include "platform/core/Core.h"
+
+namespace platform {
+
+class Button : public Component {
+  HV_COMPONENT(Button, Component)
+ public:
+  static void Describe(TypeBuilder<Button>& t) { t.Field("isEnabled", &Button::isEnabled_); }
+
+  bool IsEnabled() const { return isEnabled_; }
+  void SetIsEnabled(bool enabled);
+
+ private:
+  bool isEnabled_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+"""The runner's exit code and summary against a local game server with faults:
+non-zero exactly when the run's job failed, with the reason printed.
+
+python3 tests/app/runner_exit_codes.py [--slotclient PATH]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, ROOT)
+from tests.tools.gameserver.support import ServerProcess  # noqa: E402
+
+SLOTCLIENT = os.path.join(ROOT, "build", "test", "app", "slotclient")
+RUN_TIMEOUT = 300  # seconds of real time for one run
+
+
+class RunnerExitCodes(unittest.TestCase):
+    def run_client(self, server, *args):
+        base = "http://%s:%d/" % (server.host, server.port)
+        done = subprocess.run([SLOTCLIENT, "--fast", "--base-url", base, "--server-config-url",
+                               base + "o/server_config.php", *args], capture_output=True, text=True,
+                              timeout=RUN_TIMEOUT)
+        return done.returncode, done.stdout, done.stderr
+
+    def with_server(self, *server_args, faults=(), config=None):
+        server = ServerProcess(*server_args)
+        self.addCleanup(server.stop)
+        for fault in faults:
+            server.control("fault", fault)
+        if config is not None:
+            server.control("config", {"servers": config})
+        return server
+
+    def test_a_plain_run_succeeds_and_reports_its_heartbeat(self):
+        code, out, err = self.run_client(self.with_server())
+        self.assertEqual(code, 0, out + err)
+        self.assertRegex(out, r"heartbeat: [1-9]\d* ticks sent, [1-9]\d* answered")
+        self.assertIn("0 calls restarted after a new login", out)
+
+    def test_a_fail_over_to_the_next_server_is_a_success(self):
+        server = self.with_server(config=["closed"] * 7 + ["self"])
+        code, out, err = self.run_client(server, "--seed", "1")
+        self.assertIn("Null response from server", out, "the run failed over")
+        self.assertEqual(code, 0, out + err)
+
+    def test_a_restart_storm_fails_with_its_reason_and_counts_the_restarts(self):
+        server = self.with_server(faults=[{"kind": "status", "status": 500, "body": "oops", "path": "a/tick.php",
+                                           "times": -1}])
+        code, out, err = self.run_client(server)
+        self.assertEqual(code, 1, out + err)
+        self.assertIn("slotclient: failed: no tick was answered", err)
+        restarts = int(out.split(" calls restarted after a new login")[0].rsplit(" ", 1)[1])
+        # 10 s of game time hold the pauses of 1, 2 and 4 s, not the 8 s after them.
+        self.assertIn(restarts, (3, 4), out)
+
+    def test_a_failed_purchase_fails_the_run(self):
+        server = self.with_server(faults=[{"kind": "status", "status": 400, "body": "bad",
+                                           "path": "a/add_purchase_google.php", "times": -1}])
+        code, out, err = self.run_client(server, "--buy", "coins_10000")
+        self.assertEqual(code, 1, out + err)
+        self.assertIn("slotclient: failed: buying coins_10000 failed: PURCHASE KEY RETRIEVAL FAILED", err)
+
+    def test_a_huge_balance_prints_every_digit(self):
+        code, out, err = self.run_client(self.with_server("--start-balance", "1e308"))
+        self.assertEqual(code, 0, out + err)
+        self.assertIn("balance %.0f coins" % 1e308, out)
+
+    def test_options_out_of_range_are_refused(self):
+        for args in (["--seconds", "1e300"], ["--seed", "1e30"], ["--seed", "-1"]):
+            with self.subTest(args=args):
+                done = subprocess.run([SLOTCLIENT, "--offline", *args], capture_output=True, text=True,
+                                      timeout=RUN_TIMEOUT)
+                self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+                self.assertIn("bad number for " + args[0], done.stderr)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--slotclient", default=SLOTCLIENT)
+    options, rest = parser.parse_known_args()
+    SLOTCLIENT = options.slotclient
+    unittest.main(argv=[sys.argv[0], *rest])
