@@ -7,6 +7,7 @@
 #include "engine/core/HVDeviceID.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedData.h"
+#include "engine/network/GameplayPort.h"
 #include "engine/network/HVGameEvents.h"
 #include "engine/network/PlayerServicesPort.h"
 #include "engine/network/StartupScreensPort.h"
@@ -115,21 +116,9 @@ platform::Task HVNetworkGame::RetrieveUserData() {
 
 platform::Task HVNetworkGame::CustomInit() { co_return; }
 
-platform::Task HVNetworkGame::PostSpinToServerSS(Form, Reelsets::Reelset*, std::function<void(SSSpinResponse)>) {
-  co_return;
-}
+platform::Task HVNetworkGame::PostSpinToServerSS(Form, Reelsets::Reelset*, SpinResult) { co_return; }
 
-platform::Task HVNetworkGame::PostFeatureSpinToServerSS(Form, Reelsets::Reelset*, std::function<void(SSSpinResponse)>) {
-  co_return;
-}
-
-platform::Task HVNetworkGame::GetSpinDataSS(Reelsets::Reelset*, std::vector<int>,
-                                            std::function<void(Reelsets::Reelset*, std::vector<int>)>,
-                                            std::function<void(std::string)>) {
-  co_return;
-}
-
-platform::Task HVNetworkGame::GetAwardsListSS() { co_return; }
+platform::Task HVNetworkGame::PostFeatureSpinToServerSS(Form, Reelsets::Reelset*, SpinResult) { co_return; }
 
 void HVNetworkGame::FixedUpdate() {
   HVNetworkPlayer::FixedUpdate();
@@ -144,7 +133,7 @@ void HVNetworkGame::FixedUpdate() {
 void HVNetworkGame::UpdateBalance(double value) {
   if (online) return;
   double balance = HVSharedData::playerBalance.Value() + value;
-  const double least = minBet ? minBet() : 0;
+  const double least = gameplayPort.MinBet ? gameplayPort.MinBet() : 0;
   if (balance < least) balance += kOfflineTopUp;
   HVSharedData::playerBalance.SetValue(balance);
   HVPlayerPrefs::SetString("balance", platform::FormatNumber(balance));
@@ -192,7 +181,7 @@ void HVNetworkGame::ResetStatics() {
   reloginCount = 0;
   ticksSent = ticksAnswered = 0;
   unirateDialogExists = false;
-  minBet = nullptr;
+  loadLobby = &HVSharedMethods::LoadLobby;
 }
 
 }  // namespace HVEngine::Network

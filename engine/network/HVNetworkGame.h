@@ -5,13 +5,17 @@
 // heartbeat ("a/tick.php" after 3 s without a finished post) and a periodic
 // refresh of the player's data (30 s after start, then 305 s after each);
 // once per fixed step it lets queued server messages and game events show.
-// It also holds the game session's statics and declares the game calls.
+// It also holds the game session's statics and makes the game calls: spin,
+// gamble turn and settlement, awards list, strip fetch, daily wheel. A game's
+// calls find their paths through the game table by the active scene's name.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/HVSharedMethods.h"
 #include "engine/network/HVNetworkPlayer.h"
 #include "engine/network/SSSpinResponse.h"
 #include "engine/network/httpResponse.h"
@@ -54,9 +58,13 @@ class HVNetworkGame : public HVNetworkPlayer {
   static inline int ticksSent = 0;
   static inline int ticksAnswered = 0;
 
-  /// The least bet of the scene's bet selector (coins); empty: 0. The
-  /// gameplay fills it, this level only reads it offline.
-  static inline std::function<double()> minBet;
+  /// Takes the player back to the lobby after a failed game call; a slot so
+  /// tests can watch it without leaving the scene.
+  static inline std::function<void()> loadLobby = &HVSharedMethods::LoadLobby;
+
+  /// The answer of a spin post, or none when the post failed.
+  using SpinResult = std::function<void(std::optional<SSSpinResponse>)>;
+  using SpinSuccess = std::function<void(Reelsets::Reelset*, std::vector<int>)>;
 
   // ---- instance -----------------------------------------------------------------
   /// Heartbeat and refresh may run: true at construction, false at creation,
@@ -72,18 +80,26 @@ class HVNetworkGame : public HVNetworkPlayer {
   // ---- virtual slots of this level, in slot order ----------------------------
   /// First step of the start-up; ends at once here.
   virtual platform::Task CustomInit();
-  /// Game scenes post their spins; ends at once without calling back here.
-  virtual platform::Task PostSpinToServerSS(Form form, Reelsets::Reelset* reelset,
-                                            std::function<void(SSSpinResponse)> result);
-  virtual platform::Task PostFeatureSpinToServerSS(Form form, Reelsets::Reelset* reelset,
-                                                   std::function<void(SSSpinResponse)> result);
+  /// Game scenes post their spins and call result once, with the answer or
+  /// none; here they end at once without calling back.
+  virtual platform::Task PostSpinToServerSS(Form form, Reelsets::Reelset* reelset, SpinResult result);
+  virtual platform::Task PostFeatureSpinToServerSS(Form form, Reelsets::Reelset* reelset, SpinResult result);
   virtual void ProcessSpinResponseSS(Reelsets::Reelset* reelset, const SSSpinResponse& result) {}
   /// Game-event handler of the scene's game; takes nothing here.
   virtual bool AwardHandler(const EventData& evt) { return false; }
-  virtual platform::Task GetSpinDataSS(Reelsets::Reelset* reelset, std::vector<int> startup,
-                                       std::function<void(Reelsets::Reelset*, std::vector<int>)> onSuccess,
-                                       std::function<void(std::string)> onFailure);
+  /// The spin request of one reelset: onSuccess(reelset, startup) once its
+  /// outcome is on it and it may land. A failed spin (no session, no answer,
+  /// stops that do not fit the strips) drops the pending bet and win and
+  /// takes the player back to the lobby; onFailure is called only without a session.
+  virtual platform::Task GetSpinDataSS(Reelsets::Reelset* reelset, std::vector<int> startup, SpinSuccess onSuccess,
+                                       TextCallback onFailure);
+  /// Fills the award list of the game being played.
   virtual platform::Task GetAwardsListSS();
+  /// Null when the processed answer may land on the reelset, else why not; the
+  /// game network base checks the stops against the strips, nothing here.
+  virtual std::optional<std::string> CheckSpinOutcome(Reelsets::Reelset* reelset, const SSSpinResponse& answer) {
+    return std::nullopt;
+  }
   /// Run at the component's start before the start-up task; nothing here.
   virtual void CustomStart() {}
 
@@ -95,6 +111,23 @@ class HVNetworkGame : public HVNetworkPlayer {
   platform::Task Initialize();
   platform::Task NetworkTick();
   platform::Task UserRefresh(bool instantRefresh);
+
+  // ---- game calls --------------------------------------------------------------
+  /// The path of a request type for the game of the active scene; empty when
+  /// the scene has no row or the row does not serve the type.
+  static std::string GetGameURL(std::string_view type);
+  /// One gamble turn on the win open to the gamble (bet in coins).
+  platform::Task GambleWinSS(double bet, std::string type, std::string playerChoice, std::function<void()> onSuccess,
+                             TextCallback onFailure);
+  /// Settles the win open to the gamble; the mark is cleared whatever the answer.
+  platform::Task GambleFinishSS();
+  /// Stores the strips of a comma list of strip ids under "reel" + id, only
+  /// those not stored yet unless force; one fetch at a time per component.
+  platform::Task GetReelsData(std::string ids, bool force, std::function<void()> onSuccess, TextCallback onFailure);
+  platform::Task DailyWheel(std::function<void(DailyWheelResponseData)> onSuccess, std::function<void()> onFailure);
+  platform::Task DailyWheelInfo(std::function<void(DailyWheelResponseData)> onSuccess, std::function<void()> onFailure);
+  /// "###########0.00": no grouping, two decimals, "." whatever the locale.
+  static std::string FormatBet(double coins);
 
   static void ResetSession() { sessionID.reset(); }
   /// Offline bookkeeping: only when the scene is not online.
@@ -114,6 +147,12 @@ class HVNetworkGame : public HVNetworkPlayer {
   void FixedUpdate() override;
 
  private:
+  /// The failed-post path of a spin: pending bet and win dropped, the
+  /// balance shown again, the player back to the lobby.
+  static void FailSpin();
+  platform::Task WheelCall(std::string path, bool complete, std::function<void(DailyWheelResponseData)> onSuccess,
+                           std::function<void()> onFailure);
+
   bool isInitializing_ = true;
 };
 

@@ -49,6 +49,8 @@ struct PlayerServicesPort {
   std::function<void(const std::string& updateURL)> ShowUpdateScreen;
   /// The expired-session dialog; `loginFail` picks its text.
   std::function<void(bool loginFail)> ShowExpiredSession;
+  /// The in-game weekly-race badge (found or opened).
+  std::function<void()> ShowWeeklyRaceGame;
 };
 
 /// The one port of the process; filled at start-up by the modules above.

@@ -3,7 +3,7 @@
 // loader asks of the session.
 #include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedMethods.h"
-#include "engine/network/HVNetworkGame.h"
+#include "engine/network/HVNetwork.h"
 
 namespace HVEngine::Network {
 namespace {
@@ -16,6 +16,19 @@ namespace {
   };
   HVLevelLoader::port.unfinishedFeature = []() -> const platform::OrderedMap<platform::Json>* {
     return HVNetworkGame::unfinishedFeature ? &*HVNetworkGame::unfinishedFeature : nullptr;
+  };
+  HVLevelLoader::port.startGameSession = [](const std::string& gameKey, std::function<void()> onSuccess,
+                                            std::function<void(std::string)> onFailure) -> platform::TaskHandle {
+    HVNetwork* net = HVNetwork::Instance();
+    if (!net) return {};
+    return net->StartTask(net->StartGameSession(gameKey, std::move(onSuccess), std::move(onFailure)),
+                          "StartGameSession");
+  };
+  HVLevelLoader::port.getReelsData = [](const std::string& ids,
+                                        std::function<void(std::string)> onFailure) -> platform::TaskHandle {
+    auto* net = dynamic_cast<HVNetworkGame*>(HVNetworkCore::Current());
+    if (!net) return {};
+    return net->StartTask(net->GetReelsData(ids, true, nullptr, std::move(onFailure)), "GetReelsData");
   };
   return true;
 }();

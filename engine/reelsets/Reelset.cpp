@@ -145,6 +145,21 @@ void Reelset::ApplyReelIDs() {
   PopulateWithOverlays(false);
 }
 
+int Reelset::AppliedReelHeight(int reelID) {
+  if (!ValidReel(reelID)) return 0;
+  const int now = GetReelHeight(reelID);
+  SymbolManager* table = symbols.Get();
+  if (!reelIDs || reelIDs == currentReelIDs || offline || !table) return now;
+  const std::vector<std::string_view> ids = SplitCommas(*reelIDs);
+  if (static_cast<std::size_t>(reelID) >= ids.size()) return now;
+  const std::optional<std::string> text =
+      HVPlayerPrefs::GetString("reel" + std::string(ids[static_cast<std::size_t>(reelID)]));
+  if (!text) return now;
+  int known = 0;
+  for (std::string_view e : SplitCommas(*text)) known += table->GetSymbolID(e) >= 0;
+  return known > 0 ? known : now;
+}
+
 void Reelset::MergeWithReelIDs(std::string_view newReelIDs) {
   if (offline) return;
   SymbolManager* table = symbols.Get();

@@ -62,6 +62,9 @@ class Reelset : public ReelsetPaylines {
 
   /// Gives each reel the stored strip text its entry of `reelIDs` names.
   void ApplyReelIDs();
+  /// The strip length a reel will have once ApplyReelIDs has run: the known
+  /// symbols of the strip text its entry names, else its length now; 0 outside the reels.
+  int AppliedReelHeight(int reelID);
   /// Writes the stored strip texts of a strip id list over the strips, cell by
   /// cell; an unknown symbol name sends the player back to the lobby.
   void MergeWithReelIDs(std::string_view newReelIDs);

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "engine/core/HVSharedData.h"
+#include "engine/gameplay/BaseGameNetwork.h"
+#include "engine/gameplay/FeatureGameNetwork.h"
 #include "engine/network/GameInfo.h"
 
 namespace HVGS {
@@ -56,6 +58,9 @@ constexpr std::array<Row, 33> kGames{{
     {"iron_cask", "Ironcask", true, false},
 }};
 
+/// The server's small test game, which the gameplay's fixture game shares.
+constexpr Row kTestGame{"testslot", "TestSlot", true, false};
+
 }  // namespace
 
 std::optional<std::string> HVGameInfoBuilder::GameURL(std::string_view key, bool chooses,
@@ -68,14 +73,19 @@ void HVGameInfoBuilder::Build() {
   if (GameInfo::Data) return;
   platform::OrderedMap<GameData> rows;
   rows["lobby"] = GameData{HVEngine::HVSharedData::LobbyScene, {}, {}, {}};
-  for (const Row& r : kGames) {
+  auto add = [&rows](const Row& r) {
     GameData& row = rows[r.key];
     row.GameName = std::string(r.scene);
-    if (!r.server) continue;
+    if (!r.server) return;
+    // The game modules with a starter or loader of their own bind it here when they are built.
+    row.GameSessionSS = &HVEngine::Gameplay::BaseGameNetwork::StartGameSessionSS;
+    row.GamePaytableSS = &HVEngine::Gameplay::FeatureGameNetwork::GetPaytableSS;
     row.GameURLSS = [key = std::string(r.key), chooses = r.chooses](std::optional<std::string_view> type) {
       return GameURL(key, chooses, type);
     };
-  }
+  };
+  for (const Row& r : kGames) add(r);
+  add(kTestGame);
   GameInfo::Data = std::move(rows);
 }
 

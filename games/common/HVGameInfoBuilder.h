@@ -2,7 +2,8 @@
 // The game table: the one place that says which games exist. Each row binds
 // a game key to the scene that plays it and to its session starter, URL table
 // and paytable loader; the row "lobby" names the lobby scene alone, and the
-// two games without a server side carry their scene name alone. Built once
+// two games without a server side carry their scene name alone; the last row
+// is the local game server's test game "testslot". Built once
 // per process, the first time a builder comes into being (or Build is
 // called), and never changed afterwards.
 #include <optional>

@@ -3,6 +3,7 @@ are not client requests and do not enter the request log."""
 
 import json
 
+from . import ledger
 from .faults import check_fault, check_script
 from .state import DAY_US, now_us
 
@@ -53,7 +54,7 @@ def player(app, body):
     else:
         p = _player(app, body)
     if "balance" in body:
-        p.balance = _number(body, "balance")
+        ledger.set_balance(p, _number(body, "balance"))
     if "points" in body:
         p.points = _number(body, "points", int)
     if "total_spins" in body:
@@ -62,6 +63,11 @@ def player(app, body):
         p.name = str(body["name"])
     if "login_elsewhere" in body:
         p.login_elsewhere = bool(body["login_elsewhere"])
+    if "wheel" in body:
+        w = body["wheel"]
+        if not isinstance(w, dict) or any(k not in p.wheel or not isinstance(v, int) for k, v in w.items()):
+            raise ControlError("wheel takes whole numbers for " + ", ".join(p.wheel))
+        p.wheel.update(w)
     st.save()
     return {"player": _player_view(p)}
 
@@ -134,10 +140,30 @@ def script(app, body):
     return {"path": body["path"]}
 
 
+def outcomes(app, body):
+    """Stops of the next spins of a game (see handlers_game.ScriptedOutcomes)."""
+    game = app.games.get(body.get("game"))
+    items = body.get("stops")
+    if game is None:
+        raise ControlError("unknown game " + str(body.get("game")))
+    def stops_ok(s):
+        return isinstance(s, list) and len(s) == game.reels and all(isinstance(v, int) for v in s)
+    if not isinstance(items, list) or not all(
+            stops_ok(i) or (isinstance(i, dict) and i and all(stops_ok(v) for v in i.values())) for i in items):
+        raise ControlError("stops is a list of stop lists (one whole number per reel) or of objects of them")
+    app.outcomes.set(game.key, items)
+    return {"game": game.key, "queued": len(items)}
+
+
+def ledger_view(app, query):
+    return {"ledger": ledger.view(_player(app, query))}
+
+
 def reset(app, body):
     app.state.reset()
     app.faults.clear()
     app.scripts.clear()
+    app.outcomes.clear()
     app.log.clear()
     app.state.save()
     return {}
@@ -165,12 +191,13 @@ def log_view(app, query):
 
 POSTS = {
     "player": player, "message": message, "event": event, "meta": meta, "config": config,
-    "fault": fault, "script": script, "reset": reset,
+    "fault": fault, "script": script, "reset": reset, "outcomes": outcomes,
+    "outcomes/clear": lambda app, body: (app.outcomes.clear(), {})[1],
     "fault/clear": lambda app, body: (app.faults.clear(), {})[1],
     "script/clear": lambda app, body: (app.scripts.clear(), {})[1],
     "log/clear": lambda app, body: (app.log.clear(), {})[1],
 }
-GETS = {"state": state_view, "log": log_view}
+GETS = {"state": state_view, "log": log_view, "ledger": ledger_view}
 
 
 def handle(app, method, name, query, body):

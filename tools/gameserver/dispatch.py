@@ -15,8 +15,9 @@ import threading
 import time
 from urllib.parse import unquote
 
-from . import handlers_login, handlers_player, handlers_store
+from . import handlers_game, handlers_login, handlers_player, handlers_store, wheel
 from .faults import MALFORMED_BODY, FaultPlan, ScriptBook
+from .gamedata import GAMES_DIR, load_games
 from .meta import base_meta, player_meta
 from .protocol import (canonical_text, encode_json, envelope, exchange_key, last_values,
                        md5_hex, parse_form, parse_int_list, signature_ok)
@@ -30,9 +31,10 @@ SIGNED_ACCESS = (DEVICE_LOGIN, DEVICE, PLAYER)
 
 def build_router():
     router = Router()
-    for module in (handlers_login, handlers_player, handlers_store):
+    for module in (handlers_login, handlers_player, handlers_store, wheel):
         for route in module.ROUTES:
             router.add(route)
+    handlers_game.register(router)
     return router
 
 
@@ -97,6 +99,9 @@ class RequestLog:
 class App:
     def __init__(self, settings):
         self.settings = settings
+        self.games = load_games(getattr(settings, "games_dir", GAMES_DIR))
+        settings.game_keys = list(self.games)
+        self.outcomes = handlers_game.ScriptedOutcomes()
         self.state = State(settings)
         self.faults = FaultPlan()
         self.scripts = ScriptBook()

@@ -1,6 +1,7 @@
 """Store purchases: product list, receipt key, receipt (credits the coins,
 which reach the client in the meta block) and cancellation."""
 
+from . import ledger
 from .protocol import number_text, sha256_hex
 from .routing import PLAYER, Reply, Route
 from .state import Purchase
@@ -56,7 +57,7 @@ def receipt(call):
     other = call.state.receipt_in_use(digest)
     if other is not None and other is not p:
         return Reply.fail("receipt already used")
-    call.player.balance += p.coins
+    ledger.post(call.player, "purchase", p.coins, p.receipt_key)
     p.state = "credited"
     p.receipt_digest = digest
     p.scene = call.form.get("scene", "")

@@ -3,6 +3,7 @@ client parses from texts (stats, info) are sent as texts."""
 
 import time
 
+from . import wheel
 from .protocol import number_text
 from .state import LEVELS, now_us
 
@@ -110,6 +111,7 @@ def player_meta(state, player, meta):
         "games_list": games_list(state, player),
         "flags": {},
         "notifications_enabled": player.notifications,
+        "daily_wheel": wheel.meta_block(player),
     })
     for key, value in state.meta_overrides.items():
         if value is None:

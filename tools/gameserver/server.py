@@ -22,6 +22,8 @@ from urllib.parse import parse_qsl, urlsplit
 
 from . import control
 from .dispatch import App, Request
+from .gamedata import GAMES_DIR, GameDataError, load_games
+from .reelmath import simulate
 
 MAX_BODY = 4 * 1024 * 1024     # bytes of one request body
 IDLE_TIMEOUT = 30              # seconds a kept-alive connection may stay idle
@@ -46,6 +48,10 @@ class Settings:
         self.social_app_id = args.social_app_id
         self.start_balance = args.start_balance
         self.config_servers = ["self"] + list(args.extra_server)
+        self.games_dir = args.games_dir
+        self.rtp = args.rtp
+        self.rtp_game = args.game
+        self.rtp_line_bet = args.line_bet
 
 
 def parse_args(argv):
@@ -66,7 +72,14 @@ def parse_args(argv):
     p.add_argument("--start-balance", type=float, default=50000, help="coins of a new player")
     p.add_argument("--extra-server", action="append", default=[], choices=("closed", "silent"),
                    help="list one more server in the config that refuses (closed) or never answers (silent)")
+    p.add_argument("--games-dir", default=GAMES_DIR, help="folder of the game data files")
+    p.add_argument("--rtp", type=int, metavar="N",
+                   help="print the return to player of N simulated spins per game, then exit")
+    p.add_argument("--game", help="with --rtp: only this game")
+    p.add_argument("--line-bet", type=float, help="with --rtp: the line bet (default: the game's)")
     args = p.parse_args(argv)
+    if args.rtp is not None and args.rtp <= 0:
+        p.error("--rtp takes a positive number of spins")
     if bool(args.tls_cert) != bool(args.tls_key):
         p.error("--tls-cert and --tls-key go together")
     return Settings(args)
@@ -258,9 +271,32 @@ def _write_port_file(path, port):
     os.replace(tmp, path)
 
 
+def report_rtp(settings):
+    """One line per game: spins, coins bet and won, and their ratio."""
+    import random
+    games = load_games(settings.games_dir)
+    keys = [settings.rtp_game] if settings.rtp_game else sorted(games)
+    for key in keys:
+        game = games.get(key)
+        if game is None:
+            print("unknown game %s" % key, file=sys.stderr)
+            return 2
+        line_bet = settings.rtp_line_bet or game.default_line_bet
+        staked, won = simulate(game, settings.rtp, line_bet, random.Random(settings.seed))
+        print("%s: %d spins at line bet %s, bet %.0f, won %.0f, RTP %.2f%%" %
+              (key, settings.rtp, line_bet, staked, won, 100.0 * won / staked), flush=True)
+    return 0
+
+
 def main(argv=None):
     settings = parse_args(argv)
-    app = App(settings)
+    try:
+        if settings.rtp is not None:
+            return report_rtp(settings)
+        app = App(settings)
+    except GameDataError as e:
+        print("bad game data: %s" % e, file=sys.stderr)
+        return 2
     tls = make_tls_context(settings.tls_cert, settings.tls_key) if settings.tls_cert else None
     httpd = GameHTTPServer((settings.host, settings.port), app, tls)
     port = httpd.server_address[1]

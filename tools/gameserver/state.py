@@ -65,6 +65,12 @@ class Player:
         self.login_session = None           # DeviceSession id holding the login
         self.login_udid = None
         self.login_elsewhere = False        # a login on another device, made by control
+        self.games = {}                     # game key -> progress (handlers_game)
+        self.wheel = {"day": -1, "consecutive": 0, "daily_spins": 0, "extra_spins": 0}
+        self.ledger_start = self.balance    # the ledger (ledger.py): balance = start + sum
+        self.ledger_sum = 0.0
+        self.ledger_count = 0
+        self.ledger = []
 
     def level(self):
         current = LEVELS[0]
@@ -170,6 +176,9 @@ class State:
         self.config_servers = list(self.settings.config_servers)
         self.products = json.loads(json.dumps(DEFAULT_PRODUCTS))
         self.games = json.loads(json.dumps(DEFAULT_GAMES))
+        for key in getattr(self.settings, "game_keys", ()):
+            self.games.setdefault(key, {"min_level": 1, "priority": float(len(self.games) + 1)})
+        self.next_spin = 0                  # spin ids
         self.slots_log = []
         self._last_time = 0
         self._used_times = set()

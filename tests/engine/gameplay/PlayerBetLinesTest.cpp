@@ -79,3 +79,13 @@ TEST_F(PlayerBetLinesTest, MinBetAndLineBetGuardTheLadder) {
 
 }  // namespace
 }  // namespace HVEngine
+
+namespace {
+
+TEST(GameplayComponentsTest, EveryComponentIsFoundByName) {
+  for (const char* name : {"PlayerBetLines", "HVAward", "HVGamble", "HVFeatureDialog", "BaseGameNetwork",
+                           "FeatureGameNetwork", "MultiReelsetGameNetwork", "SubsSingleGameNetwork"})
+    EXPECT_NE(platform::TypeInfo::Find(name), nullptr) << name;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // virtual time, against the local game server.
 #include <string>
 
+#include "engine/network/GameplayPort.h"
 #include "tests/engine/network/LoginFixture.h"
 
 namespace logintest {
@@ -104,7 +105,7 @@ TEST(NetworkGameOffline, RatingPromptPreferencesAndOfflineBalance) {
       {500, -25, false, 475},
       {500, -25, true, 500},  // online the server keeps the balance
   };
-  HVNetworkGame::minBet = [] { return 100.0; };
+  gameplayPort.MinBet = [] { return 100.0; };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.balance);
     auto* net = platform::GameObject::Create("Network")->AddComponent<LobbyNetwork>();
@@ -118,6 +119,7 @@ TEST(NetworkGameOffline, RatingPromptPreferencesAndOfflineBalance) {
     platform::Engine::Destroy(&net->GetGameObject());
     platform::Engine::Tick(0.02);
   }
+  gameplayPort.MinBet = nullptr;
   HVPlayerPrefs::instance.reset();
   platform::Engine::Reset();
 }

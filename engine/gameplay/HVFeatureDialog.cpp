@@ -1,0 +1,1 @@
+#include "engine/gameplay/HVFeatureDialog.h"

@@ -1,0 +1,429 @@
+"""The game folders "games/<key>/...": game session, spin, feature spin,
+paytable, gamble turn and settlement, awards; the strip fetch
+"a/get_reels.php". Outcomes come from the game's data file (gamedata) drawn
+with the server's seeded generator, or from scripted stops set over control;
+wins are always computed (reelmath) and every coin moves through the ledger.
+
+Per player and game the server keeps the game's progress: the session id the
+last session start issued (older ids are refused), where the reels stand, the
+running feature and the win open to the gamble. A normal spin's win stays open
+to the gamble until the next normal spin or a settlement credits it; the win
+of a spin that wins free games, and every free game's win, is credited at
+once."""
+
+import json
+
+from . import ledger, reelmath
+from .protocol import number_text
+from .routing import PLAYER, Reply, Route
+
+GAME = r"games/(?P<game>[^/]+)/"
+SUITS = "CHDS"            # card codes: rank then suit, as the client's card view reads them
+RANKS = "23456789TJQKA"
+RED = "HD"
+MAX_GAMBLE_WINS = 5       # turns that may be won in a row
+HISTORY_KEEP = 8          # drawn suits kept in the gamble history
+BET_SLACK = 0.005         # coins: the bet is written with two decimals
+
+
+# ---- progress -----------------------------------------------------------------
+
+def _game(call):
+    key = call.match.group("game") if call.match else ""
+    return call.app.games.get(key)
+
+
+def _progress(call, game):
+    games = call.player.games
+    p = games.get(game.key)
+    if p is None:
+        stops = reelmath.draw_stops(call.state.rng, game, game.base)
+        p = {"session": None, "line_bet": game.default_line_bet,
+             "last": {"reels": list(game.base.reels), "stops": stops},
+             "feature": None, "gamble": None, "spins": 0, "features": 0, "awards": {}}
+        games[game.key] = p
+    return p
+
+
+def _open_session(call):
+    """(game, progress) of a call naming the current game session, or the Reply refusing it."""
+    game = _game(call)
+    if game is None:
+        return None, Reply.fail("unknown game")
+    p = _progress(call, game)
+    sid = call.form.get("game_session_id", "")
+    if not sid or sid != p["session"]:
+        return None, Reply.fail("invalid game session")
+    return (game, p), None
+
+
+def _next_spin_id(call):
+    call.state.next_spin += 1
+    return str(call.state.next_spin)
+
+
+def _parse_bet(text):
+    """A decimal text with "." (or none); None for anything else."""
+    text = (text or "").strip()
+    if not text or text.count(".") > 1 or not text.replace(".", "", 1).isdigit():
+        return None
+    return float(text)
+
+
+def _csv(values):
+    return ",".join(str(v) for v in values)
+
+
+# ---- records of the answers ------------------------------------------------------
+
+def _feature_block(f):
+    return {"feature_id": f["id"], "spins_left": str(f["left"]), "spins_done": str(f["done"]),
+            "paytable_and_feature_win": number_text(f["total"])}
+
+
+def _gamble_block(g):
+    return {"spin_id": g["spin_id"], "gamble_balance": g["balance"], "gamble_started": g["started"],
+            "gamble_history": dict(g["history"]), "gamble_card": g["card"], "finished": g["finished"]}
+
+
+def _spin_data(game, rs, outcome, spin_id):
+    d = {"stop_stops": _csv(outcome.stops), "stop_reels": _csv(rs.reels), "spin_id": spin_id,
+         "valid_line_bets": _csv(number_text(b) for b in game.line_bets),
+         "paytable_win": outcome.win}
+    block = reelmath.matches_block(game, outcome)
+    if block is not None:
+        d["matches"] = block
+    return d
+
+
+def _outcome(call, game, rs, line_bet, slot, with_features=True):
+    """(outcome, None), or (None, reason) when scripted stops do not fit. The
+    stops are scripted when a test set some for this game, else drawn."""
+    stops = call.app.outcomes.take(game.key, slot)
+    if stops is None:
+        stops = reelmath.draw_stops(call.state.rng, game, rs)
+    else:
+        reason = reelmath.check_stops(game, rs, stops)
+        if reason:
+            return None, "scripted stops do not fit: " + reason
+    return reelmath.evaluate(game, rs, stops, line_bet, with_features), None
+
+
+# ---- settling ---------------------------------------------------------------------
+
+def _settle_gamble(player, p):
+    g = p["gamble"]
+    if g is None:
+        return
+    p["gamble"] = None
+    if g["balance"] > 0:
+        ledger.post(player, "gamble" if g["started"] else "win", g["balance"], g["spin_id"])
+
+
+def _award_check(call, game, p, win=0.0, total_bet=0.0):
+    for a in game.awards:
+        state = p["awards"].setdefault(a["id"], {"won": False, "time": 0})
+        if state["won"]:
+            continue
+        rule, n = next(iter(a["when"].items()))
+        met = (rule == "spins" and p["spins"] >= n) or (rule == "features" and p["features"] >= n) or \
+              (rule == "win_times_bet" and total_bet > 0 and win >= n * total_bet)
+        if not met:
+            continue
+        t = call.state.unique_time()
+        state["won"], state["time"] = True, t
+        coins = float(a.get("coins", 0))
+        if coins:
+            ledger.post(call.player, "award", coins, a["id"])
+        data = {"type": a.get("type", "award"), "name": a.get("name", a["id"]), "game_name": a["id"], "coins": coins}
+        call.player.events.append({"key": str(t), "game": game.key, "created_time": t, "priority": 0,
+                                   "event": "award", "data": json.dumps(data)})
+
+
+# ---- endpoints --------------------------------------------------------------------
+
+def game_session(call):
+    game = _game(call)
+    if game is None:
+        return Reply.fail("unknown game")
+    p = _progress(call, game)
+    p["session"] = call.state.token(12)
+    res = {
+        "game_session_id": p["session"],
+        "reels": _csv(game.strip_ids()),
+        "start_stops": _csv(p["last"]["stops"]),
+        "start_reels": _csv(p["last"]["reels"]),
+        "line_bet": number_text(p["line_bet"]),
+        "valid_line_bets": _csv(number_text(b) for b in game.line_bets),
+        "paylines": {str(i + 1): {"name": str(i + 1), "value": _csv(line)} for i, line in enumerate(game.paylines)},
+    }
+    f = p["feature"]
+    if f is not None:
+        block = _feature_block(f)
+        pos = f["positions"]
+        if game.feature.multi:
+            block["start_reels"] = {i: _csv(v["reels"]) for i, v in pos.items()}
+            block["start_stops"] = {i: _csv(v["stops"]) for i, v in pos.items()}
+        else:
+            block["start_reels"] = _csv(pos["0"]["reels"])
+            block["start_stops"] = _csv(pos["0"]["stops"])
+        res["unfinished_feature"] = block
+    if p["gamble"] is not None:
+        res["unfinished_gamble"] = _gamble_block(p["gamble"])
+    return Reply({"res": res})
+
+
+def spin(call):
+    opened, refused = _open_session(call)
+    if refused:
+        return refused
+    game, p = opened
+    if p["feature"] is not None:
+        return Reply.fail("feature in progress")
+    line_bet = _parse_bet(call.form.get("line_bet"))
+    if line_bet is None or line_bet not in game.line_bets:
+        return Reply.fail("invalid line bet")
+    # Whatever the form says, a new paid spin ends the gamble of the last one.
+    _settle_gamble(call.player, p)
+    total_bet = line_bet * len(game.paylines)
+    if call.player.balance < total_bet:
+        return Reply.fail("insufficient balance")
+    outcome, reason = _outcome(call, game, game.base, line_bet, "base")
+    if reason:
+        return Reply.fail(reason)
+    spin_id = _next_spin_id(call)
+    ledger.post(call.player, "bet", -total_bet, spin_id)
+    call.player.total_spins += 1
+    call.player.points += int(total_bet)
+    p["spins"] += 1
+    p["line_bet"] = line_bet
+    p["last"] = {"reels": list(game.base.reels), "stops": outcome.stops}
+    res = _spin_data(game, game.base, outcome, spin_id)
+    free = outcome.free_games if game.feature is not None else 0
+    if free > 0:
+        p["features"] += 1
+        ledger.post(call.player, "win", outcome.win, spin_id)
+        if game.feature.multi:
+            # The feature's reelsets stand where they were drawn until their first free game.
+            positions = {str(i): {"reels": list(rs.reels), "stops": reelmath.draw_stops(call.state.rng, game, rs)}
+                         for i, rs in enumerate(game.feature.reelsets)}
+        else:
+            positions = {"0": dict(p["last"])}
+        p["feature"] = {"id": spin_id, "left": free, "done": 0, "total": outcome.win, "line_bet": line_bet,
+                        "positions": positions}
+        res["feature"] = _feature_block(p["feature"])
+    elif outcome.win > 0:
+        p["gamble"] = {"spin_id": spin_id, "balance": outcome.win, "started": 0, "history": {},
+                       "card": _draw_card(call), "finished": False, "wins": 0}
+        res["unfinished_gamble"] = _gamble_block(p["gamble"])
+    _award_check(call, game, p, outcome.win, total_bet)
+    return Reply({"res": res})
+
+
+def feature_spin(call):
+    opened, refused = _open_session(call)
+    if refused:
+        return refused
+    game, p = opened
+    f = p["feature"]
+    if f is None:
+        return Reply.fail("no feature running")
+    if call.form.get("feature_id", "") != f["id"]:
+        return Reply.fail("invalid feature id")
+    _settle_gamble(call.player, p)
+    outcomes = []
+    for i, rs in enumerate(game.feature.reelsets):
+        outcome, reason = _outcome(call, game, rs, f["line_bet"], str(i), game.feature.retrigger and i == 0)
+        if reason:
+            return Reply.fail(reason)
+        outcomes.append(outcome)
+    spin_id = _next_spin_id(call)
+    parts = {}
+    won = extra = 0
+    for i, (rs, outcome) in enumerate(zip(game.feature.reelsets, outcomes)):
+        f["positions"][str(i)] = {"reels": list(rs.reels), "stops": outcome.stops}
+        parts[str(i)] = _spin_data(game, rs, outcome, spin_id)
+        won += outcome.win
+        extra += outcome.free_games
+    f["left"] += extra - 1
+    f["done"] += 1
+    f["total"] += won
+    if won:
+        ledger.post(call.player, "win", won, spin_id)
+    call.player.total_spins += 1
+    if not game.feature.multi:
+        p["last"] = dict(f["positions"]["0"])
+    # The free-games count travels with the first reelset's part only.
+    parts["0"]["feature"] = _feature_block(f)
+    if f["left"] <= 0:
+        p["feature"] = None
+    _award_check(call, game, p)
+    return Reply({"res": parts if game.feature.multi else parts["0"]})
+
+
+def paytable(call):
+    opened, refused = _open_session(call)
+    if refused:
+        return refused
+    game, _ = opened
+    feature = game.feature.reelsets[0].paytable if game.feature else game.base.paytable
+    return Reply({"paytable": {"game_paytable": reelmath.paytable_text(game.base.paytable),
+                               "feature_paytable": reelmath.paytable_text(feature)}})
+
+
+def _draw_card(call):
+    rng = call.state.rng
+    return rng.choice(RANKS) + rng.choice(SUITS)
+
+
+def _open_gamble(call, p):
+    g = p["gamble"]
+    if g is None or call.form.get("spin_id", "") != g["spin_id"]:
+        return None
+    return g
+
+
+def gamble_spin(call):
+    opened, refused = _open_session(call)
+    if refused:
+        return refused
+    _, p = opened
+    g = _open_gamble(call, p)
+    if g is None:
+        return Reply.fail("no open gamble")
+    if g["finished"]:
+        return Reply.fail("gamble finished")
+    stake = _parse_bet(call.form.get("bet"))
+    if stake is None or abs(stake - g["balance"]) > BET_SLACK:
+        return Reply.fail("bet does not match the open win")
+    kind, choice = call.form.get("type", ""), call.form.get("choice", "")
+    valid = (kind == "colours" and choice in ("R", "B")) or (kind == "suits" and choice in SUITS) or \
+            (kind == "" and choice == "")
+    if not valid:
+        return Reply.fail("invalid choice")
+    before = g["balance"]
+    card = _draw_card(call)
+    g["started"] = 1
+    if kind == "":
+        # Beat the dealer: the drawn card against the dealer's, by rank.
+        dealer = g["card"] or _draw_card(call)
+        mine, theirs = RANKS.index(card[0]), RANKS.index(dealer[0])
+        outcome = "won" if mine > theirs else ("redraw" if mine == theirs else "lost")
+        server_choice = card
+        factor = 2
+        next_card = _draw_card(call)
+    else:
+        suit = card[1]
+        hit = (suit in RED) == (choice == "R") if kind == "colours" else suit == choice
+        outcome = "won" if hit else "lost"
+        server_choice = suit
+        factor = 2 if kind == "colours" else 4
+        next_card = card
+        history = {str(int(k) + 1): v for k, v in g["history"].items() if int(k) + 1 < HISTORY_KEEP}
+        history["0"] = suit
+        g["history"] = dict(sorted(history.items(), key=lambda kv: int(kv[0])))
+    if outcome == "won":
+        g["balance"] = before * factor
+        g["wins"] += 1
+        g["finished"] = g["wins"] >= MAX_GAMBLE_WINS
+    elif outcome == "lost":
+        g["balance"] = 0.0
+        g["finished"] = True
+    g["card"] = next_card
+    res = {"win": number_text(g["balance"] - before if outcome == "won" else 0),
+           "winner": {"won": "1", "lost": "0", "redraw": ""}[outcome],
+           "gamble_balance": number_text(g["balance"]), "server_choice": server_choice,
+           "gamble_card": next_card, "gamble_history": dict(g["history"]), "finished": g["finished"]}
+    if outcome == "lost":
+        p["gamble"] = None  # nothing left to credit
+    return Reply({"res": res})
+
+
+def gamble_finish(call):
+    opened, refused = _open_session(call)
+    if refused:
+        return refused
+    _, p = opened
+    g = _open_gamble(call, p)
+    if g is None:
+        return Reply.fail("no open gamble")
+    _settle_gamble(call.player, p)
+    return Reply({})
+
+
+def awards(call):
+    opened, refused = _open_session(call)
+    if refused:
+        return refused
+    game, p = opened
+    res = {}
+    for a in game.awards:
+        state = p["awards"].get(a["id"], {"won": False, "time": 0})
+        res[a["id"]] = {"type": a.get("type", "award"), "name": a.get("name", a["id"]), "game_name": a["id"],
+                        "coins": float(a.get("coins", 0)), "won": state["won"], "won_time": state["time"]}
+    return Reply({"res": res})
+
+
+def get_reels(call):
+    wanted = [r.strip() for r in call.form.get("reels", "").split(",") if r.strip()]
+    if not wanted:
+        return Reply.fail("no reels asked")
+    reels = {}
+    for sid in wanted:
+        strip = None
+        for game in call.app.games.values():
+            strip = game.strips.get(sid, strip)
+        if strip is None:
+            return Reply.fail("unknown reel " + sid)
+        reels[sid] = {"Reel_ID": sid, "Reel": _csv(strip)}
+    return Reply({"reels": reels})
+
+
+POST = ("POST",)
+ROUTES = [Route("a/get_reels.php", get_reels, PLAYER, POST)]
+PATTERNS = [
+    (GAME + r"game_session\.php", game_session),
+    (GAME + r"spin\.php", spin),
+    (GAME + r"feature_spin\.php", feature_spin),
+    (GAME + r"paytable\.php", paytable),
+    (GAME + r"spin_gamble\.php", gamble_spin),
+    (GAME + r"spin_gamble_finish\.php", gamble_finish),
+    (GAME + r"get_awards\.php", awards),
+]
+
+
+def register(router):
+    for route in ROUTES:
+        router.add(route)
+    for pattern, handler in PATTERNS:
+        router.add_pattern(pattern, handler, PLAYER, POST)
+
+
+class ScriptedOutcomes:
+    """Stops for the next spins of a game, set by tests that need an exact
+    outcome: each item is a list of stops (the base reelset, or reelset 0 of a
+    feature) or an object of such lists keyed "base", "0", "1", ..."""
+
+    def __init__(self):
+        self._queues = {}
+
+    def set(self, game, items):
+        self._queues[game] = list(items)
+
+    def take(self, game, slot):
+        q = self._queues.get(game)
+        if not q:
+            return None
+        item = q[0]
+        if isinstance(item, dict):
+            stops = item.pop(slot, None)
+            if not item:
+                q.pop(0)
+            return stops
+        if slot not in ("base", "0"):
+            return None
+        q.pop(0)
+        return item
+
+    def clear(self):
+        self._queues.clear()

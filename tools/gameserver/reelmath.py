@@ -1,0 +1,203 @@
+"""Reel math: stops drawn from strips, the landing window, payline and
+scatter wins, free games, and the answer's match blocks. Pure functions of a
+game definition and a random generator, so the server's own tests and the
+return-to-player simulation run them without a server.
+
+Conventions: a stop is the strip index shown in the top row, the window's row
+w shows strip[(stop + w) % len]; paylines name a 0-based row per reel and are
+read from reel 0 on; pays are multiples of the line bet (lines) or of the
+total bet (scatters, unless the game says otherwise)."""
+
+from collections import OrderedDict
+
+from .protocol import number_text
+
+
+class LineWin:
+    def __init__(self, index, symbol, count, coins, cells):
+        self.index = index      # 0-based payline
+        self.symbol = symbol
+        self.count = count      # cells in the run, wilds included
+        self.coins = coins
+        self.cells = cells      # the line's symbols, reel 0 first
+
+
+class ScatterWin:
+    def __init__(self, symbol, locations, coins, free_games):
+        self.symbol = symbol
+        self.locations = locations  # (reel, row) of every cell showing it
+        self.coins = coins
+        self.free_games = free_games
+
+
+class Outcome:
+    def __init__(self, stops, window, lines, scatters):
+        self.stops = stops
+        self.window = window
+        self.lines = lines
+        self.scatters = scatters
+
+    @property
+    def win(self):
+        return sum(w.coins for w in self.lines) + sum(s.coins for s in self.scatters)
+
+    @property
+    def free_games(self):
+        return sum(s.free_games for s in self.scatters)
+
+    def best_count(self):
+        return max((w.count for w in self.lines), default=0)
+
+
+def draw_stops(rng, game, reelset):
+    return [rng.randrange(len(game.strips[sid])) for sid in reelset.reels]
+
+
+def check_stops(game, reelset, stops):
+    """None when stops fit the reelset's strips, else the reason."""
+    if not isinstance(stops, list) or len(stops) != len(reelset.reels):
+        return "one stop per reel"
+    for sid, stop in zip(reelset.reels, stops):
+        if not isinstance(stop, int) or isinstance(stop, bool) or not 0 <= stop < len(game.strips[sid]):
+            return "stop %r outside strip %s" % (stop, sid)
+    return None
+
+
+def make_window(game, reelset, stops):
+    """window[reel][row]: the symbols the reels land on."""
+    out = []
+    for sid, stop in zip(reelset.reels, stops):
+        strip = game.strips[sid]
+        out.append([strip[(stop + w) % len(strip)] for w in range(game.rows)])
+    return out
+
+
+def line_counts(cells, wilds, scatters):
+    """Counts of one line read from reel 0 on, as the client reads its lines:
+    a run ends at the first cell that is neither the line symbol nor a wild
+    once a line symbol is fixed, or at a scatter before one is; wilds count
+    for the line symbol, and a run of wilds alone counts for each wild kind.
+    Returns (symbol -> count in the order first met, run length)."""
+    line_symbol = None
+    counts = OrderedDict()
+    wild_count = 0
+    run = 0
+    for s in cells:
+        if s != line_symbol and s not in wilds and (line_symbol is not None or s in scatters):
+            break
+        run += 1
+        if line_symbol is None or s == line_symbol:
+            counts[s] = counts.get(s, 0) + 1
+        if s in wilds:
+            wild_count += 1
+        elif line_symbol is None:
+            line_symbol = s
+            counts.clear()
+            counts[s] = 1
+    if wild_count:
+        if line_symbol is None:
+            for s in counts:
+                if s in wilds:
+                    counts[s] = wild_count
+        else:
+            counts[line_symbol] += wild_count
+    return counts, run
+
+
+def best_pay(counts, paytable):
+    """(pay, symbol) of the best-paying count; ties keep the symbol met first,
+    and nothing pays 0 or less."""
+    best, chosen = 0, None
+    for s, n in counts.items():
+        pays = paytable.get(s, [])
+        pay = pays[n - 1] if 0 < n <= len(pays) else 0
+        if pay > best:
+            best, chosen = pay, s
+    return best, chosen
+
+
+def evaluate(game, reelset, stops, line_bet, with_features=True):
+    window = make_window(game, reelset, stops)
+    lines = []
+    for i, line in enumerate(game.paylines):
+        cells = [window[r][row] for r, row in enumerate(line)]
+        counts, _ = line_counts(cells, game.wilds, game.scatters)
+        pay, symbol = best_pay(counts, reelset.paytable)
+        if pay > 0:
+            lines.append(LineWin(i, symbol, counts[symbol], pay * line_bet, cells))
+    total_bet = line_bet * len(game.paylines)
+    unit = total_bet if game.scatter_pay == "total_bet" else line_bet
+    scatters = []
+    for symbol in game.names:
+        if symbol not in game.scatters:
+            continue
+        locations = [(r, w) for r, col in enumerate(window) for w, s in enumerate(col) if s == symbol]
+        n = len(locations)
+        if n == 0:
+            continue
+        pays = reelset.paytable.get(symbol, [])
+        coins = pays[min(n, len(pays)) - 1] * unit if pays else 0
+        free = 0
+        feature = game.feature
+        if with_features and feature is not None and symbol == feature.symbol and feature.free_games:
+            free = feature.free_games[min(n, len(feature.free_games)) - 1]
+        if coins > 0 or free > 0:
+            scatters.append(ScatterWin(symbol, locations, coins, free))
+    return Outcome(stops, window, lines, scatters)
+
+
+def matches_block(game, outcome):
+    """The answer's "matches": line keys "line" + 1-based number, scatter
+    entry keys "<count>-<symbol>"; None when nothing won."""
+    paylines = OrderedDict()
+    for w in outcome.lines:
+        rows = game.paylines[w.index]
+        mask = ",".join("1" if r < w.count else "0" for r in range(len(rows)))
+        paylines["line%d" % (w.index + 1)] = {
+            "symbols": ",".join(w.cells),
+            "symbols_location": ",".join("%d:%d" % (r, row) for r, row in enumerate(rows)),
+            "matches": {"%d-%s" % (w.count, w.symbol): {"match_mask": mask, "coins": number_text(w.coins)}},
+        }
+    scatters = OrderedDict()
+    for i, s in enumerate(outcome.scatters):
+        n = len(s.locations)
+        scatters["scatter%d" % (i + 1)] = {
+            "symbols": ",".join(s.symbol for _ in s.locations),
+            "symbols_location": ",".join("%d:%d" % loc for loc in s.locations),
+            "matches": {"%d-%s" % (n, s.symbol): {"match_mask": ",".join("1" for _ in s.locations),
+                                                  "coins": number_text(s.coins),
+                                                  "extra_spins": str(s.free_games)}},
+        }
+    if not paylines and not scatters:
+        return None
+    block = {}
+    if paylines:
+        block["paylines"] = paylines
+    if scatters:
+        block["scatters"] = scatters
+    return block
+
+
+def paytable_text(paytable):
+    """A paytable as the server sends it: symbol -> comma list of pays."""
+    return {s: ",".join(str(p) for p in pays) for s, pays in paytable.items()}
+
+
+def simulate(game, spins, line_bet, rng):
+    """Plays `spins` paid spins, every free game they win played out;
+    (coins bet, coins won)."""
+    bet = line_bet * len(game.paylines)
+    staked = won = 0
+    for _ in range(spins):
+        staked += bet
+        outcome = evaluate(game, game.base, draw_stops(rng, game, game.base), line_bet)
+        won += outcome.win
+        left = outcome.free_games
+        while left > 0 and game.feature is not None:
+            left -= 1
+            for rs in game.feature.reelsets:
+                o = evaluate(game, rs, draw_stops(rng, game, rs), line_bet,
+                             with_features=game.feature.retrigger and rs is game.feature.reelsets[0])
+                won += o.win
+                left += o.free_games
+    return staked, won
