@@ -9,6 +9,7 @@
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/reelsets/ReelMath.h"
 #include "engine/reelsets/SpriteFrames.h"
+#include "engine/reelsets/SymbolController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -57,6 +58,7 @@ void Reelset::Awake() {
   // A speed that is not forward (negative, NaN) would spin the reels for ever.
   if (!(spinSpeed > 0)) spinSpeed = 0.35f;
   if (!(bounceBackSpeed > 0)) bounceBackSpeed = 0.2f;
+  CreateDefaultMeshes();
   // Cells given by scene data, or copied from another reelset, hold no copy
   // of this reelset's pool yet.
   for (ReelData& r : reels)
@@ -97,12 +99,63 @@ void Reelset::Draw() {
   }
   noSymbolsLogged = false;
   if (!visibleOnly && useClipPlanes) DrawClipAreas(clipOffset);
+  DrawSymbolBack();
+  DrawReelEdgesAndSeparators();
   DrawUnderlays();
   DrawSymbols();
   DrawFallingSymbols();
   DrawPermanentSymbols();
   DrawOverlays();
   DrawPaylineBoxes();
+}
+
+void Reelset::SetControllerOwner(SymbolController* controller) {
+  if (controller) controller->owner = this;
+}
+
+void Reelset::DrawSymbolBack() {
+  if (!symbolBack && !symbolBackDark) return;
+  platform::Mesh* plane = DefaultPlane();
+  const int layer = OwnLayer();
+  for (int r = 0; r < ReelsCount(); ++r) {
+    const ReelData& reel = reels[static_cast<std::size_t>(r)];
+    const long long v = reel.visibleSymbols;
+    const float rowOffset = CentringOffset(reel, spinBackground ? reel.offset : 0.0f);
+    const long long b = spinBackground ? 1 : 0;
+    // While spinning without clip quads one more row shows at each end.
+    const long long e = reel.spin != 0 && !useClipPlanes ? 1 : 0;
+    const long long first = -(b + e + borderTop + border + reel.paddingTop);
+    const long long end = DrawnRowsEnd(first, v + border + borderBottom + reel.paddingBottom + b);
+    for (long long row = first; row < end; ++row) {
+      const ReelSymbol* cell = reel.Cell(row + reel.startup);
+      platform::Material* back = cell && cell->visible && !cell->fullBright ? symbolBackDark : symbolBack;
+      DrawSymbolMesh(plane, back, rowOffset, r, static_cast<int>(std::clamp<long long>(row, INT_MIN, INT_MAX)), layer,
+                     1, baseScale, baseOffset, nullptr, 0, false, platform::DrawKind::Back);
+    }
+  }
+}
+
+void Reelset::DrawReelEdgesAndSeparators() {
+  if (symbolBack) {
+    // The strips draw over the backs.
+    if (reelsetGap) reelsetGap->SetRenderQueue(symbolBack->RenderQueue() + 1);
+    if (reelsetEdges) reelsetEdges->SetRenderQueue(symbolBack->RenderQueue() + 1);
+  }
+  platform::Mesh* plane = DefaultPlane();
+  if (!plane || reels.empty()) return;
+  const platform::Vec3 size = plane->bounds.max - plane->bounds.min;
+  const float w = size.x != 0 ? size.x : 1.0f;
+  const int layer = OwnLayer();
+  const int count = ReelsCount();
+  if (separatorSize != 0 && reelsetGap)
+    for (int r = 1; r < count; ++r)
+      DrawStrip(plane, reelsetGap, symbolWidth * separatorSize / w, r,
+                std::max(GetVisibleSymbols(r - 1), GetVisibleSymbols(r)), layer, platform::DrawKind::Separator);
+  if (edgesSize != 0 && reelsetEdges) {
+    const float width = symbolWidth * edgesSize / w;
+    DrawStrip(plane, reelsetEdges, width, 0, GetVisibleSymbols(0), layer, platform::DrawKind::Edge);
+    DrawStrip(plane, reelsetEdges, width, count, GetVisibleSymbols(count - 1), layer, platform::DrawKind::Edge);
+  }
 }
 
 // ---- strip texts and stops ---------------------------------------------------------

@@ -30,8 +30,8 @@ class Reelset : public ReelsetPaylines {
   platform::Material* symbolBackDark = nullptr;  ///< behind each dimmed cell
   platform::Material* reelsetEdges = nullptr;
   platform::Material* reelsetGap = nullptr;
-  float edgesSize = 0;
-  float separatorSize = 0;
+  float edgesSize = 0;        ///< edge strip width, a fraction of symbolWidth against the plane's width
+  float separatorSize = 0;    ///< separator strip width, the same way
   float spinSpeed = 0;        ///< cells per fixed step while spinning; 0.35 when 0 at creation
   float bounceBackSpeed = 0;  ///< cells per fixed step bouncing back; 0.2 when 0 at creation
   bool useClipPlanes = false;
@@ -56,7 +56,15 @@ class Reelset : public ReelsetPaylines {
   static inline std::function<void()> returnToLobby = &HVSharedMethods::LoadLobby;
   HV_STATICS(Reelset);
 
+  /// The frame's draw pass: clip quads, backs, edges and separators,
+  /// underlays, cells, sliding and sticky cells, overlays, payline boxes.
   void Draw() override;
+  /// The controller's owner becomes this reelset.
+  void SetControllerOwner(SymbolController* controller) override;
+  /// A back behind every drawn row of every reel: dark behind a dimmed head cell.
+  void DrawSymbolBack();
+  /// Strips between neighbouring reels and at the window's two edges.
+  void DrawReelEdgesAndSeparators();
 
   // ---- strip texts and stops ---------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
-// Small value types of the engine: vectors, colours, rectangles, bounds.
+// Small value types of the engine: vectors, colours, rectangles, bounds,
+// rotations and 4x4 transforms.
 #include <cmath>
 
 namespace platform {
@@ -54,6 +55,44 @@ struct Mat3 {
   Mat3 Transposed() const;
   /// Euler angles in degrees in [0, 360), the inverse of FromEuler.
   Vec3 ToEuler() const;
+};
+
+/// A 4x4 matrix acting on column vectors, stored by rows (m[row][column]):
+/// the translation of an affine matrix is its last column, and A * B applies
+/// B first. Model matrices, camera projections and frustums.
+struct Mat4 {
+  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+  static Mat4 Identity() { return {}; }
+  static Mat4 Translation(Vec3 t);
+  static Mat4 Scaling(Vec3 s);
+  static Mat4 Rotation(const Mat3& r);
+  /// Euler degrees, applied about z, then x, then y (as Mat3::FromEuler).
+  static Mat4 Euler(Vec3 degrees) { return Rotation(Mat3::FromEuler(degrees)); }
+  /// Scale first, then rotation, then translation.
+  static Mat4 TRS(Vec3 position, const Mat3& rotation, Vec3 scale);
+  static Mat4 TRS(Vec3 position, Vec3 eulerDegrees, Vec3 scale) {
+    return TRS(position, Mat3::FromEuler(eulerDegrees), scale);
+  }
+  /// Translation and scale without rotation: the common case of a drawn plane.
+  static Mat4 TS(Vec3 position, Vec3 scale);
+
+  /// Vertical field of view in degrees.
+  static Mat4 Perspective(float fovDegrees, float aspect, float nearPlane, float farPlane);
+  /// `halfHeight` world units from the centre to the top edge.
+  static Mat4 Orthographic(float halfHeight, float aspect, float nearPlane, float farPlane);
+  /// The frustum through the near-plane rectangle (left, right, bottom, top);
+  /// an empty rectangle or depth range gives the identity.
+  static Mat4 PerspectiveOffCenter(float left, float right, float bottom, float top, float nearPlane, float farPlane);
+
+  Mat4 operator*(const Mat4& o) const;
+  /// An affine point: the last row is taken as (0, 0, 0, 1).
+  Vec3 MultiplyPoint(Vec3 p) const;
+  Vec3 MultiplyVector(Vec3 v) const;
+  Vec3 GetPosition() const { return {m[0][3], m[1][3], m[2][3]}; }
+  /// Length of each of the first three columns: the scale of an affine matrix.
+  Vec3 GetScale() const;
+  bool operator==(const Mat4& o) const;
 };
 
 constexpr float kDegToRad = 0.017453292519943295f;

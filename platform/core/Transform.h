@@ -29,6 +29,11 @@ class Transform {
   void SetEulerAngles(Vec3 world);
   Vec3 LossyScale() const;
 
+  /// Local position, rotation and scale as one matrix (parent space).
+  Mat4 LocalMatrix() const { return Mat4::TRS(localPosition_, localEuler_, localScale_); }
+  /// From this object's space to the world: the parents' matrices, then its own.
+  Mat4 LocalToWorldMatrix() const { return parent_ ? parent_->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix(); }
+
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 

@@ -123,6 +123,13 @@ template <class M>
 struct IsObjectPointerList<M, std::void_t<typename M::value_type, decltype(std::declval<M&>().begin())>>
     : IsObjectPointer<typename M::value_type> {};
 
+template <class M, class = void>
+struct IsHandleList : std::false_type {};
+template <class M>
+struct IsHandleList<M, std::void_t<typename M::value_type, decltype(std::declval<M&>().begin()),
+                                   decltype(std::declval<typename M::value_type&>().Get()),
+                                   decltype(std::declval<typename M::value_type&>().Reset())>> : std::true_type {};
+
 template <class P>
 P ArgAs(const Arg& a) {
   using V = std::remove_cvref_t<P>;
@@ -180,6 +187,11 @@ class TypeBuilder {
       f.remap = [member](Component& c, const std::function<Object*(Object*)>& map) {
         for (auto& p : static_cast<T&>(c).*member)
           if (p) p = static_cast<typename M::value_type>(map(p));
+      };
+    } else if constexpr (detail::IsHandleList<M>::value) {
+      f.remap = [member](Component& c, const std::function<Object*(Object*)>& map) {
+        for (auto& h : static_cast<T&>(c).*member)
+          if (auto* p = h.Get()) h = static_cast<decltype(p)>(map(p));
       };
     }
     info_.fields_.push_back(std::move(f));

@@ -126,6 +126,10 @@ class Animation : public Component {
   void Rewind(std::string_view name);
   bool IsPlaying() const;
   bool IsPlaying(std::string_view name) const;
+  /// Poses the object at the states' current times without playing them;
+  /// headless nothing is posed, the count is kept.
+  void Sample() { ++samples_; }
+  int SampleCount() const { return samples_; }
 
  protected:
   void OnEnable() override;
@@ -143,6 +147,7 @@ class Animation : public Component {
   mutable std::vector<std::unique_ptr<AnimationState>> states_;
   mutable bool statesBuilt_ = false;
   std::uint32_t structure_ = 0;  // bumped when states are added or removed
+  int samples_ = 0;
 };
 
 /// Scene data writes clips inline: {"name", "length", "wrap", "events": [{"time", "function", "stringArg"}]}.

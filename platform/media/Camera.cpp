@@ -26,34 +26,7 @@ void RenderAll() {
 }
 }  // namespace
 
-Mat4 Mat4::Perspective(float fovDegrees, float aspect, float n, float f) {
-  Mat4 r;
-  const float t = 1.0f / std::tan(fovDegrees * kDegToRad * 0.5f);
-  r.m[0][0] = aspect != 0 ? t / aspect : t;
-  r.m[1][1] = t;
-  r.m[2][2] = (f + n) / (n - f);
-  r.m[2][3] = 2 * f * n / (n - f);
-  r.m[3][2] = -1;
-  r.m[3][3] = 0;
-  return r;
-}
-
-Mat4 Mat4::Orthographic(float halfHeight, float aspect, float n, float f) {
-  Mat4 r;
-  const float h = halfHeight != 0 ? halfHeight : 1;
-  r.m[0][0] = 1 / (h * (aspect != 0 ? aspect : 1));
-  r.m[1][1] = 1 / h;
-  r.m[2][2] = -2 / (f - n);
-  r.m[2][3] = -(f + n) / (f - n);
-  return r;
-}
-
-bool Mat4::operator==(const Mat4& o) const {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      if (m[i][j] != o.m[i][j]) return false;
-  return true;
-}
+void Screen::ResetStatics() { width_ = 1024, height_ = 768; }
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("rect", &Camera::rect)

@@ -8,18 +8,25 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/core/Statics.h"
 #include "platform/media/Texture.h"
 
 namespace platform {
 
-/// Row-major 4x4 matrix for projections.
-struct Mat4 {
-  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  /// Vertical field of view in degrees.
-  static Mat4 Perspective(float fovDegrees, float aspect, float nearPlane, float farPlane);
-  /// `halfHeight` world units from the centre to the top edge.
-  static Mat4 Orthographic(float halfHeight, float aspect, float nearPlane, float farPlane);
-  bool operator==(const Mat4& o) const;
+/// The screen's size in pixels; headless it is what the runner or a test sets.
+class Screen {
+ public:
+  static int Width() { return width_; }
+  static int Height() { return height_; }
+  /// Sizes below one pixel are taken as one.
+  static void SetSize(int width, int height) {
+    width_ = width < 1 ? 1 : width;
+    height_ = height < 1 ? 1 : height;
+  }
+  HV_STATICS(Screen);
+
+ private:
+  static inline int width_ = 1024, height_ = 768;
 };
 
 class Camera : public Component {

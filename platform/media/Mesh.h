@@ -40,9 +40,10 @@ class Mesh {
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
       const int a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
       if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-      const Vec3 u = vertices[b] - vertices[a], w = vertices[c] - vertices[a];
+      const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b), ic = static_cast<std::size_t>(c);
+      const Vec3 u = vertices[ib] - vertices[ia], w = vertices[ic] - vertices[ia];
       const Vec3 face{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
-      for (int i : {a, b, c}) normals[i] = normals[i] + face;
+      for (std::size_t i : {ia, ib, ic}) normals[i] = normals[i] + face;
     }
     for (Vec3& v : normals) {
       const float len = v.Length();
