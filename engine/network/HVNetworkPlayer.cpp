@@ -9,7 +9,7 @@
 #include "engine/core/HVTrackEvent.h"
 #include "engine/network/GameInfo.h"
 #include "platform/core/Log.h"
-#include "platform/core/Screen.h"
+#include "platform/media/Camera.h"
 
 namespace HVEngine::Network {
 

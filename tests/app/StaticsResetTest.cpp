@@ -29,7 +29,6 @@
 #include "engine/ui/HVJackpotCredits.h"
 #include "lobby/HVStartGame.h"
 #include "platform/core/Core.h"
-#include "platform/core/Screen.h"
 #include "platform/media/AudioSource.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
@@ -97,8 +96,6 @@ TEST(StaticsReset, EngineResetPutsAStaticOfEveryModuleBack) {
        [] { return Dialogs::HVWeeklyRaceWon::rank == 0; }},
       {"engine/dialogs lists", [] { Dialogs::HVFriendsList::personList.emplace_back(); },
        [] { return Dialogs::HVFriendsList::personList.empty(); }},
-      {"platform/core screen", [] { platform::Screen::SetSize(1024, 768); },
-       [] { return platform::Screen::Width() == 1920 && platform::Screen::Height() == 1080; }},
       {"engine/dialogs rating", [] { Dialogs::HVUnirate::appVersion = "9.9"; },
        [] { return Dialogs::HVUnirate::appVersion == "1.0"; }},
       {"lobby", [] { HVGS::Lobby::HVStartGame::levelUnlocks.emplace(); },

@@ -21,7 +21,7 @@
 #include "engine/network/LobbyNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Screen.h"
+#include "platform/media/Camera.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/BundleCache.h"
 #include "tests/engine/dialogs/DialogsTestFixture.h"
