@@ -351,7 +351,7 @@ int main(int argc, char** argv) {
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
   // Made after the engine reset, which forgets scene listeners.
   if (!opt.offline) flow.emplace(opt.game);
-  while (Time::UnscaledTime() < seconds - 1e-9 || frames == 0 || (flow && flow->Finishing())) {
+  while (Time::UnscaledTime() < seconds - Time::kTimeSlack || frames == 0 || (flow && flow->Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
