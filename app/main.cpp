@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -17,10 +18,12 @@
 #include "app/Heartbeat.h"
 #include "app/LocalGameServer.h"
 #include "app/StartupPlayer.h"
+#include "engine/core/HVBundleLoader.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVPushNotifications.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVNetworkIAP.h"
+#include "engine/network/HVNetworkPlayer.h"
 #include "engine/network/HVNetworkSettings.h"
 #include "platform/core/Application.h"
 #include "platform/data/PrefsStore.h"
@@ -169,7 +172,29 @@ struct Session {
   bool purchaseFailed = false;
   double balanceBefore = 0;
   std::string failure;
+  /// Dialog and common-asset bundles reported as loaded.
+  std::set<std::string> bundlesLoaded;
 };
+
+/// Reports each dialog or common-asset bundle once it has loaded.
+void WatchBundles(Session& s) {
+  using HVEngine::HVBundleLoader;
+  using HVEngine::Network::HVNetworkPlayer;
+  if (!HVBundleLoader::instance.Get()) return;
+  for (const auto& [key, data] : HVBundleLoader::instance.Get()->assetBundles) {
+    const bool shared = key.find(HVNetworkPlayer::bundledResourcesKey) != std::string::npos ||
+                        key.find(HVNetworkPlayer::commonAssetsKey) != std::string::npos;
+    if (!shared || s.bundlesLoaded.contains(key) || !HVBundleLoader::IsAvailable(key)) continue;
+    const auto bundle = HVBundleLoader::GetBundleData(key);
+    if (!bundle) continue;
+    s.bundlesLoaded.insert(key);
+    std::string names;
+    for (const std::string& name : bundle->TemplateNames()) names += (names.empty() ? "" : ", ") + name;
+    std::printf("bundle %s loaded from %s: %zu templates (%s)\n", key.c_str(), data.url.c_str(),
+                bundle->TemplateNames().size(), names.c_str());
+    std::fflush(stdout);
+  }
+}
 
 void Watch(Session& s, const Options& o) {
   HVNetworkCore* core = HVNetworkCore::Current();
@@ -184,6 +209,7 @@ void Watch(Session& s, const Options& o) {
                 HVSharedData::currentLevel.Value().value_or("?").c_str());
     std::fflush(stdout);
   }
+  WatchBundles(s);
   if (!o.buy.empty() && !s.purchaseStarted && HVNetworkIAP::readyToPurchase) {
     s.purchaseStarted = true;
     s.balanceBefore = HVSharedData::playerBalance.Value();
@@ -340,6 +366,17 @@ int main(int argc, char** argv) {
     std::printf("heartbeat: %d ticks sent, %d answered\n", HVNetworkGame::ticksSent, HVNetworkGame::ticksAnswered);
     if (HVNetworkGame::ticksAnswered == 0 && loggedIn >= kTickDueSeconds)
       failures.push_back("no tick was answered in " + SecondsText(loggedIn) + " s logged in");
+  }
+  if (!opt.offline && server && session.printedPlayer) {
+    // The local server lists both kinds; each must have loaded in the run.
+    const auto has = [&](const char* kind) {
+      for (const std::string& key : session.bundlesLoaded)
+        if (key.find(kind) != std::string::npos) return true;
+      return false;
+    };
+    if (!has(HVEngine::Network::HVNetworkPlayer::bundledResourcesKey) ||
+        !has(HVEngine::Network::HVNetworkPlayer::commonAssetsKey))
+      failures.push_back("the dialog and common-asset bundles did not load in the run");
   }
   if (!opt.buy.empty() && !opt.offline) {
     if (session.purchaseDone) {

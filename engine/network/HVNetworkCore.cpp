@@ -157,7 +157,15 @@ std::optional<std::string> HVNetworkCore::ServerIPAddress() {
 URLPair HVNetworkCore::BuildURL(const std::string& path) {
   if (auto it = mURLCache.find(path); it != mURLCache.end()) return it->second;
   mURLStringBuilder.clear();
-  mURLStringBuilder.append(ServerURL()).append(path);
+  mURLStringBuilder.append(ServerURL());
+  // Exactly one "/" between the two, whichever side brings it.
+  std::string_view rest = path;
+  const bool baseSlash = !mURLStringBuilder.empty() && mURLStringBuilder.back() == '/';
+  if (baseSlash)
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  else if (!mURLStringBuilder.empty() && !rest.empty() && rest.front() != '/')
+    mURLStringBuilder.push_back('/');
+  mURLStringBuilder.append(rest);
   URLPair pair{mURLStringBuilder, ServerIPAddress()};
   mURLCache.emplace(path, pair);
   return pair;

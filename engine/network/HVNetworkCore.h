@@ -132,7 +132,7 @@ class HVNetworkCore : public HVComponent {
   /// url of serverList[serverID]; a negative serverID is first set to 0.
   static std::string ServerURL();
   static std::optional<std::string> ServerIPAddress();
-  /// ServerURL followed by path, cached by path until the server changes.
+  /// ServerURL and path joined by exactly one "/", cached by path until the server changes.
   static URLPair BuildURL(const std::string& path);
   /// Has no effect.
   static void ForceTestServer(const std::string& server) {}

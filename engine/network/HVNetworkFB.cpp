@@ -139,6 +139,10 @@ platform::Task HVNetworkFB::LogoutFacebook(std::function<void()> onSuccess) {
                                            nullptr, nullptr, nullptr, nullptr, 0);
     if (!HVSharedData::connectedToFB) {
       ResetAvatar();
+      // A login check another call started must end first: cleared under it,
+      // the flag would read as a failed login (the no-connection dialog), and
+      // our own check would return at once, before the player is logged in.
+      co_await platform::While([this] { return checkingPlayer; });
       playerAuthed = false;
       co_await CheckPlayer();
       if (playerAuthed) HVSharedData::refreshPlayerInfo.NotifyListeners();

@@ -10,7 +10,10 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/core/HVStrings.h"
+#include "engine/dialogs/HVInbox.h"
 #include "engine/dialogs/HVLoadingIndicator.h"
+#include "engine/dialogs/HVPersonLists.h"
+#include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/dialogs/HVPlayerMessage.h"
 #include "engine/dialogs/HVUnirate.h"
 #include "engine/gameplay/PlayerBetLines.h"
@@ -18,6 +21,8 @@
 #include "engine/network/HVGameEvents.h"
 #include "engine/network/HVNetworkCore.h"
 #include "engine/network/HVNetworkIAP.h"
+#include "engine/network/HVNetworkPlayer.h"
+#include "engine/network/PlayerNetworkPort.h"
 #include "engine/network/HVNetworkSession.h"
 #include "engine/network/PlayerServicesPort.h"
 #include "engine/reelsets/Reelset.h"
@@ -68,6 +73,10 @@ TEST(StaticsReset, EngineResetPutsAStaticOfEveryModuleBack) {
        [] { return Network::HVGameEvents::eventQueue.empty(); }},
       {"engine/network store", [] { Network::HVNetworkIAP::readyToPurchase = true; },
        [] { return !Network::HVNetworkIAP::readyToPurchase; }},
+      {"engine/network player", [] { Network::HVNetworkPlayer::retrievedCommonAssets = true; },
+       [] { return !Network::HVNetworkPlayer::retrievedCommonAssets; }},
+      {"engine/network offers shown", [] { Network::HVNetworkPlayer::viewedSpecialOffers["k"] = true; },
+       [] { return Network::HVNetworkPlayer::viewedSpecialOffers.empty(); }},
       {"engine/network paylines", [] { Network::HVNetworkSession::server_paylines.emplace(); },
        [] { return !Network::HVNetworkSession::server_paylines; }},
       {"engine/reelsets", [] { Reelsets::Reelset::returnToLobby = [] {}; },
@@ -81,6 +90,12 @@ TEST(StaticsReset, EngineResetPutsAStaticOfEveryModuleBack) {
        [] { return UI::HVJackpotCredits::jackpots.empty(); }},
       {"engine/dialogs", [] { Dialogs::HVPlayerMessage::systemMessagesViewed = 5; },
        [] { return Dialogs::HVPlayerMessage::systemMessagesViewed == -1; }},
+      {"engine/dialogs inbox", [] { Dialogs::HVInbox::messages["m"] = {}; },
+       [] { return Dialogs::HVInbox::messages.empty(); }},
+      {"engine/dialogs race", [] { Dialogs::HVWeeklyRaceWon::rank = 3; },
+       [] { return Dialogs::HVWeeklyRaceWon::rank == 0; }},
+      {"engine/dialogs lists", [] { Dialogs::HVFriendsList::personList.emplace_back(); },
+       [] { return Dialogs::HVFriendsList::personList.empty(); }},
       {"engine/dialogs rating", [] { Dialogs::HVUnirate::appVersion = "9.9"; },
        [] { return Dialogs::HVUnirate::appVersion == "1.0"; }},
       {"lobby", [] { HVGS::Lobby::HVStartGame::levelUnlocks.emplace(); },
@@ -105,6 +120,7 @@ TEST(StaticsReset, SlotsFilledAtStartUpSurviveTheReset) {
   EXPECT_NE(HVSharedMethods::sceneFlow.waitForRequests, nullptr);
   EXPECT_NE(HVSharedMethods::sceneFlow.reelsetSpinning, nullptr);
   EXPECT_TRUE(HVLevelLoader::port.unfinishedFeature);
+  EXPECT_TRUE(Network::playerNetwork.CreateSpecialOffer);
 }
 
 }  // namespace

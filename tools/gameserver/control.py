@@ -3,7 +3,7 @@ are not client requests and do not enter the request log."""
 
 import json
 
-from . import ledger
+from . import bonuses, bundles, ledger, race
 from .faults import check_fault, check_script
 from .state import DAY_US, now_us
 
@@ -197,6 +197,25 @@ POSTS = {
     "script/clear": lambda app, body: (app.scripts.clear(), {})[1],
     "log/clear": lambda app, body: (app.log.clear(), {})[1],
 }
+POSTS.update(race.CONTROL)
+POSTS.update(bonuses.CONTROL)
+POSTS.update(bundles.CONTROL)
+
+
+def inbox_message(app, body):
+    """An inbox message for a player (the latest by default): subject, message, coins."""
+    p = _player(app, body)
+    created = app.state.unique_time()
+    m = {"ID": str(body.get("id", created)), "Created_Time": str(created),
+         "Expiry_Time": str(created + 7 * DAY_US), "Subject": str(body.get("subject", "Notify Player")),
+         "Priority": int(body.get("priority", 0)), "Message": str(body.get("message", "")),
+         "Coins": float(body.get("coins", 0)), "Feature": "", "From_Player_ID": int(body.get("from", 0)),
+         "From_Name": str(body.get("from_name", "")), "From_FB_ID": ""}
+    p.inbox.append(m)
+    return {"id": m["ID"]}
+
+
+POSTS["inbox"] = inbox_message
 GETS = {"state": state_view, "log": log_view, "ledger": ledger_view}
 
 

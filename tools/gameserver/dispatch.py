@@ -15,7 +15,7 @@ import threading
 import time
 from urllib.parse import unquote
 
-from . import handlers_game, handlers_login, handlers_player, handlers_store, wheel
+from . import bonuses, bundles, handlers_game, handlers_login, handlers_player, handlers_store, race, services, wheel
 from .faults import MALFORMED_BODY, FaultPlan, ScriptBook
 from .gamedata import GAMES_DIR, load_games
 from .meta import base_meta, player_meta
@@ -31,10 +31,12 @@ SIGNED_ACCESS = (DEVICE_LOGIN, DEVICE, PLAYER)
 
 def build_router():
     router = Router()
-    for module in (handlers_login, handlers_player, handlers_store, wheel):
+    for module in (handlers_login, handlers_player, handlers_store, wheel, services, race, bonuses, bundles):
         for route in module.ROUTES:
             router.add(route)
     handlers_game.register(router)
+    for pattern, handler, access, methods in bundles.PATTERNS:
+        router.add_pattern(pattern, handler, access, methods)
     return router
 
 

@@ -71,6 +71,10 @@ class Player:
         self.ledger_sum = 0.0
         self.ledger_count = 0
         self.ledger = []
+        self.total_wins = 0.0
+        self.inbox = []                     # inbox messages (services.py)
+        self.bonuses = {}                   # claim state per bonus (bonuses.py)
+        self.race = {}                      # weekly-race entry and results (race.py)
 
     def level(self):
         current = LEVELS[0]
@@ -180,6 +184,7 @@ class State:
             self.games.setdefault(key, {"min_level": 1, "priority": float(len(self.games) + 1)})
         self.next_spin = 0                  # spin ids
         self.slots_log = []
+        self.extensions = {}        # server-wide state of the service modules, by module
         self._last_time = 0
         self._used_times = set()
 
@@ -314,6 +319,7 @@ class State:
         self.next_player = int(d.get("next_player", 1001))
         self.system_messages = d.get("system_messages", [])
         self._last_time = int(d.get("last_time", 0))
+        self.next_spin = int(d.get("next_spin", 0))   # spin ids stay unique across restarts
         for m in self.system_messages:
             self._used_times.add(m["Created_Time"])
         for p in self.players.values():
@@ -328,6 +334,7 @@ class State:
             "version": 1,
             "next_player": self.next_player,
             "last_time": self._last_time,
+            "next_spin": self.next_spin,
             "players": {k: p.to_json() for k, p in self.players.items()},
             "purchases": {k: p.to_json() for k, p in self.purchases.items()},
             "system_messages": self.system_messages,

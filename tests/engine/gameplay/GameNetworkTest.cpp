@@ -188,6 +188,7 @@ TEST_F(GameNetworkTest, SpinAnswerReachesTheReelsetAndSharedStateBeforeItLands) 
   for (int spin = 0; spin < 15; ++spin) {
     SCOPED_TRACE(spin);
     const std::optional<std::string> open = HVSharedData::finishPreviousSpinGamble;
+    const std::optional<std::string> card = Gambles::HVGamble::gambleCard;
     HVSharedData::pendingBet = 10;
     ASSERT_TRUE(Spin(net, r));
     ASSERT_TRUE(r->nextSpinStops);
@@ -208,6 +209,9 @@ TEST_F(GameNetworkTest, SpinAnswerReachesTheReelsetAndSharedStateBeforeItLands) 
     if (HVSharedData::freeGames > 0) break;  // a feature: the next spins would be free ones
     EXPECT_EQ(HVSharedData::finishPreviousSpinGamble.has_value(), r->currentWin > 0)
         << "a win stays open to the gamble";
+    if (r->currentWin == 0) {
+      EXPECT_EQ(Gambles::HVGamble::gambleCard, card) << "only the open mark is cleared";
+    }
   }
 }
 
@@ -384,6 +388,20 @@ TEST_F(GameNetworkTest, StripFetchesSkipWhatIsStoredAndRunOneAtATime) {
   };
   EXPECT_EQ(reels(posts[1]), "103,104");
   EXPECT_EQ(reels(posts[2]), "105");
+
+  // A refused fetch stores nothing and lowers the flag: the spin button must not stay blocked.
+  ASSERT_TRUE(server->Control(
+      "script", {{"path", "a/get_reels.php"},
+                 {"answers", {{{"meta", {{"status", "error"}, {"status_reason", "unknown reel 106"}}}}}}}));
+  std::string failure;
+  HVSharedData::reelsPending.SetValue(true);
+  net->StartTask(net->GetReelsData(
+      "106", true, [&] { ++done; }, [&](std::string why) { failure = why; }));
+  ASSERT_TRUE(RunUntil([&] { return !failure.empty(); }));
+  EXPECT_EQ(failure, "unknown reel 106");
+  EXPECT_EQ(done, 4);
+  EXPECT_FALSE(HVPlayerPrefs::HasKey("reel106"));
+  EXPECT_FALSE(HVSharedData::reelsPending.Value());
 }
 
 // ---- gamble ---------------------------------------------------------------------------------

@@ -60,7 +60,7 @@ TEST_F(NetworkFBTest, ATokenPostCutShortByASceneSwitchLeavesTheNextPostsFlag) {
   ASSERT_TRUE(RunUntil(&LoggedIn));
   ASSERT_TRUE(RunUntil([&] { return !net->IsInitializing(); }));
   ASSERT_TRUE(server->Fault({{"kind", "delay"}, {"delay", 1.5}, {"path", "a/link_facebook.php"}, {"times", 1}}));
-  ASSERT_TRUE(server->Fault({{"kind", "delay"}, {"delay", 1.5}, {"path", "a/enter_weekly_race.php"}, {"times", 1}}));
+  ASSERT_TRUE(server->Fault({{"kind", "delay"}, {"delay", 1.5}, {"path", "a/email_opt_in.php"}, {"times", 1}}));
   net->FBLogin(false, nullptr);
   social->RespondLogin(0, {}, "fb-user-9");
   ASSERT_TRUE(RunUntil([] { return HVNetworkCore::pendingRequest; }));
@@ -69,8 +69,8 @@ TEST_F(NetworkFBTest, ATokenPostCutShortByASceneSwitchLeavesTheNextPostsFlag) {
   ASSERT_TRUE(RunUntil([&] { return !next->IsInitializing(); }));
   bool done = false;
   auto post = [](TestNetwork* n, bool* flag) -> platform::Task {
-    co_await n->TalkToServer<httpGenericData>("a/enter_weekly_race.php", std::make_shared<platform::Form>(), "",
-                                              nullptr, nullptr, nullptr, nullptr, 0);
+    co_await n->TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr,
+                                              nullptr, nullptr, nullptr, 0);
     *flag = true;
   };
   next->StartTask(post(next, &done));

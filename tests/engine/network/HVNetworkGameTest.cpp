@@ -15,8 +15,8 @@ platform::Task PostEvery(platform::Handle<TestNetwork> net, double period, int c
   for (int i = 0; i < count; ++i) {
     TestNetwork* n = net.Get();
     if (!n) co_return;
-    co_await n->TalkToServer<httpGenericData>("a/enter_weekly_race.php", std::make_shared<platform::Form>(), "",
-                                              nullptr, nullptr, nullptr, nullptr, 0);
+    co_await n->TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr,
+                                              nullptr, nullptr, nullptr, 0);
     co_await platform::Seconds(period);
   }
 }
@@ -30,7 +30,7 @@ TEST_F(NetworkGameTest, HeartbeatWaitsForThreeQuietSeconds) {
   // A player spinning: a post finishes every second.
   net->StartTask(PostEvery(net, 1.0, 10));
   RunFor(10);
-  EXPECT_GE(Count("a/enter_weekly_race.php"), 9);
+  EXPECT_GE(Count("a/email_opt_in.php"), 9);
   EXPECT_EQ(Count("a/tick.php"), 0) << "no tick while posts keep coming";
   // Quiet: one tick at each 3 s check once 3 s have passed since the last post.
   RunFor(10);

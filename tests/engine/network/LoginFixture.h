@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/HVBundleLoader.h"
 #include "engine/core/HVDeviceID.h"
+#include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVGameEvents.h"

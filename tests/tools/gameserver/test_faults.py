@@ -124,13 +124,13 @@ class Scripts(ServerTestCase):
     def test_path_without_handler_is_served_by_its_script(self):
         client = Client(self.server)
         client.login()
-        self.assertEqual(client.get("a/get_weekly_race.php").status, 404)
-        self.server.control("script", {"path": "a/get_weekly_race.php", "repeat": True,
-                                       "answers": [{"data": {"weekly_race": {}}}]})
+        self.assertEqual(client.get("a/not_served_here.php").status, 404)
+        self.server.control("script", {"path": "a/not_served_here.php", "repeat": True,
+                                       "answers": [{"data": {"n": "2"}}]})
         for _ in range(2):
-            answer = client.post("a/get_weekly_race.php")
+            answer = client.post("a/not_served_here.php")
             self.assertOk(answer)
-            self.assertEqual(answer.data, {"weekly_race": {}})
+            self.assertEqual(answer.data, {"n": "2"})
 
 
 class StaticFiles(unittest.TestCase):

@@ -1,0 +1,53 @@
+#include "engine/dialogs/HVSpecialOffer.h"
+
+#include "engine/core/HVSharedMethods.h"
+#include "engine/dialogs/OfferCountdown.h"
+#include "engine/network/HVNetwork.h"
+#include "engine/network/PlayerNetworkPort.h"
+
+namespace HVEngine::Dialogs {
+namespace {
+[[maybe_unused]] const bool kPluggedIn = [] {
+  auto& port = Network::playerNetwork;
+  port.SpecialOfferShowOdds = [](platform::GameObject& templ) -> std::optional<float> {
+    const auto* offer = templ.GetComponent<HVSpecialOffer>();
+    if (!offer) return std::nullopt;
+    return offer->extraShowOdds;
+  };
+  port.CreateSpecialOffer = [](platform::GameObject& templ, platform::GameObject& container, const std::string& key,
+                               std::int64_t expire_time, std::function<void()> onActivation) {
+    platform::GameObject* made = HVComponent::InstantiatePrefab(&templ, &container);
+    auto* offer = made ? made->GetComponent<HVSpecialOffer>() : nullptr;
+    if (!offer) return false;
+    if (expire_time > 0) offer->expire_time = expire_time;
+    offer->bundleID = key;
+    if (onActivation) offer->onActivation.push_back(std::move(onActivation));
+    return true;
+  };
+  return true;
+}();
+}  // namespace
+
+void HVSpecialOffer::Start() {
+  HVComponent::Start();
+  StartTask(Activate(), "Activate");
+}
+
+platform::Task HVSpecialOffer::Activate() {
+  co_await platform::Until([this] { return AllReady(GetGameObject()); });
+  activated_ = true;
+  // A copy: a callback may close the offer or add callbacks.
+  const std::vector<std::function<void()>> callbacks = onActivation;
+  platform::Handle<HVSpecialOffer> self(this);
+  for (const auto& callback : callbacks) {
+    if (callback) callback();
+    if (!self.Get()) co_return;
+  }
+  co_await CountDown(this, [this] { return expire_time; });
+}
+
+void HVSpecialOffer::Purchase(const std::string& productID) {
+  if (auto* net = Network::HVNetwork::Instance()) net->StartTask(net->Purchase(productID, bundleID));
+}
+
+}  // namespace HVEngine::Dialogs

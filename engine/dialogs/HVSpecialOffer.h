@@ -1,0 +1,42 @@
+#pragma once
+// The base of every offer dialog. Once it has started it waits until every
+// component below it is ready, runs its activation callbacks, then, when it
+// has an expiry, counts down once a second and closes itself when the expiry
+// has passed. A purchase from it names its bundle key as the trigger.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/HVComponent.h"
+
+namespace HVEngine::Dialogs {
+
+class HVSpecialOffer : public HVComponent {
+  HV_COMPONENT(HVSpecialOffer, HVComponent)
+
+ public:
+  static void Describe(platform::TypeBuilder<HVSpecialOffer>& t) {
+    t.Attribute(HVDialogAttribute{true});
+    t.Attribute(HVRegisterBaseAttribute{true});
+    t.Field("extraShowOdds", &HVSpecialOffer::extraShowOdds);
+  }
+
+  std::int64_t expire_time = 0;  ///< server time, microseconds; 0 or less: no expiry
+  std::string bundleID;          ///< catalogue key of the offer's bundle
+  std::vector<std::function<void()>> onActivation;
+  float extraShowOdds = 0;  ///< percent: the chance of showing again in a later scene
+
+  bool Activated() const { return activated_; }
+  /// Buys `productID` through the store with the bundle key as trigger.
+  void Purchase(const std::string& productID);
+
+ protected:
+  void Start() override;
+
+ private:
+  platform::Task Activate();
+  bool activated_ = false;
+};
+
+}  // namespace HVEngine::Dialogs

@@ -1,0 +1,363 @@
+// Offers announced as bundles, with the real offer components: bundles are
+// files written by the test, loaded through the bundle loader; the network
+// level that places them runs without a server.
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <fstream>
+#include <string>
+
+#include "engine/core/HVBundleLoader.h"
+#include "engine/core/HVLevelLoader.h"
+#include "engine/core/HVSharedData.h"
+#include "engine/dialogs/HVHotDeal.h"
+#include "engine/dialogs/HVInGameOffer.h"
+#include "engine/dialogs/HVMysteryBox.h"
+#include "engine/dialogs/HVSidebarBundle.h"
+#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/dialogs/HVWeeklyRaceDialogs.h"
+#include "engine/dialogs/HVWeeklyRaceGame.h"
+#include "engine/network/HVNetworkPlayer.h"
+#include "engine/network/LobbyNetwork.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/media/Camera.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/BundleCache.h"
+#include "tests/engine/dialogs/DialogsTestFixture.h"
+
+namespace HVEngine::Dialogs::testing {
+namespace {
+
+using Network::HVNetworkPlayer;
+namespace fs = std::filesystem;
+
+class OffersTest : public DialogsTest {
+ protected:
+  void SetUp() override {
+    DialogsTest::SetUp();
+    dir = fs::temp_directory_path() / ("hv-offers-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_TRUE(platform::BundleCache::SetFolder((dir / "cache").string()));
+    EnterLobby();
+  }
+  void TearDown() override {
+    DialogsTest::TearDown();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  /// The lobby scene with the offer containers and a network level to run the tasks.
+  void EnterLobby() {
+    static int visit = 0;
+    const std::string scene = HVSharedData::LobbyScene;
+    platform::SceneManager::RegisterScene(scene, platform::Json::parse(R"({"objects": []})"));
+    platform::SceneManager::LoadScene(scene);
+    Frame();
+    for (const char* tag : {"RuntimeUI", "RuntimeUIDialogs", "HOTDEAL_CONTAINER", "BUNDLE_CONTAINER", "LEFT_BAR"})
+      platform::GameObject::Create(tag)->SetTag(tag);
+    net = platform::GameObject::Create("Network " + std::to_string(++visit))->AddComponent<HVNetworkPlayer>();
+    net->online = false;  // placing offers needs no server
+  }
+
+  /// A bundle file holding these templates; its catalogue entry.
+  BundleData Bundle(const std::string& file, const platform::Json& templates, std::int64_t expire = 0) {
+    const fs::path path = dir / file;
+    std::ofstream(path) << platform::Json{{"format", "hv-bundle"}, {"version", 1}, {"templates", templates}}.dump();
+    BundleData data(path.string(), 1, 0, expire);
+    return data;
+  }
+  static platform::Json Template(const char* type, platform::Json fields = platform::Json::object()) {
+    return {{"name", type}, {"components", {{{"type", type}, {"fields", std::move(fields)}}}}};
+  }
+  void Run(platform::Task task) {
+    net->StartTask(std::move(task));
+    Settle(3);
+  }
+  /// Game seconds of frames; a frame with a transfer in flight takes no game
+  /// time, so downloads finish within the same game moment.
+  static void Settle(double seconds) {
+    const double end = platform::Time::GameTime() + seconds;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (platform::Time::GameTime() < end - 1e-9 && std::chrono::steady_clock::now() < deadline) {
+      if (platform::HttpClient::Instance().InFlight() > 0) {
+        platform::Engine::Tick(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      } else {
+        Frame();
+      }
+    }
+  }
+  template <class T>
+  static std::size_t Live() {
+    const auto all = HVComponent::GetInstances<T>();
+    return all ? all->size() : 0;
+  }
+
+  fs::path dir;
+  HVNetworkPlayer* net = nullptr;
+};
+
+platform::Json Meta(std::initializer_list<std::pair<std::string, BundleData>> entries) {
+  platform::Json out = platform::Json::object();
+  for (const auto& [key, data] : entries) {
+    platform::Json j;
+    platform::WriteJson(j, data);
+    out[key] = j;
+  }
+  return out;
+}
+
+Network::BundleMap AsMap(const platform::Json& j) {
+  Network::BundleMap map;
+  for (const auto& [k, v] : j.items()) map[k] = v;
+  return map;
+}
+
+TEST_F(OffersTest, InGameOffersFollowTheLatestMetaList) {
+  const std::int64_t later = Now() + 3'600'000'000;
+  const BundleData a = Bundle("a.bundle", {{"SpecialOffer", Template("HVInGameOffer")}}, later);
+  BundleData a2 = a;
+  Run(net->LoadGameOffers(AsMap(Meta({{"offer.a", a}, {"offer.a.again", a2}}))));
+  ASSERT_EQ(Live<HVInGameOffer>(), 1u) << "a second entry with the same url is skipped";
+  HVInGameOffer* offer = (*HVComponent::GetInstances<HVInGameOffer>())[0];
+  EXPECT_EQ(offer->url, a.url);
+  EXPECT_EQ(offer->bundleID, "offer.a");
+  EXPECT_EQ(offer->expire_time, later);
+  EXPECT_FALSE(HVBundleLoader::IsDownloading("offer.a")) << "the task gave its reference back";
+
+  BundleData zero = a;
+  zero.expire_time = 0;
+  Run(net->LoadGameOffers(AsMap(Meta({{"offer.a", zero}}))));
+  EXPECT_EQ(Live<HVInGameOffer>(), 1u) << "not created again";
+  EXPECT_EQ(offer->expire_time, 0) << "its expiry is overwritten, also with 0";
+
+  Run(net->LoadGameOffers(std::nullopt));
+  EXPECT_EQ(Live<HVInGameOffer>(), 1u) << "no list: the offers stay";
+  Run(net->LoadGameOffers(Network::BundleMap{}));
+  Frame();
+  EXPECT_EQ(Live<HVInGameOffer>(), 0u) << "an empty list closes them";
+}
+
+TEST_F(OffersTest, InGameOfferScreenWidthGate) {
+  const struct {
+    int minWidth, width, height;
+    bool shown;
+  } cases[] = {{1200, 1024, 768, false}, {1200, 1920, 1080, true}, {0, 1024, 768, true}, {1366, 1920, 1080, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.minWidth << " on " << c.width << "x" << c.height);
+    platform::Screen::SetSize(c.width, c.height);
+    const std::string key = "gate." + std::to_string(++n);
+    const BundleData data =
+        Bundle(key + ".bundle", {{"SpecialOffer", Template("HVInGameOffer", {{"minScreenWidth", c.minWidth}})}});
+    Run(net->LoadGameOffers(AsMap(Meta({{key, data}}))));
+    EXPECT_EQ(Live<HVInGameOffer>(), c.shown ? 1u : 0u);
+    EXPECT_FALSE(HVBundleLoader::IsDownloading(key));
+    HVSharedData::validGameOffers.clear();
+    Frame();
+  }
+}
+
+TEST_F(OffersTest, BrokenOfferBundlesShowNothingAndGiveTheirReferenceBack) {
+  const struct {
+    const char* name;
+    platform::Json templates;
+  } cases[] = {
+      {"no SpecialOffer template", {{"Other", Template("HVInGameOffer")}}},
+      {"template without its component", {{"SpecialOffer", Template("HVHotDeal")}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string key = "broken." + std::to_string(++n);
+    platform::LogCapture log;
+    Run(net->LoadGameOffers(AsMap(Meta({{key, Bundle(key + ".bundle", c.templates)}}))));
+    Run(net->InstantiateSpecialOffer(0, key, true, nullptr));
+    EXPECT_EQ(Live<HVInGameOffer>() + Live<HVSpecialOffer>() + Live<HVHotDeal>(), 0u);
+    EXPECT_FALSE(HVBundleLoader::IsDownloading(key));
+    EXPECT_TRUE(log.Contains(key)) << "the content error names the bundle";
+  }
+}
+
+TEST_F(OffersTest, SpecialOffersShowOncePerSceneAndAgainWithTheirOdds) {
+  const struct {
+    const char* name;
+    float odds;
+    std::uint64_t seed;
+  } cases[] = {{"never again", 0, 1}, {"always again", 100, 1}, {"seeded half", 50, 7}, {"seeded half", 50, 8}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << " seed " << c.seed);
+    const std::string key = "client.purchase_specials." + std::to_string(++n);
+    platform::OrderedMap<BundleData> offers;
+    offers[key] = Bundle(key + ".bundle", {{"SpecialOffer", Template("HVSpecialOffer", {{"extraShowOdds", c.odds}})}});
+    Run(net->LoadSpecialOffers(offers));
+    EXPECT_EQ(Live<HVSpecialOffer>(), 1u) << "shown the first time in the run";
+    Run(net->LoadSpecialOffers(offers));
+    EXPECT_EQ(Live<HVSpecialOffer>(), 1u) << "not again in the same scene";
+
+    EnterLobby();
+    platform::Random::Seed(c.seed);
+    const bool expected = platform::Random::Range(0.0f, 100.0f) < c.odds;
+    platform::Random::Seed(c.seed);
+    Run(net->LoadSpecialOffers(offers));
+    EXPECT_EQ(Live<HVSpecialOffer>(), expected ? 1u : 0u) << "a later scene: shown with the odds";
+    int activated = 0;
+    const std::int64_t later = Now() + 3'600'000'000;
+    Run(net->InstantiateSpecialOffer(later, key, true, [&] { ++activated; }));
+    ASSERT_GE(Live<HVSpecialOffer>(), 1u) << "a forced show ignores both sets";
+    HVSpecialOffer* forced = HVComponent::GetInstances<HVSpecialOffer>()->back();
+    EXPECT_EQ(forced->expire_time, later);
+    EXPECT_EQ(forced->bundleID, key);
+    EXPECT_EQ(activated, 1);
+    EXPECT_FALSE(HVBundleLoader::IsDownloading(key));
+    EnterLobby();
+  }
+}
+
+TEST_F(OffersTest, OffersWaitForTheLobbyAndTheCommonAssets) {
+  const std::string key = "client.purchase_specials.wait";
+  platform::OrderedMap<BundleData> offers;
+  offers[key] =
+      Bundle("wait.bundle", {{"SpecialOffer", Template("HVSpecialOffer")}, {"HotDeal", Template("HVHotDeal")}});
+  HVLevelLoader::pendingAssets = true;
+  net->StartTask(net->LoadSpecialOffers(offers));
+  Settle(3);
+  EXPECT_EQ(Live<HVSpecialOffer>() + Live<HVHotDeal>(), 0u);
+  HVLevelLoader::pendingAssets = false;
+  Settle(3);
+  EXPECT_EQ(Live<HVSpecialOffer>(), 1u);
+  ASSERT_EQ(Live<HVHotDeal>(), 1u);
+  HVHotDeal* deal = (*HVComponent::GetInstances<HVHotDeal>())[0];
+  EXPECT_EQ(deal->bundle_key, key);
+  EXPECT_EQ(deal->GetGameObject().Parent()->Tag(), "HOTDEAL_CONTAINER");
+}
+
+TEST_F(OffersTest, HotDealPresentKeepsItsExpiryUnlessANewPositiveOne) {
+  const std::string key = "client.purchase_specials.deal";
+  Bundle("deal.bundle", {{"HotDeal", Template("HVHotDeal")}});
+  platform::OrderedMap<BundleData> catalogue;
+  catalogue[key] = BundleData((dir / "deal.bundle").string(), 1, 0, 0);
+  HVBundleLoader::Update(catalogue, false);
+  const std::int64_t later = Now() + 3'600'000'000;
+  const struct {
+    std::int64_t given, kept;
+  } cases[] = {{later, later}, {0, later}, {-5, later}, {later + 1, later + 1}};
+  Run(net->InstantiateHotDeal(0, key));
+  ASSERT_EQ(Live<HVHotDeal>(), 1u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    Run(net->InstantiateHotDeal(c.given, key));
+    EXPECT_EQ(Live<HVHotDeal>(), 1u);
+    EXPECT_EQ((*HVComponent::GetInstances<HVHotDeal>())[0]->expire_time, c.kept);
+    EXPECT_FALSE(HVBundleLoader::IsDownloading(key)) << "a present deal is not downloaded again";
+  }
+}
+
+TEST_F(OffersTest, SidebarTilesAreKnownByTheirTemplatesBundleID) {
+  const struct {
+    const char* tag;
+    const char* container;
+  } cases[] = {{"", "BUNDLE_CONTAINER"}, {"LEFT_BAR", "LEFT_BAR"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.container);
+    ++n;
+    platform::OrderedMap<BundleData> bundles;
+    const std::string id = "tile-" + std::to_string(n);
+    for (const char* suffix : {".a", ".b"}) {
+      const std::string key = "client.sidebar_special." + std::to_string(n) + suffix;
+      platform::Json templ = Template("HVSidebarBundle", {{"bundleID", id}, {"containerTag", c.tag}});
+      templ["components"].push_back({{"type", "HVSpecialOffer"}});
+      bundles[key] = Bundle(key + ".bundle", {{"00.SidebarBundle", templ}}, Now() + 900'000'000);
+    }
+    Run(net->LoadSidebarBundles(bundles));
+    ASSERT_EQ(Live<HVSidebarBundle>(), static_cast<std::size_t>(n)) << "two keys, one bundleID: one tile";
+    const auto tiles = *HVComponent::GetInstances<HVSidebarBundle>();
+    HVSidebarBundle* tile = tiles.back();
+    EXPECT_EQ(tile->bundleID, id);
+    EXPECT_EQ(tile->expire_time, bundles.begin()->second.expire_time);
+    EXPECT_EQ(tile->GetGameObject().Parent()->Tag(), c.container);
+    EXPECT_EQ(tile->GetGameObject().GetComponent<HVSpecialOffer>()->bundleID, bundles.begin()->first);
+  }
+}
+
+TEST_F(OffersTest, OffersCloseThemselvesAtExpiry) {
+  const std::string key = "client.purchase_specials.soon";
+  Bundle("soon.bundle", {{"SpecialOffer", Template("HVSpecialOffer")}});
+  platform::OrderedMap<BundleData> catalogue;
+  catalogue[key] = BundleData((dir / "soon.bundle").string(), 1, 0, 0);
+  HVBundleLoader::Update(catalogue, false);
+  Run(net->InstantiateSpecialOffer(Now() + 5'000'000, key, true, nullptr));
+  ASSERT_EQ(Live<HVSpecialOffer>(), 1u);
+  Seconds(1);
+  EXPECT_EQ(Live<HVSpecialOffer>(), 1u);
+  Seconds(3);
+  EXPECT_EQ(Live<HVSpecialOffer>(), 0u);
+}
+
+// ---- race screens and shop widgets ------------------------------------------------------------
+
+TEST_F(OffersTest, RaceScreensFollowTheirValues) {
+  HVWeeklyRaceRankings* rankings = HVComponent::GetInstance<HVWeeklyRaceRankings>(true, true);
+  ASSERT_NE(rankings, nullptr);
+  Frame();
+  HVWeeklyRaceRankings::SetInfo(Network::WeeklyRaceResponse{});
+  EXPECT_EQ(rankings->redraws, 1);
+  HVWeeklyRaceRankings::SetInfo(std::nullopt);
+  Frame();
+  EXPECT_FALSE(HVComponent::InstanceExists<HVWeeklyRaceRankings>()) << "no record closes the dialog";
+
+  // Without a network the badge's first refresh would end the race at once.
+  HVComponent::SafeDestroy(&net->GetGameObject());
+  Frame();
+  HVSharedData::WeeklyRaceEnd.SetValue(Now() + 3'600'000'000);
+  HVSharedData::WeeklyRaceRank.SetValue(4);
+  HVWeeklyRaceGame* badge = HVComponent::GetInstance<HVWeeklyRaceGame>(true, true);
+  ASSERT_NE(badge, nullptr);
+  Frame();
+  ASSERT_TRUE(HVComponent::InstanceExists<HVWeeklyRaceGame>());
+  ASSERT_NE(badge->rankLabel, nullptr);
+  EXPECT_EQ(badge->rankLabel->Text(), "4");
+  HVSharedData::WeeklyRaceRank.SetValue(2);
+  EXPECT_EQ(badge->rankLabel->Text(), "2");
+  HVSharedData::WeeklyRaceEnd.SetValue(0);
+  Frame();
+  EXPECT_FALSE(HVComponent::InstanceExists<HVWeeklyRaceGame>()) << "no race removes the badge";
+
+  HVWeeklyRaceWon::rank = 3;
+  HVWeeklyRaceWon::prize = 12500;
+  HVWeeklyRaceWon* won = HVComponent::GetInstance<HVWeeklyRaceWon>(true, true);
+  Frame();
+  ASSERT_NE(won->prizeLabel, nullptr);
+  EXPECT_EQ(won->rankLabel->Text() + " " + won->prizeLabel->Text(), "3 12,500");
+  HVSharedData::WeeklyRaceRank.SetValue(0);
+}
+
+TEST_F(OffersTest, MysteryBoxShowsACoinPrizeOnce) {
+  platform::GameObject* netObject = platform::GameObject::Create("LobbyNet");
+  netObject->SetActive(false);
+  netObject->AddComponent<Network::LobbyNetwork>()->online = false;
+  netObject->SetActive(true);
+  platform::GameObject* root = platform::GameObject::Create("Box");
+  auto* box = root->AddComponent<HVMysteryBox>();
+  box->closedBox = platform::GameObject::Create("Closed");
+  box->openedBox = platform::GameObject::Create("Opened");
+  box->openedBox->SetActive(false);
+  box->coinsLabel = platform::GameObject::Create("Coins")->AddComponent<platform::Label>();
+  Frame();
+  HVNetworkPlayer::mysteryBoxBonus = {"coins", 5000};
+  box->Open();
+  Frame();
+  EXPECT_EQ(box->coinsLabel->Text(), "5,000");
+  EXPECT_FALSE(box->closedBox->ActiveSelf());
+  EXPECT_TRUE(box->openedBox->ActiveSelf());
+  HVNetworkPlayer::mysteryBoxBonus = {"coins", 9};
+  box->Open();
+  Frame();
+  EXPECT_EQ(box->coinsLabel->Text(), "5,000") << "opened once";
+}
+
+}  // namespace
+}  // namespace HVEngine::Dialogs::testing
