@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
   // A fast run must not let game time race past answers still on the wire.
   bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
-  while (Time::UnscaledTime() < seconds - 1e-9 || frames == 0) {
+  while (Time::UnscaledTime() < seconds - Time::kTimeSlack || frames == 0) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
