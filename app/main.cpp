@@ -15,9 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/Heartbeat.h"
+#include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/StartupPlayer.h"
+#include "app/TrafficReport.h"
 #include "engine/core/HVBundleLoader.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVPushNotifications.h"
@@ -66,14 +67,16 @@ void Usage() {
       "  --buy       buy this coin pack through the test store once logged in\n"
       "  --offline   no server: play the boot scene only\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
-      "  --base-url  the game server; without it the local game server is started\n");
+      "  --base-url, --server-config-url  an outside game server (either names it); without\n"
+      "              them the local game server is started\n");
 }
 
 bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& settings, bool& serverGiven,
            std::string& error) {
-  const std::string before = settings.baseURL;
+  const std::string before = settings.baseURL, beforeConfig = settings.serverConfigURL;
   if (!settings.ApplyOptions(args, error)) return false;
-  serverGiven = settings.baseURL != before;
+  // Either address names an outside server: the local one must not replace it.
+  serverGiven = settings.baseURL != before || settings.serverConfigURL != beforeConfig;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     auto value = [&](std::string& out) {
@@ -259,6 +262,9 @@ int main(int argc, char** argv) {
     settings.baseURL = server->BaseURL();
     settings.serverConfigURL.clear();
     std::printf("local game server at %s\n", settings.baseURL.c_str());
+  } else if (!opt.offline) {
+    std::printf("outside game server: %s, server list from %s\n", settings.baseURL.c_str(),
+                settings.ServerConfigURL().c_str());
   }
   if (const std::string problem = settings.Problem(); !problem.empty()) {
     std::fprintf(stderr, "slotclient: %s\n", problem.c_str());
@@ -288,6 +294,8 @@ int main(int argc, char** argv) {
     Engine::Reset(std::make_unique<RealClock>());
   // After the reset, which puts every static setting back to its default.
   HVNetworkCore::ApplySettings(settings);
+  slotclient::TrafficReport traffic;
+  if (!opt.offline) traffic.Install();
   HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
   HVEngine::HVPlayerPrefs::instance = std::make_unique<HVEngine::HVPlayerPrefsBase>();
   Random::Seed(opt.seed);
@@ -329,7 +337,7 @@ int main(int argc, char** argv) {
   // A fast run must not let game time race past answers still on the wire.
   bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
-  while (Time::UnscaledTime() < seconds - 1e-9 || frames == 0) {
+  while (Time::UnscaledTime() < seconds - Time::kTimeSlack || frames == 0) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -387,6 +395,8 @@ int main(int argc, char** argv) {
                          (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));
     }
   }
+  if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
+  traffic.Uninstall();
   std::printf(
       "ran %lld frames, %.2f s of game time in %.2f s (%s time), %d objects, %d tasks; %d calls restarted "
       "after a new login, %d logins after a failed exchange, %d errors logged\n",

@@ -1,149 +1,20 @@
 // Parsing and mapping a realistic answer of about 100 KB (a meta block with
-// the game list, messages, events, jackpots and offer bundles) into records,
-// against a bare parse of the same text. Goal: at most 1 ms per answer.
-// Prints the mapping's overhead over the bare parse.
+// the game list, messages, events, jackpots and offer bundles) into the
+// client's own answer records, beside the JSON library's own parse of the
+// same text measured in the same run. Goal: at most 1 ms per answer.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "engine/network/httpResponse.h"
 #include "platform/data/Json.h"
 
 namespace {
 using platform::Json;
-using platform::OrderedMap;
-
-struct Stats {
-  std::string Current_Level, Current_Level_Name, Maximum_Bet, Next_Level, Next_Level_Name, Lower_Points_Limit,
-      User_Points, Points_To_Advance, Total_Spins, Balance_Coins;
-  template <class F>
-  void Fields(F&& f) {
-    f("Current_Level", Current_Level);
-    f("Current_Level_Name", Current_Level_Name);
-    f("Maximum_Bet", Maximum_Bet);
-    f("Next_Level", Next_Level);
-    f("Next_Level_Name", Next_Level_Name);
-    f("Lower_Points_Limit", Lower_Points_Limit);
-    f("User_Points", User_Points);
-    f("Points_To_Advance", Points_To_Advance);
-    f("Total_Spins", Total_Spins);
-    f("Balance_Coins", Balance_Coins);
-  }
-};
-
-struct Message {
-  std::int64_t Created_Time = 0, Expiry_Time = 0;
-  std::string Subject, Message;
-  int Priority = 0;
-  float Delay = 0;
-  template <class F>
-  void Fields(F&& f) {
-    f("Created_Time", Created_Time);
-    f("Expiry_Time", Expiry_Time);
-    f("Subject", Subject);
-    f("Priority", Priority);
-    f("Message", Message);
-    f("Delay", Delay);
-  }
-};
-
-struct GameListData {
-  bool available = false, unlocked = false, enabled = false;
-  int min_level = 0;
-  std::string min_level_name;
-  float priority = 0;
-  template <class F>
-  void Fields(F&& f) {
-    f("available", available);
-    f("unlocked", unlocked);
-    f("enabled", enabled);
-    f("min_level", min_level);
-    f("min_level_name", min_level_name);
-    f("priority", priority);
-  }
-};
-
-struct Bundle {
-  std::string url, dependencies, version, crc;
-  std::int64_t size = 0, expire_time = 0;
-  bool blocking = false;
-  template <class F>
-  void Fields(F&& f) {
-    f("url", url);
-    f("dependencies", dependencies);
-    f("version", version);
-    f("size", size);
-    f("expire_time", expire_time);
-    f("crc", crc);
-    f("blocking", blocking);
-  }
-};
-
-struct Event {
-  std::string type;
-  Json payload;
-  template <class F>
-  void Fields(F&& f) {
-    f("type", type);
-    f("payload", payload);
-  }
-};
-
-struct Bonus {
-  bool ready = false;
-  std::int64_t ready_time = 0;
-  double balance = 0;
-  template <class F>
-  void Fields(F&& f) {
-    f("ready", ready);
-    f("ready_time", ready_time);
-    f("balance", balance);
-  }
-};
-
-struct Meta {
-  std::string UTC, player_id, status, status_reason, next_request_id, notifications_enabled;
-  std::int64_t time = 0;
-  Stats stats;
-  OrderedMap<Message> player_messages, system_messages;
-  OrderedMap<OrderedMap<Event>> game_events;
-  OrderedMap<OrderedMap<Json>> game_jackpots;
-  OrderedMap<GameListData> games_list;
-  OrderedMap<Bundle> bundles;
-  OrderedMap<Json> flags;
-  std::optional<Bonus> player_bonus, daily_wheel;
-  template <class F>
-  void Fields(F&& f) {
-    f("UTC", UTC);
-    f("time", time);
-    f("player_id", player_id);
-    f("status", status);
-    f("status_reason", status_reason);
-    f("next_request_id", next_request_id);
-    f("stats", stats);
-    f("player_messages", player_messages);
-    f("system_messages", system_messages);
-    f("game_events", game_events);
-    f("game_jackpots", game_jackpots);
-    f("games_list", games_list);
-    f("bundles", bundles);
-    f("flags", flags);
-    f("player_bonus", player_bonus);
-    f("daily_wheel", daily_wheel);
-    f("notifications_enabled", notifications_enabled);
-  }
-};
-
-struct Answer {
-  Meta meta;
-  OrderedMap<std::string> data;
-  template <class F>
-  void Fields(F&& f) {
-    f("meta", meta);
-    f("data", data);
-  }
-};
+/// The client's own envelope and meta-block records.
+using Answer = HVEngine::Network::httpResponse<HVEngine::Network::httpGenericData>;
 
 std::string Q(const std::string& s) { return "\"" + s + "\""; }
 
@@ -175,8 +46,10 @@ std::string MakeAnswer() {
     t += Q("game" + std::to_string(g)) + ":{";
     for (int e = 0; e < 8; ++e) {
       if (e) t += ",";
-      t += Q("ev" + std::to_string(e)) + R"(:{"type":"free_spins","payload":{"count":)" + std::to_string(e * 3) +
-           R"(,"multiplier":"2","reels":[1,2,3,4,5],"note":"awarded for the weekly race"}})";
+      t += Q("ev" + std::to_string(e)) + R"(:{"created_time":)" + std::to_string(1714564800000000 + g * 8 + e) +
+           R"(,"priority":)" + std::to_string(e % 3) + R"(,"event":"award","data":"{\"count\":)" +
+           std::to_string(e * 3) +
+           R"(,\"multiplier\":\"2\",\"reels\":[1,2,3,4,5],\"note\":\"awarded for the weekly race\"}"})";
     }
     t += "}";
   }
@@ -246,6 +119,12 @@ void BM_ParseAndMap(benchmark::State& state) {
     benchmark::DoNotOptimize(answer);
   }
   if (!ok) state.SkipWithError("the answer did not map");
+  {
+    Answer check;
+    if (!platform::ParseJson(text, check) || !check.meta.stats || !check.meta.player_messages ||
+        check.meta.player_messages->size() != 130 || !check.meta.game_events || !check.data)
+      state.SkipWithError("the answer did not map into the client's records");
+  }
   // The baselines of the ratios, measured in this run, phase after phase on
   // the same text: the library's own parse, our parse into a document, and
   // parse and map into the records.
@@ -277,13 +156,15 @@ void BM_ParseAndMap(benchmark::State& state) {
   state.counters["parse_and_map_us"] = mapped;
   state.counters["map_overhead_us"] = mapped - parsed;
   state.counters["map_over_bare"] = mapped / parsed;
+  state.counters["ratio_vs_library"] = mapped / library;
   static bool printed = false;  // once, not per repetition of the setup run
   if (!printed && state.iterations() > 1) {
     printed = true;
     std::printf(
-        "%.0f KB answer: bare parse %.0f us, parse and map %.0f us: mapping adds %.0f us (x%.2f); "
-        "the library's own parse %.0f us\n",
-        static_cast<double>(text.size()) / 1024.0, parsed, mapped, mapped - parsed, mapped / parsed, library);
+        "%.0f KB answer: parse and map %.0f us beside the library's own parse %.0f us: ratio %.2f "
+        "(our bare parse %.0f us; mapping adds %.0f us, x%.2f)\n",
+        static_cast<double>(text.size()) / 1024.0, mapped, library, mapped / library, parsed, mapped - parsed,
+        mapped / parsed);
   }
 }
 BENCHMARK(BM_ParseAndMap)->Unit(benchmark::kMicrosecond);

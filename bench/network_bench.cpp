@@ -1,14 +1,46 @@
 // The per-post and per-answer costs of the server connection: the canonical
 // text and SHA-256 signature of a typical spin post (built on every attempt),
 // and parsing plus applying a full meta block (every answer with statistics).
+// Each figure stands beside a flat reference measured in the same run (a bare
+// digest, plain string appends, the JSON library's own parse) as a ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/network/PostFields.h"
+#include "platform/data/Digest.h"
+#include "platform/data/Json.h"
 
 namespace {
 using namespace HVEngine::Network;
+
+/// Microseconds per call of `fn`, over `n` calls.
+template <class F>
+double MicrosPer(long long n, F&& fn) {
+  n = std::max(n, 1000LL);
+  const auto start = std::chrono::steady_clock::now();
+  for (long long i = 0; i < n; ++i) fn();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+         static_cast<double>(n);
+}
+
+/// Times the benchmark loop itself, for the ratio.
+struct LoopTimer {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  double MicrosPer(benchmark::State& state) const {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  }
+};
+
+void Ratio(benchmark::State& state, double figureUs, double flatUs) {
+  state.counters["flat_us"] = flatUs;
+  state.counters["ratio_vs_flat"] = figureUs / flatUs;
+}
 
 /// A spin post as it leaves the transport: caller fields, acknowledgements,
 /// tracking state and the fields of the first attempt.
@@ -28,11 +60,18 @@ platform::Form SpinPost() {
 void BM_SignSpinPost(benchmark::State& state) {
   const platform::Form base = SpinPost();
   const std::optional<std::string> salt = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+  const LoopTimer timer;
   for (auto _ : state) {
     platform::Form form = base;
     AddSignedAttemptFields(form, 1767225600123456, 0, salt);
     benchmark::DoNotOptimize(form);
   }
+  const double us = timer.MicrosPer(state);
+  // Flat: the SHA-256 of the same salted canonical text, and nothing else.
+  platform::Form signedForm = base;
+  AddAttemptFields(signedForm, 1767225600123456, 0);
+  const std::string text = *salt + BuildPostString(signedForm);
+  Ratio(state, us, MicrosPer(state.iterations(), [&] { benchmark::DoNotOptimize(platform::Sha256Hex(text)); }));
 }
 BENCHMARK(BM_SignSpinPost);
 
@@ -40,7 +79,24 @@ BENCHMARK(BM_SignSpinPost);
 void BM_CanonicalTextSpinPost(benchmark::State& state) {
   platform::Form form = SpinPost();
   AddAttemptFields(form, 1767225600123456, 0);
+  const LoopTimer timer;
   for (auto _ : state) benchmark::DoNotOptimize(BuildPostString(form));
+  const double us = timer.MicrosPer(state);
+  // Flat: the same lines appended from pairs already decoded and sorted.
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const std::string& line : {BuildPostString(form)}) {
+    std::size_t at = 0;
+    while (at < line.size()) {
+      const std::size_t end = line.find('\n', at), eq = line.find('=', at);
+      pairs.emplace_back(line.substr(at, eq - at), line.substr(eq + 1, end - eq - 1));
+      at = end + 1;
+    }
+  }
+  Ratio(state, us, MicrosPer(state.iterations(), [&] {
+          std::string out;
+          for (const auto& [k, v] : pairs) out.append(k).append(1, '=').append(v).append(1, '\n');
+          benchmark::DoNotOptimize(out);
+        }));
 }
 BENCHMARK(BM_CanonicalTextSpinPost);
 
@@ -109,12 +165,16 @@ std::string FullMetaAnswer() {
 
 void BM_ParseMetaBlock(benchmark::State& state) {
   const std::string text = FullMetaAnswer();
+  const LoopTimer timer;
   for (auto _ : state) {
     httpResponse<httpGenericData> r;
     benchmark::DoNotOptimize(platform::ParseJson(text, r));
     benchmark::DoNotOptimize(r);
   }
+  const double us = timer.MicrosPer(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  // Flat: the JSON library's own parse of the same text.
+  Ratio(state, us, MicrosPer(state.iterations() / 4, [&] { benchmark::DoNotOptimize(platform::Json::parse(text)); }));
 }
 BENCHMARK(BM_ParseMetaBlock);
 
@@ -128,12 +188,15 @@ void BM_ParseAndApplyMetaBlock(benchmark::State& state) {
   MetaHost host;
   host.component = platform::GameObject::Create("Network")->AddComponent<HVEngine::HVComponent>();
   host.updateBalance = &updateBalance;
+  const LoopTimer timer;
   for (auto _ : state) {
     httpResponse<httpGenericData> r;
     if (!platform::ParseJson(text, r)) state.SkipWithError("meta block did not map");
     HVMetaBlock::ParseMeta(host, "a/tick.php", r.meta, true, {});
   }
+  const double us = timer.MicrosPer(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  Ratio(state, us, MicrosPer(state.iterations() / 4, [&] { benchmark::DoNotOptimize(platform::Json::parse(text)); }));
   playerServices = saved;
   platform::Engine::Reset();
 }

@@ -92,9 +92,12 @@ void Reelset::Draw() {
   ReelsetRendering::Draw();
   const SymbolManager* table = symbols.Get();
   if (!table || table->SymbolCount() == 0) {
-    platform::LogWarning("There are no symbols");
+    // Drawn every frame: said once until symbols come back.
+    if (!noSymbolsLogged) platform::LogWarning("There are no symbols on '" + GetGameObject().Name() + "'");
+    noSymbolsLogged = true;
     return;
   }
+  noSymbolsLogged = false;
   if (!visibleOnly && useClipPlanes) DrawClipAreas(clipOffset);
   DrawSymbolBack();
   DrawReelEdgesAndSeparators();

@@ -117,6 +117,7 @@ class Reelset : public ReelsetPaylines {
   void FixedUpdate() override;
 
  private:
+  bool noSymbolsLogged = false;
   void UpdateSpin(int reelIndex);
   void UpdateCells(int reelIndex);
   /// Ends one reel's spin at once on its landing index.

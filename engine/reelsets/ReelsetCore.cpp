@@ -127,11 +127,12 @@ void ReelsetCore::UpdateLinks() {
   payouts = go.GetComponent<PayoutManager>();
   handlers.clear();
   for (ReelsetEventHandler* h : go.GetComponents<ReelsetEventHandler>()) handlers.emplace_back(h);
-  if (!symbols) platform::LogWarning("Symbol Manager Missing");
-  if (!overlays) platform::LogWarning("Overlays Manager Missing");
-  if (!paylines) platform::LogWarning("Payline Manager Missing");
-  if (!payouts) platform::LogWarning("Payout Manager Missing");
-  if (handlers.empty()) platform::LogWarning("No Event Handler");
+  const std::string on = " on '" + go.Name() + "'";
+  if (!symbols) platform::LogWarning("Symbol Manager Missing" + on);
+  if (!overlays) platform::LogWarning("Overlays Manager Missing" + on);
+  if (!paylines) platform::LogWarning("Payline Manager Missing" + on);
+  if (!payouts) platform::LogWarning("Payout Manager Missing" + on);
+  if (handlers.empty()) platform::LogWarning("No Event Handler" + on);
 }
 
 void ReelsetCore::SetReelsCount(int n) {
@@ -487,7 +488,7 @@ bool ReelsetCore::PopulateReel(ReelData& data, std::vector<int>& candidates, int
   for (int i = std::max(offset, 0); i < data.Height(); ++i) {
     if (data.symbols[static_cast<std::size_t>(i)].symbolID >= 0) continue;
     if (PickCandidate(data, i, candidates) < 0) {
-      platform::LogWarning("Randomization failed");
+      platform::LogWarning("Randomization failed on '" + GetGameObject().Name() + "'");
       return false;
     }
   }

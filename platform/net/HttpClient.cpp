@@ -270,9 +270,15 @@ std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view url, const Form& 
   return Start(url, &form, options, std::move(onDone));
 }
 
+void HttpClient::Report(bool ended, std::string_view method, std::string_view url, HttpState state, int status) const {
+  if (traffic_) traffic_(HttpTraffic{ended, method, url, state, status});
+}
+
 void HttpClient::Fail(const std::shared_ptr<HttpRequest>& request, std::string_view method, std::string_view url,
                       std::string error) {
   LogFailure(method, url, error);
+  Report(false, method, url, HttpState::Processing, 0);
+  Report(true, method, url, HttpState::Error, 0);
   request->state_ = HttpState::Error;
   request->error_ = std::move(error);
   if (request->onDone_) failedAtStart_.push_back(request);
@@ -363,6 +369,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view urlText, const F
   }
   request->client_ = this;
   request->id_ = transfer->id;
+  Report(false, transfer->method, transfer->safeUrl, HttpState::Processing, 0);
   transfers_.emplace(transfer->id, std::move(transfer));
   return request;
 }
@@ -373,6 +380,7 @@ void HttpClient::Abandon(std::uint64_t id) {
   std::unique_ptr<Transfer> transfer = std::move(it->second);
   transfers_.erase(it);
   curl_multi_remove_handle(Multi(multi_), transfer->easy);
+  Report(true, transfer->method, transfer->safeUrl, HttpState::Cancelled, 0);
 }
 
 void HttpClient::CancelAll() {
@@ -494,6 +502,7 @@ void HttpClient::Pump() {
       request.tlsFailure_ = IsTlsError(code);
       LogFailure(transfer->method, transfer->safeUrl, request.error_);
     }
+    Report(true, transfer->method, transfer->safeUrl, request.state_, request.status_);
     HttpCallback onDone = std::move(request.onDone_);
     request.onDone_ = nullptr;
     transfer.reset();

@@ -30,6 +30,17 @@ enum class HttpState {
   Cancelled,
 };
 
+/// One transfer as a traffic report sees it: never a body, a form or a query.
+struct HttpTraffic {
+  bool ended = false;       ///< false: just sent
+  std::string_view method;  ///< "GET" or "POST"
+  std::string_view url;     ///< scheme, host, port and path only
+  HttpState state = HttpState::Processing;
+  int status = 0;  ///< of a finished response
+};
+/// Main thread, from inside Get/Post, Pump or a cancellation; must not start or cancel transfers.
+using HttpTrafficListener = std::function<void(const HttpTraffic&)>;
+
 /// Runs from HttpClient::Pump on the main thread, once, when the request ends
 /// by itself; never after Cancel or once the request has been released.
 using HttpCallback = std::function<void(HttpRequest&)>;
@@ -114,6 +125,10 @@ class HttpClient {
   void SetCaFile(std::string path) { caFile_ = std::move(path); }
   const std::string& CaFile() const { return caFile_; }
 
+  /// Told of every transfer sent and of how each ended (also one cancelled or
+  /// refused at the start); null stops the reports.
+  void SetTrafficListener(HttpTrafficListener listener) { traffic_ = std::move(listener); }
+
  private:
   friend class HttpRequest;
   struct Transfer;
@@ -122,6 +137,7 @@ class HttpClient {
                                      HttpCallback onDone);
   void Fail(const std::shared_ptr<HttpRequest>& request, std::string_view method, std::string_view url,
             std::string error);
+  void Report(bool ended, std::string_view method, std::string_view url, HttpState state, int status) const;
   struct RedirectStep {
     enum class Kind { None, Followed, Refused, TimedOut } kind = Kind::None;
     std::string reason;
@@ -137,6 +153,7 @@ class HttpClient {
   std::vector<std::weak_ptr<HttpRequest>> failedAtStart_;
   std::uint64_t nextId_ = 1;
   std::string caFile_;
+  HttpTrafficListener traffic_;
   bool pumping_ = false;
 };
 

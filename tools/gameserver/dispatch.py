@@ -15,14 +15,14 @@ import threading
 import time
 from urllib.parse import unquote
 
-from . import bonuses, bundles, handlers_game, handlers_login, handlers_player, handlers_store, race, services, wheel
+from . import bonuses, bundles, handlers_game, handlers_login, handlers_player, handlers_store, race, rules, services, wheel
 from .faults import MALFORMED_BODY, FaultPlan, ScriptBook
 from .gamedata import GAMES_DIR, load_games
 from .meta import base_meta, player_meta
 from .protocol import (canonical_text, encode_json, envelope, exchange_key, last_values,
                        md5_hex, parse_form, parse_int_list, signature_ok)
 from .routing import DEVICE, DEVICE_LOGIN, OPEN, PLAYER, SIMPLE, Call, Reply, Route, Router
-from .state import State
+from .state import State, now_us, set_clock_offset
 
 JSON_TYPE = "application/json; charset=utf-8"
 MAX_LOG_ENTRIES = 20000
@@ -101,6 +101,7 @@ class RequestLog:
 class App:
     def __init__(self, settings):
         self.settings = settings
+        set_clock_offset(getattr(settings, "clock_offset", 0))
         self.games = load_games(getattr(settings, "games_dir", GAMES_DIR))
         settings.game_keys = list(self.games)
         self.outcomes = handlers_game.ScriptedOutcomes()
@@ -181,8 +182,14 @@ class App:
             route = Route(req.path, None, PLAYER)
         if route is None:
             return Response(404, b"unknown endpoint", "text/plain; charset=utf-8")
+        access = rules.access_for(req.path, route.access)
+        if access != route.access:
+            route = Route(route.path, route.handler, access, route.methods)
         if req.method not in route.methods:
-            return Response(405, b"method not allowed", "text/plain; charset=utf-8")
+            reason = rules.method_refusal(req.method, req.path, route.methods)
+            entry["outcome"] = "error: " + reason
+            entry["rule"] = reason
+            return Response(200, encode_json(envelope(base_meta("error", reason), None)))
         fields = parse_form(req.body) if req.method == "POST" else []
         form = last_values(fields)
         entry["fields"] = [list(f) for f in fields]
@@ -231,7 +238,7 @@ class App:
             if entry["signature"] == "bad":
                 return Reply.fail("invalid post hash")
             session.last_active = time.time()
-            return None
+            return self._check_rules(call, route, session, rid, entry)
         session = None
         for cand in st.sessions_newest_first():
             if signature_ok(cand.salt, canon, given):
@@ -255,6 +262,9 @@ class App:
             refused = self._check_player(call, entry)
             if refused is not None:
                 return refused
+        refused = self._check_rules(call, route, session, rid, entry)
+        if refused is not None:
+            return refused
         verdict = session.classify(rid, exchange_key(call.path, call.form))
         entry["request_id_check"] = verdict
         if verdict == "unknown":
@@ -265,6 +275,18 @@ class App:
             answer["meta"]["next_request_id"] = session.current_id
             return Response(200, encode_json(answer))
         return None
+
+    def _check_rules(self, call, route, session, rid, entry):
+        """The protocol beyond the signature (rules.py); a Reply naming the rule broken, or None."""
+        broken = rules.field_order(call.path, call.fields)
+        if broken is None and route.access == PLAYER:
+            broken = rules.timestamp_off(call.fields, now_us(), self.settings.timestamp_slack)
+        if broken is None and rid in session.decoys:
+            broken = "request id taken from an unsigned answer"
+        if broken is None:
+            return None
+        entry["rule"] = broken
+        return Reply.fail(broken)
 
     def _session_for_password(self, form):
         password = form.get("pass", "").lower()
@@ -328,6 +350,11 @@ class App:
         if signed and session is not None:
             next_id = self.state.token(8) if consume else session.current_id
             meta["next_request_id"] = next_id
+        elif session is not None:
+            # A get names no request id; a client that takes this one is refused on its next post.
+            decoy = self.state.token(8)
+            session.add_decoy(decoy)
+            meta["next_request_id"] = decoy
         body = encode_json(answer)
         if signed and consume and session is not None:
             session.record(rid, exchange_key(call.path, call.form), body, next_id)

@@ -22,6 +22,7 @@ from urllib.parse import parse_qsl, urlsplit
 
 from . import control
 from .dispatch import App, Request
+from .rules import DEFAULT_TIMESTAMP_SLACK
 from .gamedata import GAMES_DIR, GameDataError, load_games
 from .reelmath import simulate
 
@@ -48,6 +49,8 @@ class Settings:
         self.social_app_id = args.social_app_id
         self.start_balance = args.start_balance
         self.config_servers = ["self"] + list(args.extra_server)
+        self.clock_offset = args.clock_offset
+        self.timestamp_slack = args.timestamp_slack
         self.games_dir = args.games_dir
         self.rtp = args.rtp
         self.rtp_game = args.game
@@ -72,6 +75,10 @@ def parse_args(argv):
     p.add_argument("--start-balance", type=float, default=50000, help="coins of a new player")
     p.add_argument("--extra-server", action="append", default=[], choices=("closed", "silent"),
                    help="list one more server in the config that refuses (closed) or never answers (silent)")
+    p.add_argument("--clock-offset", type=float, default=0,
+                   help="seconds the server's clock runs ahead of the machine's (negative: behind)")
+    p.add_argument("--timestamp-slack", type=float, default=DEFAULT_TIMESTAMP_SLACK,
+                   help="seconds a player post's timestamp may be off the server's clock")
     p.add_argument("--games-dir", default=GAMES_DIR, help="folder of the game data files")
     p.add_argument("--rtp", type=int, metavar="N",
                    help="print the return to player of N simulated spins per game, then exit")

@@ -17,9 +17,19 @@ MAX_SLOTS_LOG = 1000
 DAY_US = 86_400_000_000
 
 
+_clock_offset_us = 0
+
+
+def set_clock_offset(seconds):
+    """Moves the server's clock away from the machine's, so that tests show
+    which clock a client signs with."""
+    global _clock_offset_us
+    _clock_offset_us = int(round(seconds * 1e6))
+
+
 def now_us():
-    """Server time: microseconds since 1970-01-01 UTC."""
-    return time.time_ns() // 1000
+    """Server time: microseconds since 1970-01-01 UTC, on the server's clock."""
+    return time.time_ns() // 1000 + _clock_offset_us
 
 
 def _level_table(count=20):
@@ -119,6 +129,7 @@ class DeviceSession:
         self.revoked = False                # another device took the player's login
         self.current_id = request_id        # the id the next post must carry
         self.exchanges = collections.OrderedDict()
+        self.decoys = collections.OrderedDict()  # ids put on unsigned answers, never valid
 
     def classify(self, request_id, key):
         """"fresh", "retry" (same exchange again), "reused" (an answered id on
@@ -129,6 +140,11 @@ class DeviceSession:
         if ex is None:
             return "unknown"
         return "retry" if ex.key == key else "reused"
+
+    def add_decoy(self, request_id):
+        self.decoys[request_id] = True
+        while len(self.decoys) > MAX_EXCHANGES:
+            self.decoys.popitem(last=False)
 
     def record(self, request_id, key, answer, next_id):
         self.exchanges[request_id] = Exchange(key, answer)

@@ -1,6 +1,8 @@
 // The lobby life of a network component: heartbeat and periodic refresh on
 // virtual time, against the local game server.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/network/GameplayPort.h"
 #include "tests/engine/network/LoginFixture.h"
@@ -21,27 +23,72 @@ platform::Task PostEvery(platform::Handle<TestNetwork> net, double period, int c
   }
 }
 
+/// Frames of 1/32 s: every virtual time is then exact in binary, and so is the
+/// 3 s rule's comparison of 100-ns clock ticks.
+constexpr double kFrame = 1.0 / 32;
+
+/// Virtual times at which the client sent "a/tick.php".
+struct TickTimes {
+  std::vector<double> sent;
+  TickTimes() {
+    platform::HttpClient::Instance().SetTrafficListener([this](const platform::HttpTraffic& t) {
+      if (!t.ended && t.url.ends_with("/a/tick.php")) sent.push_back(platform::Time::GameTime());
+    });
+  }
+  ~TickTimes() { platform::HttpClient::Instance().SetTrafficListener(nullptr); }
+};
+
+platform::Task PostOnce(platform::Handle<TestNetwork> net) {
+  if (TestNetwork* n = net.Get())
+    co_await n->TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr,
+                                              nullptr, nullptr, nullptr, 0);
+}
+
 TEST_F(NetworkGameTest, HeartbeatWaitsForThreeQuietSeconds) {
+  TickTimes ticks;
   TestNetwork* net = StartNetwork();
   EXPECT_EQ(HVNetwork::Instance(), net) << "the lobby's component is the scene's network";
-  ASSERT_TRUE(RunUntil(&LoggedIn));
-  ASSERT_TRUE(RunUntil([&] { return !net->IsInitializing(); }));
+  ASSERT_TRUE(RunUntil(&LoggedIn, 30, kFrame));
+  ASSERT_TRUE(RunUntil([&] { return !net->IsInitializing(); }, 30, kFrame));
   server->ClearLog();
   // A player spinning: a post finishes every second.
   net->StartTask(PostEvery(net, 1.0, 10));
-  RunFor(10);
+  RunFor(10, kFrame);
   EXPECT_GE(Count("a/email_opt_in.php"), 9);
-  EXPECT_EQ(Count("a/tick.php"), 0) << "no tick while posts keep coming";
-  // Quiet: one tick at each 3 s check once 3 s have passed since the last post.
-  RunFor(10);
-  const int ticks = Count("a/tick.php", "GET");
-  EXPECT_GE(ticks, 2);
-  EXPECT_LE(ticks, 4);
+  EXPECT_TRUE(ticks.sent.empty()) << "no tick while posts keep coming";
+  const double lastPost =
+      platform::Time::GameTime() - static_cast<double>(HVNetworkCore::NowTicks() - HVNetworkCore::lastRequest) / 1e7;
+
+  // Quiet: the first check at least 3 s after the last post sends a tick, and every check after it.
+  RunFor(10, kFrame);
+  ASSERT_GE(ticks.sent.size(), 2u);
+  EXPECT_GE(ticks.sent[0] - lastPost, 3.0);
+  EXPECT_LT(ticks.sent[0] - lastPost, 6.0) << "the check before it was under 3 s after the post";
+  for (std::size_t i = 1; i < ticks.sent.size(); ++i) EXPECT_EQ(ticks.sent[i] - ticks.sent[i - 1], 3.0) << i;
+  EXPECT_LT(platform::Time::GameTime() - ticks.sent.back(), 3.0) << "no check went without a tick";
+  EXPECT_EQ(Count("a/tick.php", "GET"), static_cast<int>(ticks.sent.size()));
+
+  // A post that ends exactly 3 s before a check lets it tick; one frame later, not.
+  const struct {
+    double postAfterTick;  ///< seconds after a tick at which a post ends
+    double nextTick;       ///< seconds after that tick at which the next one goes
+  } cases[] = {{0, 3}, {kFrame, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.postAfterTick);
+    const std::size_t seen = ticks.sent.size();
+    ASSERT_TRUE(RunUntil([&] { return ticks.sent.size() > seen; }, 10, kFrame));
+    const double tick = ticks.sent.back();
+    RunFor(c.postAfterTick, kFrame);
+    net->StartTask(PostOnce(net));
+    ASSERT_TRUE(RunUntil([&] { return ticks.sent.size() > seen + 1; }, 10, kFrame));
+    EXPECT_EQ(ticks.sent.back() - tick, c.nextTick);
+  }
+
   // The no-connection dialog stops it.
   screens.Show("NoConnection");
-  const int before = Count("a/tick.php");
-  RunFor(9);
-  EXPECT_EQ(Count("a/tick.php"), before);
+  const std::size_t before = ticks.sent.size();
+  RunFor(9, kFrame);
+  EXPECT_EQ(ticks.sent.size(), before);
 }
 
 TEST_F(NetworkGameTest, RefreshComesThirtySecondsAfterStartThenEvery305) {

@@ -91,11 +91,20 @@ class LoginFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server && server->Running());
     ASSERT_TRUE(server->Control("reset"));
-    ResetAll();
+    Prepare(server->BaseURL());
+  }
+
+  /// A fresh engine (on `clock`, else the default virtual clock) whose
+  /// network talks to `baseURL`, with recorders and fakes in place.
+  void Prepare(const std::string& baseURL, std::unique_ptr<platform::Clock> clock = nullptr) {
+    if (clock)
+      platform::Engine::Reset(std::move(clock));
+    else
+      ResetAll();
     HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
     HVDeviceID::DeviceIDValue();
     HVNetworkSettings settings;
-    settings.baseURL = server->BaseURL();
+    settings.baseURL = baseURL;
     HVNetworkCore::ApplySettings(settings);
     screens = Screens{};
     screens.Install();
@@ -121,13 +130,25 @@ class LoginFixture : public ::testing::Test {
     return go->AddComponent<TestNetwork>();
   }
 
-  /// One frame: while HTTP is in flight or an answer is being parsed no
-  /// virtual time passes, so timing rules see server round trips as instant.
+  /// One frame: while HTTP is in flight or an answer is being parsed, and for
+  /// one frame after (in which the task waiting for it resumes), no virtual
+  /// time passes, so timing rules see server round trips as instant.
   static void Step(double dt) {
+    static bool settle = false;
     const HVNetworkCore* net = HVNetworkCore::Current();
-    if (platform::HttpClient::Instance().InFlight() > 0 || (net && net->sideThreadState.load() > 0)) {
+    if (platform::HttpClient::Instance().InFlight() > 0) {
+      settle = true;
       platform::Engine::Tick(0);
       std::this_thread::sleep_for(std::chrono::microseconds(300));
+    } else if (net && net->sideThreadState.load() > 0) {
+      settle = true;
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (net->sideThreadState.load() > 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      platform::Engine::Tick(0);
+    } else if (settle) {
+      settle = false;
+      platform::Engine::Tick(0);
     } else {
       platform::Engine::Tick(dt);
     }

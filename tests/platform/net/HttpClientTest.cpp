@@ -335,6 +335,44 @@ TEST_F(HttpClientTest, CancelStopsTheTransferAndDropsItsCallback) {
   EXPECT_EQ(failed->State(), HttpState::Error);
 }
 
+TEST_F(HttpClientTest, TheTrafficListenerHearsEachTransferSentAndHowItEnded) {
+  std::vector<std::string> heard;
+  client_.SetTrafficListener([&](const platform::HttpTraffic& t) {
+    const char* state = t.state == HttpState::Finished    ? "finished"
+                        : t.state == HttpState::Error     ? "error"
+                        : t.state == HttpState::TimedOut  ? "timed out"
+                        : t.state == HttpState::Cancelled ? "cancelled"
+                                                          : "";
+    heard.push_back(std::string(t.ended ? "ended " : "sent ") + std::string(t.method) + " " + std::string(t.url) +
+                    (t.ended ? std::string(" ") + state + " " + std::to_string(t.status) : ""));
+  });
+  const std::string closed = "http://127.0.0.1:" + std::to_string(nettest::ClosedPort()) + "/";
+  Form form;
+  form.Add("secret", "s3cret");
+  auto ok = client_.Get(Url("/status/200?token=s3cret"));
+  ASSERT_TRUE(PumpUntilDone(client_, *ok));
+  auto refused = client_.Post(closed + "x", form);
+  ASSERT_TRUE(PumpUntilDone(client_, *refused));
+  auto cancelled = client_.Get(Url("/delay/500"));
+  cancelled->Cancel();
+  auto unusable = client_.Get("ftp://127.0.0.1/x");
+  HttpOptions quick;
+  quick.timeoutMs = 200;
+  auto slow = client_.Get(Url("/delay/3000"), quick);
+  ASSERT_TRUE(PumpUntilDone(client_, *slow));
+  client_.SetTrafficListener(nullptr);
+  const std::string base = Url("");
+  const std::vector<std::string> expected = {
+      "sent GET " + base + "/status/200", "ended GET " + base + "/status/200 finished 200",
+      "sent POST " + closed + "x",        "ended POST " + closed + "x error 0",
+      "sent GET " + base + "/delay/500",  "ended GET " + base + "/delay/500 cancelled 0",
+      "sent GET (unusable URL)",          "ended GET (unusable URL) error 0",
+      "sent GET " + base + "/delay/3000", "ended GET " + base + "/delay/3000 timed out 0",
+  };
+  EXPECT_EQ(heard, expected);
+  for (const auto& line : heard) EXPECT_FALSE(Has(line, "s3cret")) << line;
+}
+
 // The owner is destroyed with its request running; a callback into it would
 // be a use after free that the sanitizer reports.
 TEST_F(HttpClientTest, ReleasingARunningRequestAbandonsIt) {

@@ -21,6 +21,8 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 APP_KEY = "0123456789abcdef" * 4
 SLOTS_ID = "207"
 START_TIMEOUT = 10  # seconds for the server to report its port
+# Posts that go out without the transport's client state.
+LOGIN_POSTS = ("a/link_facebook.php",)
 
 
 def sha256(text):
@@ -131,21 +133,33 @@ class Client:
         self.request_id = ""
         self.key = ""
         self.player_id = None
+        self.clock_offset_us = 0
 
     def get(self, path):
         return self.server.request("GET", path)
 
-    def post(self, path, fields=(), attempt=0, request_id=None, salt=None, unsigned=()):
-        """Signed post; request_id, timestamp and attemptID are appended as the
-        client appends them; unsigned fields are added after signing."""
-        form = list(fields) + [("request_id", self.request_id if request_id is None else request_id),
-                               ("timestamp", str(time.time_ns() // 1000)),
-                               ("attemptID", str(attempt))]
+    def server_time_us(self):
+        """The server's clock as the client knows it from the last answer's "time"."""
+        return time.time_ns() // 1000 + self.clock_offset_us
+
+    def post(self, path, fields=(), attempt=0, request_id=None, salt=None, unsigned=(), client_state="lobby",
+             timestamp=None):
+        """Signed post as the client sends it: the caller's fields (transport
+        posts end them with "tracking_client_state"), "request_id", then per
+        attempt 0..attempt "timestamp", "attemptID" and "post_hash". Unsigned
+        fields go in after the last attempt is signed."""
+        form = list(fields)
+        if path.startswith(("a/", "games/")) and path not in LOGIN_POSTS and client_state is not None:
+            form.append(("tracking_client_state", client_state))
+        form.append(("request_id", self.request_id if request_id is None else request_id))
         body = encode(form)
-        post_hash = sign(self.salt if salt is None else salt, body)
-        if unsigned:
-            body += "&" + encode(unsigned)
-        body += "&post_hash=" + post_hash
+        for number in range(attempt + 1):
+            stamp = str(self.server_time_us()) if timestamp is None else str(timestamp)
+            body += "&" + encode([("timestamp", stamp), ("attemptID", str(number))])
+            post_hash = sign(self.salt if salt is None else salt, body)
+            if number == attempt and unsigned:
+                body += "&" + encode(unsigned)
+            body += "&post_hash=" + post_hash
         answer = self.server.request("POST", path, body)
         self.take_request_id(answer)
         return answer
@@ -153,11 +167,14 @@ class Client:
     def take_request_id(self, answer):
         if answer.status == 200:
             try:
-                nxt = answer.meta.get("next_request_id")
+                meta = answer.meta
             except (ValueError, KeyError, AttributeError):
                 return
+            nxt = meta.get("next_request_id")
             if nxt:
                 self.request_id = nxt
+            if isinstance(meta.get("time"), int):
+                self.clock_offset_us = meta["time"] - time.time_ns() // 1000
 
     def device_login(self):
         self.salt = self.get("o/device_salt.php").body.strip()

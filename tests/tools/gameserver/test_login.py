@@ -255,7 +255,8 @@ class SocialLogin(ServerTestCase):
         switched = b.post("a/link_facebook.php", [("token", "fb-user-1"), ("email_opt_in", "false"),
                                                   ("appID", "social")])
         self.assertEqual(switched.data["auth"], {"player_id": a.player_id, "device_player_key": a.key})
-        self.assertEqual(b.post("a/link_facebook.php", [("token", "")]).meta["status_reason"],
+        self.assertEqual(b.post("a/link_facebook.php", [("token", ""), ("email_opt_in", "false"),
+                                                       ("appID", "social")]).meta["status_reason"],
                          "invalid social token")
         info = b.get("a/logoff_facebook.php").meta["info"]
         self.assertEqual((info["Facebook_Connected"], info["Facebook_Logged_In"]), ("0", "0"))

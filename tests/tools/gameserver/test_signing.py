@@ -39,16 +39,17 @@ class SignedPosts(ServerTestCase):
     refuses one signed over anything else."""
 
     CASES = [  # (fields of the post, canonical text with {rid} and {ts} for the common fields)
-        ([("note", "a&b=c d")], "attemptID=0\nnote=a&b=c d\nrequest_id={rid}\ntimestamp={ts}\n"),
-        ([("name", "Zo\u00eb \u00e5\u00df")], "attemptID=0\nname=Zo\u00eb \u00e5\u00df\nrequest_id={rid}\ntimestamp={ts}\n"),
-        ([("x", "1"), ("x", "2")], "attemptID=0\nrequest_id={rid}\ntimestamp={ts}\nx=2\n"),
+        ([("note", "a&b=c d")], "attemptID=0\nnote=a&b=c d\nrequest_id={rid}\ntimestamp={ts}\n{state}"),
+        ([("name", "Zo\u00eb \u00e5\u00df")],
+         "attemptID=0\nname=Zo\u00eb \u00e5\u00df\nrequest_id={rid}\ntimestamp={ts}\n{state}"),
+        ([("x", "1"), ("x", "2")], "attemptID=0\nrequest_id={rid}\ntimestamp={ts}\n{state}x=2\n"),
     ]
 
     def _post(self, client, fields, canonical):
-        rid, ts = client.request_id, "1700000000000001"
-        body = urlencode(list(fields) + [("request_id", rid), ("timestamp", ts), ("attemptID", "0")],
-                         quote_via=quote)
-        text = canonical.format(rid=rid, ts=ts)
+        rid, ts = client.request_id, str(client.server_time_us())
+        body = urlencode(list(fields) + [("tracking_client_state", "lobby"), ("request_id", rid),
+                                         ("timestamp", ts), ("attemptID", "0")], quote_via=quote)
+        text = canonical.format(rid=rid, ts=ts, state="tracking_client_state=lobby\n")
         answer = self.server.request("POST", "a/tick.php",
                                      body + "&post_hash=" + sha256(client.salt + text))
         client.take_request_id(answer)
