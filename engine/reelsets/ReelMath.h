@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace HVEngine::Reelsets::detail {
 
@@ -41,6 +43,21 @@ inline double DecimalOf(float value) {
   double out = value;
   if (written.ec == std::errc()) std::from_chars(text, written.ptr, out);
   return out;
+}
+
+/// Every piece between commas, empty ones included, as the server writes them.
+inline std::vector<std::string_view> SplitCommas(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      out.push_back(text.substr(start));
+      return out;
+    }
+    out.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
 }
 
 }  // namespace HVEngine::Reelsets::detail

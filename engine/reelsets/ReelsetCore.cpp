@@ -410,6 +410,23 @@ void ReelsetCore::SetTargetReelItem(int rID, int sID, int reelSymbol, bool visib
   SetDirectReelItem(rID, r->TargetToReel(sID), reelSymbol, false, visible);
 }
 
+void ReelsetCore::SetPositionOffset(int rID, int sID, platform::GameObject* offset, bool overlaysOnly, bool additive,
+                                    std::function<bool(int, int, platform::GameObject*)> update) {
+  ReelData* r = Reel(rID);
+  ReelSymbol* cell = r ? r->Cell(static_cast<long long>(sID) + r->startup) : nullptr;
+  if (!cell) return;
+  cell->PositionOffset = offset;
+  cell->OffsetOverlaysOnly = overlaysOnly;
+  cell->AdditiveOffset = additive;
+  cell->UpdateOffset = std::move(update);
+}
+
+platform::GameObject* ReelsetCore::GetPositionOffset(int rID, int sID) const {
+  const ReelData* r = Reel(rID);
+  const ReelSymbol* cell = r ? r->Cell(static_cast<long long>(sID) + r->startup) : nullptr;
+  return cell ? cell->PositionOffset.Get() : nullptr;
+}
+
 // ---- random fill ----------------------------------------------------------------
 
 void ReelsetCore::RandomizeReels() {
