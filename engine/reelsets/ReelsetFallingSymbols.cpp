@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/reelsets/PaylineManager.h"
+
 namespace HVEngine::Reelsets {
 namespace {
 /// Delay units between two sliding cells of a cascade, and between reels.
@@ -242,6 +244,31 @@ int ReelsetFallingSymbols::ExplodeSymbol(int symbolID, float delay, bool winning
     }
   }
   for (int r = 0; r < ReelsCount(); ++r) CascadeReel(r, delay, 0, 0);
+  return removed;
+}
+
+int ReelsetFallingSymbols::ExplodePayline(int paylineID, float delay, bool winningOnly) {
+  PaylineManager* manager = paylines.Get();
+  const PaylineConfig* config = manager ? manager->CurrentConfig() : nullptr;
+  const PaylineData* found = config ? config->GetPaylineData(paylineID) : nullptr;
+  if (!found) return 0;
+  // Kept by value: the landing hooks of a cascade may change the configuration.
+  const std::vector<int> rows = found->elements;
+  int removed = 0;
+  for (int r = 0; r < ReelsCount() && r < static_cast<int>(rows.size()); ++r) {
+    const int row = rows[static_cast<std::size_t>(r)] - 1;
+    const ReelData* reel = Reel(r);
+    if (!reel || reel->symbols.empty() || row < 0 || row >= reel->visibleSymbols) continue;
+    const ReelSymbol& cell = *reel->Cell(static_cast<long long>(row) + reel->startup);
+    if (!Symbol(cell.symbolID)) continue;
+    if (winningOnly) {
+      const SymbolData* data = Symbol(cell.symbolID);
+      if (!cell.validPaylines.contains(paylineID) && !(data->pays > 0)) continue;
+    }
+    RemoveReelItem(r, row);
+    ++removed;
+    CascadeReel(r, delay, 0, 0);
+  }
   return removed;
 }
 

@@ -50,6 +50,11 @@ class ReelsetFallingSymbols : public ReelsetPermanentSymbols {
   /// that win on a line or whose symbol has a scatter pay), then cascades
   /// every reel; the number of cells removed, 0 for an unknown symbol.
   int ExplodeSymbol(int symbolID, float delay, bool winningOnly);
+  /// On each reel the active configuration's line `paylineID` covers, removes
+  /// the line's cell (with `winningOnly` only when it wins on that line or
+  /// its symbol has a scatter pay) and cascades that reel at once; the
+  /// number of cells removed, 0 for a line outside the configuration.
+  int ExplodePayline(int paylineID, float delay, bool winningOnly);
   /// Every window cell that wins on a line or whose symbol has a scatter pay.
   int ExplodeWinningItems(float delay);
   /// Every overlay of the reel standing on strip index `symbolID` travels with sliding cell `fallingID`.
