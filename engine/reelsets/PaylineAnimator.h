@@ -33,14 +33,14 @@ class PaylineAnimator : public platform::Component {
   /// The clip a payline button pulses with.
   static constexpr const char* kButtonClip = "paylinebuttonanim";
 
-  int currentPayline = -1;                ///< position in validPaylines of the line shown; -1 none
-  int animStart = 0;                      ///< fixed steps left before the next line
-  bool initialDraw = false;               ///< ribbon mode's all-lines picture is still due
-  platform::Handle<Reelset> reelset;      ///< on the same object, found at start
-  double refTime = 0;                     ///< fixed-step clock seconds before which nothing happens
-  std::vector<int> validPaylines;         ///< the lines to show, ascending
-  int AnimateTime = 0;                    ///< fixed steps each line is shown; set in the scene
-  bool AnimateButtons = true;             ///< pulse the payline buttons and fill the panel
+  int currentPayline = -1;                          ///< position in validPaylines of the line shown; -1 none
+  int animStart = 0;                                ///< fixed steps left before the next line
+  bool initialDraw = false;                         ///< ribbon mode's all-lines picture is still due
+  platform::Handle<Reelset> reelset;                ///< on the same object, found at start
+  double refTime = 0;                               ///< fixed-step clock seconds before which nothing happens
+  std::vector<int> validPaylines;                   ///< the lines to show, ascending
+  int AnimateTime = 0;                              ///< fixed steps each line is shown; set in the scene
+  bool AnimateButtons = true;                       ///< pulse the payline buttons and fill the panel
   platform::Handle<HVPaylinePayout> paylinePayout;  ///< or none; set in the scene
 
   /// Queues every line of the active configuration that pays (enabled or

@@ -149,8 +149,8 @@ void ReelsetPaylines::DrawBoxes() {
     const float dx = xr - xl + reelGap * w;  // the gap between the two reels' symbols
     const float angle = std::atan2(dy, dx) * kDegreesPerRadian;
     const platform::Vec3 centre{(xl + xr) / 2 + (static_cast<float>(o) + 0.5f) * w, (t + v) / 2 * h, 0};
-    const platform::Vec3 scale{std::sqrt(dx * dx + dy * dy) / mx, (angle == 0 ? kLevelSegment : kSlantedSegment) * h / my,
-                               1};
+    const platform::Vec3 scale{std::sqrt(dx * dx + dy * dy) / mx,
+                               (angle == 0 ? kLevelSegment : kSlantedSegment) * h / my, 1};
     const platform::Mat4 model = offsetSymbolMatrix * platform::Mat4::TRS(centre, platform::Vec3{0, 0, angle}, scale);
     platform::Graphics::DrawMesh(*plane, model, *segment.material, layer, {platform::DrawKind::PaylineBox, o, -1});
   }
@@ -183,7 +183,8 @@ platform::Mesh* ReelsetPaylines::Ribbon(std::size_t first, std::size_t count) {
     // A mesh drawn in this frame is still in the frame's draw list: never that one.
     auto oldest = paylineCache.end();
     for (auto it = paylineCache.begin(); it != paylineCache.end(); ++it)
-      if (it->second.lastDrawn < frame && (oldest == paylineCache.end() || it->second.lastDrawn < oldest->second.lastDrawn))
+      if (it->second.lastDrawn < frame &&
+          (oldest == paylineCache.end() || it->second.lastDrawn < oldest->second.lastDrawn))
         oldest = it;
     if (oldest != paylineCache.end()) paylineCache.erase(oldest);
   }

@@ -75,9 +75,9 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   bool drawPayLineNoBox = false;                             ///< one blinking ribbon per line, no boxes
   float paylineLineHeight = 0.03f;                           ///< half the ribbon's thickness, rows
   std::vector<float> paylineLineBias;                        ///< per reel vertical shift of the ribbon, rows
-  float paylineLineFrame = 0;      ///< blink phase, 0 to ALPHA_MAX; lines show below 0.5
-  float paylineAnimDirection = 0;  ///< +1, -1, or 0 frozen
-  bool useRandomPaylineColor = false;  ///< offline, lines built at evaluation get a random colour
+  float paylineLineFrame = 0;                                ///< blink phase, 0 to ALPHA_MAX; lines show below 0.5
+  float paylineAnimDirection = 0;                            ///< +1, -1, or 0 frozen
+  bool useRandomPaylineColor = false;                        ///< offline, lines built at evaluation get a random colour
   /// The server's matches of the current spin; replaced by every spin answer.
   std::optional<Network::SSMatchDataSet> currentPaylineMatches;
   std::vector<PaylineBox> paylineBoxes;  ///< box i belongs to reel i

@@ -231,7 +231,8 @@ void ReelsetPaylines::StopPaylineAnimation(int paylineID) {
   for (int i = 0; i < covered; ++i) {
     const int row = line->elements[static_cast<std::size_t>(i)] - 1;
     const ReelData& reel = reels[static_cast<std::size_t>(i)];
-    if (reel.symbols.empty() || !reel.Cell(static_cast<long long>(row) + reel.startup)->validPaylines.contains(paylineID))
+    if (reel.symbols.empty() ||
+        !reel.Cell(static_cast<long long>(row) + reel.startup)->validPaylines.contains(paylineID))
       continue;
     int hr = 0, hw = 0;
     if (!FindHead(i, row, hr, hw)) continue;

@@ -237,6 +237,42 @@ TEST_F(CascadeTest, ExplodingCountsTheCellsItRemoves) {
   EXPECT_EQ(reelset->ExplodeSymbol(-1, 0, false), 0);
 }
 
+TEST_F(CascadeTest, ExplodingALineRemovesItsCellsReelByReel) {
+  const struct {
+    const char* name;
+    int payline;
+    bool winningOnly;
+    int expected;
+  } cases[] = {
+      {"every cell of the line", 0, false, 5},
+      {"its winning cells and paying scatters", 0, true, 2},
+      {"a line past the configuration", 1, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (int r = 0; r < 5; ++r) SetStrip(r, r == 3 ? "A,S,C,D,E,A,B,C,D,E" : "A,B,C,D,E,A,B,C,D,E", 0);
+    PaylineConfig config;
+    config.SetReelCount(5);
+    PaylineData line;
+    line.elements = {2, 2, 2, 2, 2};
+    config.AddPayline(line);
+    PaylineManager* manager = machine->GetComponent<PaylineManager>();
+    manager->configs.assign(1, config);
+    manager->activeConfig = 0;
+    CellAt(0, 1).validPaylines[0] = true;
+    CellAt(2, 1).validPaylines[1] = true;  // wins on another line only
+    symbols->GetSymbolData(symbols->GetSymbolID("S"))->pays = 20;
+    EXPECT_EQ(reelset->ExplodePayline(c.payline, 0, c.winningOnly), c.expected);
+    for (int r = 0; r < 5; ++r) {
+      const bool removed = c.expected == 5 || (c.expected == 2 && (r == 0 || r == 3));
+      EXPECT_EQ(Reel(r).fallingSymbols.empty(), !removed) << r;
+    }
+    LandEverything();
+    for (int r = 0; r < 5; ++r) ExpectWindowDrawable(r);
+  }
+}
+
 TEST_F(CascadeTest, NothingOutsideTheReelsOrTheWindowIsRemoved) {
   SetStrip(0, "A,B,C,D,E,A,B,C,D,E", 0);
   for (int row : {-1, 3, 99}) reelset->RemoveReelItem(0, row);
