@@ -8,7 +8,8 @@
 // Each prints its evaluations per second beside a flat reference measured in
 // the same run: the same reading rules on plain arrays (window, lines,
 // paytable, per-cell marks), no hooks, no records, as the ratio
-// real_over_flat of the times per evaluation. Both sides must agree on the
+// real_over_flat of the times per evaluation (fastest of 16 interleaved
+// blocks of 256 windows each side). Both sides must agree on the
 // total pay of every window (mismatches, expected 0).
 #include <benchmark/benchmark.h>
 
@@ -287,26 +288,29 @@ void BM_Paylines(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 
-  // The ratio's two sides, one after the other in this run.
-  constexpr int kRounds = 20 * kStops;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    m.Place(i % kStops);
-    m.reelset->CheckValidPaylines();
-    benchmark::ClobberMemory();
+  // The ratio's two sides, measured in interleaved blocks of every stop set
+  // so that a burst of load on this shared machine hits both alike; the
+  // fastest block of each side counts.
+  using Clock = std::chrono::steady_clock;
+  constexpr int kBlocks = 16;
+  double real = 1e300, flat = 1e300, sink = 0;
+  for (int block = 0; block < kBlocks; ++block) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kStops; ++i) {
+      m.Place(i);
+      m.reelset->CheckValidPaylines();
+      benchmark::ClobberMemory();
+    }
+    real = std::min(real, std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kStops);
+    t0 = Clock::now();
+    for (int i = 0; i < kStops; ++i) {
+      m.PlaceFlat(i);
+      sink += dynamic ? m.flat.EvaluateDynamic() : m.flat.Evaluate(reels);
+      benchmark::DoNotOptimize(m.flat.marks.data());
+      benchmark::ClobberMemory();
+    }
+    flat = std::min(flat, std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kStops);
   }
-  const double real =
-      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kRounds;
-  double sink = 0;
-  t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    m.PlaceFlat(i % kStops);
-    sink += dynamic ? m.flat.EvaluateDynamic() : m.flat.Evaluate(reels);
-    benchmark::DoNotOptimize(m.flat.marks.data());
-    benchmark::ClobberMemory();
-  }
-  const double flat =
-      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kRounds;
   benchmark::DoNotOptimize(sink);
 
   state.counters["evals_per_s"] = 1e6 / real;

@@ -141,50 +141,49 @@ void ReelsetPaylines::ReadLine(const PaylineData& payline, PaylineOrder order, S
   const int entries = static_cast<int>(payline.elements.size());
   const int symbolCount = static_cast<int>(traits_.size());
   const bool leftToRight = order != Payline_RightToLeft;
-  bool fixed = false;
-  int lineSymbol = -1, wilds = 0;
+  // Every cell of a run shows the line symbol or a wild, so the run's length
+  // is the line symbol's count with the wilds before and after it; a run of
+  // wilds only gives that length to every wild kind in it.
+  int lineSymbol = -1, length = 0;
   double product = 1;
   for (int j = 0; j < std::min(entries, count); ++j) {
     const int r = leftToRight ? j : count - 1 - j;
     if (r >= entries) break;  // the line has no row on that reel
-    const ReelData& reel = reels[static_cast<std::size_t>(r)];
-    if (reel.symbols.empty()) break;
-    const int row = payline.elements[static_cast<std::size_t>(r)] - 1;
+    const std::size_t reel = static_cast<std::size_t>(r);
+    const int row = payline.elements[reel] - 1;
     int index = 0, s = -1;
-    if (row >= 0 && row < landingRows_[static_cast<std::size_t>(r)]) {
-      const std::size_t at =
-          static_cast<std::size_t>(r) * static_cast<std::size_t>(landingStride_) + static_cast<std::size_t>(row);
+    if (row >= 0 && row < landingRows_[reel]) {
+      const std::size_t at = reel * static_cast<std::size_t>(landingStride_) + static_cast<std::size_t>(row);
       index = landingIndices_[at];
       s = landingSymbols_[at];
     } else {
       // A row outside the window still names a cell of the strip.
-      index = reel.Wrap(static_cast<long long>(landingTops_[static_cast<std::size_t>(r)]) + row);
-      s = reel.symbols[static_cast<std::size_t>(index)].symbolID;
+      const ReelData& data = reels[reel];
+      if (data.symbols.empty()) break;
+      index = data.Wrap(static_cast<long long>(landingTops_[reel]) + row);
+      s = data.symbols[static_cast<std::size_t>(index)].symbolID;
     }
     // An empty cell pays nothing and ends the run.
     if (s < 0 || s >= symbolCount) break;
     const Traits& data = traits_[static_cast<std::size_t>(s)];
-    if (!data.wildcard && (fixed ? s != lineSymbol : data.scatter)) break;
+    if (data.wildcard) {
+      if (lineSymbol < 0) Add(counts, s, 0);
+    } else if (lineSymbol < 0) {
+      if (data.scatter) break;
+      lineSymbol = s;
+    } else if (s != lineSymbol) {
+      break;
+    }
     if (items) items->push_back(index);
     product *= static_cast<double>(data.multiplier);
-    if (!fixed || s == lineSymbol) Add(counts, s, 1);
-    if (data.wildcard) {
-      ++wilds;
-    } else if (!fixed) {
-      // Wilds before the line symbol count for it through the wild count.
-      counts.clear();
-      counts.emplace_back(s, 1);
-      lineSymbol = s;
-      fixed = true;
-    }
+    ++length;
   }
   if (multiplier) *multiplier *= product;
-  if (wilds == 0) return;
-  if (!fixed) {
-    for (auto& [s, c] : counts) c = wilds;
+  if (lineSymbol >= 0) {
+    counts.assign(1, {lineSymbol, length});
     return;
   }
-  Add(counts, lineSymbol, wilds);
+  for (auto& [s, c] : counts) c = length;
 }
 
 double ReelsetPaylines::CalculatePaylinePayout(const SymbolCounts& counts, int& selected) {
