@@ -106,6 +106,13 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   int CountInWindow(int symbolID) const;
 
  private:
+  /// BuildPaylineInstances on the landing window taken last (CaptureLanding).
+  void ReadLine(const PaylineData& payline, PaylineOrder order, SymbolCounts& counts, std::vector<int>* items,
+                double* multiplier);
+  /// The landing window and what the reading needs of each symbol, taken
+  /// once per evaluation into compact lists: reading a line then touches
+  /// neither the strips' cell records nor the symbol records.
+  void CaptureLanding();
   /// A line the evaluation makes: its creation colour, then one of the
   /// server colours or, offline, a random one when asked for.
   PaylineData& AppendLine(PaylineConfig& config, bool randomColour);
@@ -114,6 +121,17 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   // Scratch of the evaluation, kept so that an evaluation allocates nothing once warm.
   SymbolCounts countsLeft_, countsRight_;
   std::vector<int> itemsLeft_, itemsRight_;
+  /// What a reading needs of a symbol.
+  struct Traits {
+    bool wildcard = false, scatter = false;
+    float multiplier = 1;
+  };
+  std::vector<Traits> traits_;       ///< by symbol id
+  std::vector<int> landingTops_;     ///< by reel: the strip index that will rest on top
+  std::vector<int> landingRows_;     ///< by reel: its window's rows
+  std::vector<int> landingSymbols_;  ///< [reel * landingStride_ + row]
+  std::vector<int> landingIndices_;  ///< strip index of each of those cells
+  int landingStride_ = 0;
 };
 
 }  // namespace HVEngine::Reelsets
