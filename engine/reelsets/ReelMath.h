@@ -10,6 +10,7 @@ namespace HVEngine::Reelsets::detail {
 
 /// The non-negative remainder of `index` by `length`; 0 for an empty strip.
 inline int Wrap(std::int64_t index, int length) {
+  if (index >= 0 && index < length) return static_cast<int>(index);  // most indices need no division
   if (length <= 0) return 0;
   std::int64_t r = index % length;
   if (r < 0) r += length;

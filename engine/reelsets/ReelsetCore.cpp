@@ -550,7 +550,14 @@ int ReelsetCore::NormalizeReel(int reelID) {
     else
       ReleaseMaterial(cell.material);
   }
-  r->startup = r->Wrap(static_cast<long long>(length) - k);
+  // The head that was k rows above the window is now at index 0, so the
+  // window keeps showing what it showed from index k on. Everything bound to
+  // a strip index moves with its cell.
+  const int head = r->startup;
+  for (SymbolOverlay& o : r->overlays)
+    if (o.spin) o.symbolID = r->Wrap(static_cast<long long>(o.symbolID) - head);
+  for (FallingSymbol& f : r->fallingSymbols) f.symbolID = r->Wrap(static_cast<long long>(f.symbolID) - head);
+  r->startup = k;
   return static_cast<int>(cells.size());
 }
 

@@ -137,7 +137,9 @@ class ReelsetCore : public HVComponent {
   /// Called after a successful fill.
   virtual void CustomPopulateReel(ReelData& data, bool reset) {}
 
-  /// Moves the window's whole symbols to the start of the strip; the number of cells written.
+  /// Moves the window's whole symbols to the start of the strip, every row
+  /// showing what it showed, strip-bound overlays and sliding cells moving
+  /// with their cells; the number of cells written.
   int NormalizeReel(int reelID);
   /// Takes out one candidate per visible cell below strip index `limit`.
   void FilterCandidates(std::vector<int>& candidates, const ReelData& data, int limit) const;

@@ -102,44 +102,88 @@ PaylineData& ReelsetPaylines::AppendLine(PaylineConfig& config, bool randomColou
 
 // ---- reading one line -------------------------------------------------------------------
 
+void ReelsetPaylines::CaptureLanding() {
+  const SymbolManager* table = symbols.Get();
+  traits_.resize(table ? table->symbols.size() : 0);
+  for (std::size_t s = 0; s < traits_.size(); ++s) {
+    const SymbolData& data = table->symbols[s];
+    traits_[s] = {data.wildcard, data.scatter, data.multiplier};
+  }
+  const std::size_t count = reels.size();
+  landingStride_ = 0;
+  for (const ReelData& reel : reels) landingStride_ = std::max(landingStride_, reel.visibleSymbols);
+  landingTops_.resize(count);
+  landingRows_.resize(count);
+  landingSymbols_.resize(count * static_cast<std::size_t>(landingStride_));
+  landingIndices_.resize(landingSymbols_.size());
+  for (std::size_t r = 0; r < count; ++r) {
+    const ReelData& reel = reels[r];
+    landingTops_[r] = reel.TargetStartup();
+    landingRows_[r] = reel.symbols.empty() ? 0 : std::max(reel.visibleSymbols, 0);
+    for (int row = 0; row < landingRows_[r]; ++row) {
+      const std::size_t at = r * static_cast<std::size_t>(landingStride_) + static_cast<std::size_t>(row);
+      landingIndices_[at] = reel.Wrap(static_cast<long long>(landingTops_[r]) + row);
+      landingSymbols_[at] = reel.symbols[static_cast<std::size_t>(landingIndices_[at])].symbolID;
+    }
+  }
+}
+
 void ReelsetPaylines::BuildPaylineInstances(const PaylineData& payline, PaylineOrder order, SymbolCounts& counts,
                                             std::vector<int>* items, double* multiplier) {
+  CaptureLanding();
+  ReadLine(payline, order, counts, items, multiplier);
+}
+
+void ReelsetPaylines::ReadLine(const PaylineData& payline, PaylineOrder order, SymbolCounts& counts,
+                               std::vector<int>* items, double* multiplier) {
   counts.clear();
-  const int count = ReelsCount();
+  const int count = std::min(ReelsCount(), static_cast<int>(landingTops_.size()));
   const int entries = static_cast<int>(payline.elements.size());
+  const int symbolCount = static_cast<int>(traits_.size());
   const bool leftToRight = order != Payline_RightToLeft;
-  bool fixed = false;
-  int lineSymbol = -1, wilds = 0;
+  // Every cell of a run shows the line symbol or a wild, so the run's length
+  // is the line symbol's count with the wilds before and after it; a run of
+  // wilds only gives that length to every wild kind in it.
+  int lineSymbol = -1, length = 0;
+  double product = 1;
   for (int j = 0; j < std::min(entries, count); ++j) {
     const int r = leftToRight ? j : count - 1 - j;
     if (r >= entries) break;  // the line has no row on that reel
-    const ReelData& reel = reels[static_cast<std::size_t>(r)];
-    if (reel.symbols.empty()) break;
-    const long long index =
-        reel.Wrap(static_cast<long long>(reel.TargetStartup()) + payline.elements[static_cast<std::size_t>(r)] - 1);
-    const int s = reel.symbols[static_cast<std::size_t>(index)].symbolID;
-    const SymbolData* data = Symbol(s);
-    if (!data) break;  // an empty cell pays nothing and ends the run
-    if (!data->wildcard && (fixed ? s != lineSymbol : data->scatter)) break;
-    if (items) items->push_back(static_cast<int>(index));
-    if (multiplier) *multiplier *= static_cast<double>(data->multiplier);
-    if (!fixed || s == lineSymbol) Add(counts, s, 1);
-    if (data->wildcard) {
-      ++wilds;
-    } else if (!fixed) {
-      // Wilds before the line symbol count for it through the wild count.
-      counts.clear();
-      counts.emplace_back(s, 1);
-      lineSymbol = s;
-      fixed = true;
+    const std::size_t reel = static_cast<std::size_t>(r);
+    const int row = payline.elements[reel] - 1;
+    int index = 0, s = -1;
+    if (row >= 0 && row < landingRows_[reel]) {
+      const std::size_t at = reel * static_cast<std::size_t>(landingStride_) + static_cast<std::size_t>(row);
+      index = landingIndices_[at];
+      s = landingSymbols_[at];
+    } else {
+      // A row outside the window still names a cell of the strip.
+      const ReelData& data = reels[reel];
+      if (data.symbols.empty()) break;
+      index = data.Wrap(static_cast<long long>(landingTops_[reel]) + row);
+      s = data.symbols[static_cast<std::size_t>(index)].symbolID;
     }
+    // An empty cell pays nothing and ends the run.
+    if (s < 0 || s >= symbolCount) break;
+    const Traits& data = traits_[static_cast<std::size_t>(s)];
+    if (data.wildcard) {
+      if (lineSymbol < 0) Add(counts, s, 0);
+    } else if (lineSymbol < 0) {
+      if (data.scatter) break;
+      lineSymbol = s;
+    } else if (s != lineSymbol) {
+      break;
+    }
+    if (items) items->push_back(index);
+    product *= static_cast<double>(data.multiplier);
+    ++length;
   }
-  if (wilds == 0) return;
-  if (!fixed) {
-    for (auto& [s, c] : counts) c = wilds;
+  if (multiplier) *multiplier *= product;
+  if (lineSymbol >= 0) {
+    counts.assign(1, {lineSymbol, length});
     return;
   }
-  Add(counts, lineSymbol, wilds);
+  for (auto& [s, c] : counts) c = length;
 }
 
 double ReelsetPaylines::CalculatePaylinePayout(const SymbolCounts& counts, int& selected) {
@@ -168,10 +212,9 @@ void ReelsetPaylines::CheckValidPaylines() {
   if (!config) return;
   if (config->Dynamic()) BuildDynamicPaylines(*config);
   ClearCellMarks();
+  CaptureLanding();
   for (int k = 0;; ++k) {
-    // Listeners are called in between: the configuration is looked up again for every line.
-    PaylineManager* manager = paylines.Get();
-    config = manager ? manager->CurrentConfig() : nullptr;
+    // Listeners are called in between: the configuration is looked up again after them.
     if (!config || k >= config->PaylineCount()) break;
     const PaylineData& line = config->paylines[static_cast<std::size_t>(k)];
     if (!line.Enabled) continue;
@@ -182,14 +225,14 @@ void ReelsetPaylines::CheckValidPaylines() {
     countsRight_.clear();
     itemsLeft_.clear();
     itemsRight_.clear();
-    if (readLeft) BuildPaylineInstances(line, Payline_LeftToRight, countsLeft_, &itemsLeft_, &productLeft);
-    if (readRight) BuildPaylineInstances(line, Payline_RightToLeft, countsRight_, &itemsRight_, &productRight);
+    if (readLeft) ReadLine(line, Payline_LeftToRight, countsLeft_, &itemsLeft_, &productLeft);
+    if (readRight) ReadLine(line, Payline_RightToLeft, countsRight_, &itemsRight_, &productRight);
     // `line` is not used below: the listeners have their say in between.
     double left = 0, right = 0;
     int leftSymbol = 0, rightSymbol = 0;
     if (readLeft) left = productLeft * CalculatePaylinePayout(countsLeft_, leftSymbol);
     if (readRight) right = productRight * CalculatePaylinePayout(countsRight_, rightSymbol);
-    manager = paylines.Get();
+    PaylineManager* manager = paylines.Get();
     config = manager ? manager->CurrentConfig() : nullptr;
     PaylineData* result = config ? config->GetPaylineData(k) : nullptr;
     if (!result) break;

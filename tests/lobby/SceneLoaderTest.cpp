@@ -24,7 +24,6 @@ class SceneMoves : public ::testing::Test {
   void SetUp() override {
     platform::Engine::Reset();
     platform::SceneManager::Reset();
-    HVEngine::HVComponent::ResetStatics();
     platform::SceneManager::AddToBuild("Next", {{"objects", Json::array()}});
     platform::SceneManager::AddSceneLoadedListener(
         [this](platform::Scene& s, platform::LoadSceneMode) { loads.push_back(s.name); });

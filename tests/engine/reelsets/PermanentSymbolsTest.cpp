@@ -154,6 +154,15 @@ TEST_F(PermanentSymbolsTest, ASnapshotOfA3DSymbolHoldsNoCopyAndDrawsItsInstance)
   for (const SymbolInstanceList& list : reelset->symbolInstances)
     for (const SymbolInstance& s : list.list) drawn |= s.name == CellKey{4, 2} && s.IsActive();
   EXPECT_TRUE(drawn);
+
+  // A 2D snapshot refreshed onto a 3D symbol gives its copy back at once.
+  reelset->StorePermanentSymbol(3, 0, false, true, false, false);
+  ASSERT_NE(Snapshots(3)[0].material, nullptr);
+  reelset->SetDirectReelItem(3, 0, Id("C"), true, true);
+  reelset->StorePermanentSymbol(3, 0, false, true, false, false);
+  EXPECT_EQ(Snapshots(3)[0].reelSymbol, Id("C"));
+  EXPECT_EQ(Snapshots(3)[0].material, nullptr);
+
   reelset->DeleteAllPermanentSymbols();
   EXPECT_TRUE(Snapshots(4).empty());
 }
