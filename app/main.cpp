@@ -17,6 +17,7 @@
 
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
+#include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
 #include "app/TrafficReport.h"
 #include "engine/core/HVBundleLoader.h"
@@ -50,6 +51,7 @@ struct Options {
   std::string scene;
   std::string appData;  ///< empty: a fresh folder for the run (a first start)
   std::string buy;
+  std::string game;  ///< a game key to launch from the lobby
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -58,13 +60,15 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--offline] [--scene NAME] [--data DIR]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY] [--offline] [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
       "  --fast      run on virtual time: frames as fast as they compute (server round trips\n"
       "              take no game time)\n"
       "  --seconds   game time to run (default 10; 3 offline)\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
+      "  --game      launch this game of the game table from the lobby once logged in, and\n"
+      "              go back to the lobby at the end of the run\n"
       "  --offline   no server: play the boot scene only\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
       "  --base-url, --server-config-url  an outside game server (either names it); without\n"
@@ -103,6 +107,8 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       if (!value(o.appData)) return false;
     } else if (a == "--buy") {
       if (!value(o.buy)) return false;
+    } else if (a == "--game") {
+      if (!value(o.game)) return false;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -243,10 +249,16 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  if (opt.offline && !opt.game.empty()) {
+    std::fprintf(stderr, "slotclient: --game needs the game server; it cannot run with --offline\n");
+    return 2;
+  }
   const double seconds = opt.seconds.value_or(opt.offline ? 3 : 10);
   int errors = 0;
-  SetLogSink([&errors](const LogEntry& e) {
+  std::optional<slotclient::SceneFlow> flow;
+  SetLogSink([&errors, &flow](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
+    if (flow) flow->OnLog(e);
     const char* prefix = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
     std::printf("%s%s\n", prefix, e.text.c_str());
     std::fflush(stdout);
@@ -302,7 +314,7 @@ int main(int argc, char** argv) {
   InstallStore();
   Resources::SetRoot(opt.data);
   // The shipped bundles live in the data folder's "Bundles".
-  Application::SetStreamingAssetsPath(opt.data);
+  Application::SetStreamingAssetsPath(std::filesystem::absolute(opt.data).string());
   if (!SceneManager::LoadBuildSettings(opt.data)) {
     std::fprintf(stderr, "slotclient: cannot read the build settings in %s\n", opt.data.c_str());
     return 1;
@@ -337,7 +349,9 @@ int main(int argc, char** argv) {
   // A fast run must not let game time race past answers still on the wire.
   bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
-  while (Time::UnscaledTime() < seconds - 1e-9 || frames == 0) {
+  // Made after the engine reset, which forgets scene listeners.
+  if (!opt.offline) flow.emplace(opt.game);
+  while (Time::UnscaledTime() < seconds - Time::kTimeSlack || frames == 0 || (flow && flow->Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -360,6 +374,7 @@ int main(int argc, char** argv) {
     }
     ++frames;
     if (!opt.offline) Watch(session, opt);
+    if (flow) flow->Step();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The run's job, each failed part with its reason.
@@ -395,6 +410,8 @@ int main(int argc, char** argv) {
                          (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));
     }
   }
+  if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
+  flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
   traffic.Uninstall();
   std::printf(

@@ -14,6 +14,12 @@ class HVWinEffect : public HVComponent {
   HV_COMPONENT(HVWinEffect, HVComponent)
 
  public:
+  static void Describe(platform::TypeBuilder<HVWinEffect>& t) {
+    t.Attribute(HVDialogAttribute{true});
+    t.Attribute(HVModalComponentAttribute{true});
+    t.Attribute(HVRegisterBaseAttribute{true});
+  }
+
   /// Asks for the overlay of a big win of `win` coins on `reelset`. The
   /// overlay templates and their choice are not part of the build yet, so no
   /// overlay opens.
