@@ -1,13 +1,13 @@
 # cmake -DMODULE=name -DROOT=dir -DOUT=file -DFILES="a.h|b.cpp|..." -P ScanComponents.cmake
 # Writes OUT: a source that includes every header of FILES declaring a
-# component with HV_COMPONENT, so each registers by name with no hand-kept
+# component with HV_COMPONENT (or HV_COMPONENT_NAMED), so each registers by name with no hand-kept
 # list, and tells the registry which names the module declares (the check in
 # tests/ComponentRegistrationTest.cpp). OUT is rewritten only when it changes.
 string(REPLACE "|" ";" files "${FILES}")
 set(includes "")
 set(names "")
 foreach(f IN LISTS files)
-  file(STRINGS "${f}" lines REGEX "HV_COMPONENT\\(")
+  file(STRINGS "${f}" lines REGEX "HV_COMPONENT(_NAMED)?\\(")
   set(declares FALSE)
   foreach(line IN LISTS lines)
     # Comments and the macro's own definition declare nothing.
@@ -15,6 +15,10 @@ foreach(f IN LISTS files)
       continue()
     endif()
     if(line MATCHES "HV_COMPONENT\\([ \t]*([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND names "\"${CMAKE_MATCH_1}\"")
+      set(declares TRUE)
+    elseif(line MATCHES "HV_COMPONENT_NAMED\\([ \t]*[A-Za-z_][A-Za-z0-9_]*,[ \t]*\"([^\"]+)\"")
+      # Registered under the name given in quotes.
       list(APPEND names "\"${CMAKE_MATCH_1}\"")
       set(declares TRUE)
     endif()

@@ -129,6 +129,23 @@ TEST_F(ThornvaleGame, ThePopUpCountsToThePotentialFreeSpinsIn5Point3Seconds) {
   EXPECT_FALSE(button->Blocked());
 }
 
+TEST_F(ThornvaleGame, CountdownsOfNoClosedReelsetChangeNothingAndTheLastOneAtOneOpens) {
+  OpenGame();
+  for (int k = 1; k < 4; ++k) TurnLabel(k, "Countdown")->SetText("kept");
+  net->spinsLeft = Json{{"0", 1}, {"4", 1}, {"-1", 1}, {"x", 1}, {"1", 1}, {"2", "soon"}, {"3", 1}};
+  platform::LogCapture log;
+  game->UpdateSpinData();
+  EXPECT_EQ(log.Count("Countdown for no closed reelset"), 4) << log.Text();
+  EXPECT_EQ(TurnLabel(1, "Countdown")->Text(), "-1 MORE SPIN TO UNLOCK");
+  EXPECT_EQ(TurnLabel(2, "Countdown")->Text(), "-2 MORE SPIN TO UNLOCK") << "a countdown that is no number reads 0";
+  EXPECT_EQ(TurnLabel(3, "Countdown")->Text(), "-1 MORE SPIN TO UNLOCK");
+  EXPECT_EQ(game->activateIndex, 4) << "one reelset a spin: the last at 1, at list position index + 1";
+  net->spinsLeft.reset();
+  game->activateIndex = -1;
+  game->UpdateSpinData();
+  EXPECT_EQ(game->activateIndex, -1);
+}
+
 TEST_F(ThornvaleGame, ReelsetWinsStayApartAndJoinThePlayersWinOnceAtTheEnd) {
   OpenGame();
   game->PrepareFeature();

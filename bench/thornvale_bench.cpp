@@ -1,0 +1,234 @@
+// Thornvale's spin cycle on virtual time, logic only: the shipped game scene
+// with its real spin button, network, answer processing, strip shifts, reel
+// events, win counters and controller, the server's answers handed over in
+// memory instead of over HTTP.
+//   BM_ThornvaleBaseSpin: the reference, a base-game spin of the one base
+//     reelset, spins/s.
+//   BM_ThornvaleFeatureSpin: a free spin of all four feature reelsets at
+//     once, spins/s, and the ratio to the base spin measured just before in
+//     the same run (goal: at least 300 feature spins/s).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/HVPlayerPrefs.h"
+#include "engine/network/HVNetworkCore.h"
+#include "games/thornvale/Gameplay.h"
+#include "platform/core/Core.h"
+#include "platform/data/PrefsStore.h"
+#include "platform/scene/SceneManager.h"
+
+namespace thornvalebench {
+
+using namespace HVEngine;
+using HVGS::Thornvale::GameNetwork;
+using platform::Json;
+
+Json ReadJsonFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::optional<Json> doc = platform::ParseJsonText(text.str());
+  if (!doc) std::abort();
+  return *doc;
+}
+
+/// Thornvale's network with the server replaced: no start-up, and each post
+/// hands over the next of a few parsed answers at once.
+class BenchNetwork : public GameNetwork {
+  HV_COMPONENT(BenchNetwork, GameNetwork)
+
+ public:
+  static inline std::vector<SSSpinResponse> normal;
+  static inline std::vector<HVGS::Thornvale::TVMultiSpinResponseSet> feature;
+  static inline std::size_t next = 0;
+
+  platform::Task PostSpinToServerSS(Form form, Reelset* r, SpinResult result) override {
+    UpdatePendingBet(r);
+    potentialFreeSpins = 10;
+    if (result) result(normal[next++ % normal.size()]);
+    co_return;
+  }
+  platform::Task PostFeatureSpinToServerSS(Form form, Reelset* r, SpinResult result) override {
+    // Reelset 0 comes first in every spin: it moves on to the next shared answer.
+    if (r && r->multiReelsetIndex == 0) ++next;
+    if (result) result(Extract(feature[next % feature.size()], r));
+    co_return;
+  }
+
+ protected:
+  void Start() override {}
+};
+
+/// Stops spread over a strip of 30 cells.
+std::string Stops(int i, int salt) {
+  std::string out;
+  for (int r = 0; r < 5; ++r) out += (r ? "," : "") + std::to_string((i * (7 + 2 * r) + salt * 5 + r) % 30);
+  return out;
+}
+
+std::string Reels(const Json& ids) {
+  std::string out;
+  for (const auto& id : ids) out += (out.empty() ? "" : ",") + id.get<std::string>();
+  return out;
+}
+
+std::string SpinData(const std::string& stops, const std::string& reels, int i, const char* more = "") {
+  const bool win = i % 3 == 0;
+  std::string text = R"({"stop_stops":")" + stops + R"(","stop_reels":")" + reels + R"(","spin_id":")" +
+                     std::to_string(1000 + i) + R"(","valid_line_bets":"1,2,5,10,25,50,100","paytable_win":)" +
+                     (win ? "15" : "0") + more;
+  if (win)
+    text += R"(,"matches":{"paylines":{"line1":{"symbols":"Q,Q,Q,A,K","symbols_location":"0:1,1:1,2:1,3:1,4:1",)"
+            R"("matches":{"3-Q":{"match_mask":"1,1,1,0,0","coins":"15"}}}}})";
+  return text + "}";
+}
+
+/// Thornvale's shipped scene, no UI camera (nothing is drawn), with the
+/// feature laid out as a resume leaves it when every reelset is open.
+struct Game {
+  HVGS::Thornvale::Gameplay* gameplay = nullptr;
+  HVGS::Thornvale::SpinReelset* button = nullptr;
+
+  explicit Game(bool inFeature) {
+    platform::Engine::Reset();
+    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
+    platform::Random::Seed(21);
+    const Json file = ReadJsonFile(std::string(HV_GAMES_DIR) + "/thornvale.json");
+    for (const auto& [id, strip] : file["strips"].items())
+      HVPlayerPrefs::SetString("reel" + id, strip.get<std::string>());
+    Json scene = ReadJsonFile(std::string(HV_SOURCE_DIR) + "/data/Bundles/thornvale.bundle")["scenes"]["Thornvale"];
+    for (auto& o : scene["objects"]) {
+      if (o["name"] == "Network") o["components"][0]["type"] = "BenchNetwork";
+      if (o["name"] == "UI") o["components"] = {{{"type", "UIRoot"}}};
+      // The bench presses the button itself: no autoplay step in between.
+      if (o["name"] == "Gameplay") o["components"][0]["fields"]["autoplayPaddingFeature"] = 1e9;
+    }
+    platform::SceneManager::RegisterScene("Thornvale", scene);
+    if (!platform::SceneManager::LoadScene("Thornvale")) std::abort();
+    platform::Engine::Tick(0);
+    platform::Engine::Tick(0);
+    BenchNetwork::normal.clear();
+    BenchNetwork::feature.clear();
+    const std::string base = Reels(file["base"]["reels"]);
+    for (int i = 0; i < 12; ++i) {
+      Network::SSSpinResponse answer;
+      if (!platform::ParseJson(R"({"res":)" + SpinData(Stops(i, 0), base, i) + "}", answer)) std::abort();
+      BenchNetwork::normal.push_back(std::move(answer));
+      std::string parts = R"({"res":{)";
+      for (std::size_t k = 0; k < file["feature"]["reelsets"].size(); ++k) {
+        const char* block = k == 0 ? R"(,"feature":{"feature_id":"1","spins_left":"1000000","spins_done":"7",)"
+                                     R"("spins_to_next_reelset":{"1":0,"2":0,"3":0}})"
+                                   : "";
+        parts += (k ? "," : "") + std::string("\"") + std::to_string(k) + "\":" +
+                 SpinData(Stops(i, static_cast<int>(k) + 1), Reels(file["feature"]["reelsets"][k]["reels"]), i, block);
+      }
+      HVGS::Thornvale::TVMultiSpinResponseSet set;
+      if (!platform::ParseJson(parts + "}}", set)) std::abort();
+      BenchNetwork::feature.push_back(std::move(set));
+    }
+    BenchNetwork::next = 0;
+    Network::HVNetworkGame::sessionID = "bench";
+    Network::HVNetworkCore::playerAuthed = true;
+    HVSharedData::playerBalance.SetValue(1e12);
+    HVSharedData::playerMaxBet.SetValue(1e9f);
+    gameplay = platform::GameObject::Find("Gameplay")->GetComponent<HVGS::Thornvale::Gameplay>();
+    button = platform::GameObject::Find("UI/SpinButton")->GetComponent<HVGS::Thornvale::SpinReelset>();
+    if (!gameplay || !button) std::abort();
+    for (int i = 0; i < 10; ++i) Frame();
+    if (inFeature) {
+      auto* net = platform::GameObject::Find("Network")->GetComponent<GameNetwork>();
+      net->spinsLeft = Json{{"1", 0}, {"2", 0}, {"3", 0}};
+      HVSharedData::freeGames = 1000000;
+      HVSharedData::lastSpinType = "free";
+      BaseGameNetwork::featureID = "1";
+      gameplay->ResumeFeature();  // every reelset open; it presses the button once
+      RunToRest();
+      if (gameplay->GetActiveReelsets().size() != 4) std::abort();
+    }
+  }
+  ~Game() {
+    platform::Engine::Reset();
+    HVPlayerPrefs::instance.reset();
+  }
+  static void Frame() { platform::Engine::Tick(platform::Time::kFixedDeltaTime); }
+  bool AtRest() {
+    for (auto* r : gameplay->GetActiveReelsets())
+      if (r->Spinning()) return false;
+    return gameplay->HasProcessedSpin() && !button->Blocked();
+  }
+  int RunToRest() {
+    int frames = 0;
+    bool started = false;
+    while (frames < 4000) {
+      Frame();
+      ++frames;
+      for (auto* r : gameplay->GetActiveReelsets()) started = started || r->Spinning();
+      if (started && AtRest()) return frames;
+    }
+    std::abort();
+  }
+  /// One cycle: the press, then frames of one fixed step until the spin is processed.
+  int Spin() {
+    button->Spin();
+    return RunToRest();
+  }
+};
+
+template <class F>
+double Rate(F&& spin, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  long long n = 0;
+  double elapsed = 0;
+  while (elapsed < seconds) {
+    spin();
+    ++n;
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  return static_cast<double>(n) / elapsed;
+}
+
+void Report(benchmark::State& state, double elapsed, long long frames, double reference) {
+  const double rate = static_cast<double>(state.iterations()) / std::max(1e-9, elapsed);
+  state.counters["spins_per_s"] = rate;
+  state.counters["frames_per_spin"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  if (reference > 0) {
+    state.counters["base_spins_per_s"] = reference;
+    state.counters["ratio_to_base"] = rate / reference;
+  }
+}
+
+void BM_ThornvaleBaseSpin(benchmark::State& state) {
+  Game g(false);
+  for (int i = 0; i < 20; ++i) g.Spin();
+  long long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frames += g.Spin();
+  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, 0);
+}
+BENCHMARK(BM_ThornvaleBaseSpin)->Unit(benchmark::kMicrosecond);
+
+void BM_ThornvaleFeatureSpin(benchmark::State& state) {
+  double reference = 0;
+  {
+    Game base(false);
+    for (int i = 0; i < 20; ++i) base.Spin();
+    reference = Rate([&] { base.Spin(); }, 0.5);
+  }
+  Game g(true);
+  for (int i = 0; i < 20; ++i) g.Spin();
+  long long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frames += g.Spin();
+  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, reference);
+}
+BENCHMARK(BM_ThornvaleFeatureSpin)->Unit(benchmark::kMicrosecond);
+
+}  // namespace thornvalebench
