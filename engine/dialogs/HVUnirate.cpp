@@ -30,6 +30,10 @@ void HVUnirate::Initialize() {
   HVPlayerPrefs::Save();
 }
 
+void HVUnirate::PromptIfNetworkAvailable() {
+  if (networkAvailable) GetInstance<HVUnirate>(true);
+}
+
 void HVUnirate::RateNow() {
   Raise(OnUserAttemptToRate);
   Release();
@@ -51,6 +55,7 @@ void HVUnirate::ResetStatics() {
   OnUserWantReminderToRate.clear();
   OnDetectAppUpdated.clear();
   appVersion = "1.0";
+  networkAvailable = true;
 }
 
 }  // namespace HVEngine::Dialogs

@@ -32,6 +32,11 @@ class HVUnirate : public HVComponent {
   /// exists yet, then stores one.
   static void Initialize();
   static void Raise(const Event& event);
+  /// Whether the device reaches the network; the platform has no probe of
+  /// its own, so this is a setting of the run.
+  static inline bool networkAvailable = true;
+  /// Opens the rating prompt when the device reaches the network; otherwise nothing.
+  static void PromptIfNetworkAvailable();
 
   void RateNow();
   void Decline();

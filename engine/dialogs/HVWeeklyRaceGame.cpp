@@ -4,6 +4,7 @@
 
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVNetwork.h"
+#include "platform/media/Animation.h"
 
 namespace HVEngine::Dialogs {
 
@@ -22,6 +23,10 @@ void HVWeeklyRaceGame::Redraw() {
     return;
   }
   if (!HVComponentExtensions::isNull(rankLabel)) rankLabel->SetText(std::to_string(rank));
+}
+
+void HVWeeklyRaceGame::Hide() {
+  if (auto* animation = GetGameObject().GetComponent<platform::Animation>()) animation->Play("WR_HideGameSurface");
 }
 
 platform::Task HVWeeklyRaceGame::RefreshRank() {

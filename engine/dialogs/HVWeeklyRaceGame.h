@@ -1,7 +1,7 @@
 #pragma once
 // The in-game weekly-race badge: shows the player's rank, refreshes it at
 // once and then every 60 s, and removes itself when the rank or the race end
-// drops to 0 (no race).
+// drops to 0 (no race). A spin start hides it.
 #include "engine/core/HVComponent.h"
 #include "platform/ui/Label.h"
 
@@ -27,6 +27,9 @@ class HVWeeklyRaceGame : public HVComponent {
   static constexpr double kRefreshSeconds = 60;
 
   platform::Label* rankLabel = nullptr;
+
+  /// Plays "WR_HideGameSurface" once; the badge stays hidden until shown again.
+  void Hide();
 
  protected:
   void Start() override;

@@ -1,9 +1,11 @@
-// Fills the network's port with the gameplay's statics and bet panel, once,
-// when the program starts (the network sits below this module).
+// Fills the network's port with the gameplay's statics and bet panel, and
+// the balance display's gamble test, once, when the program starts (both
+// sit below this module).
 #include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/PlayerBetLines.h"
 #include "engine/gameplay/gambles/HVGamble.h"
 #include "engine/network/GameplayPort.h"
+#include "engine/ui/HVPlayerBalance.h"
 
 namespace HVEngine::Gameplay {
 namespace {
@@ -38,6 +40,10 @@ PlayerBetLines* ScenePanel() { return HVComponent::GetInstance<PlayerBetLines>(f
   };
   p.BuildAwardsList = [](const Network::AwardsDataSS* awards) { HVAward::BuildAwardsListSS(awards); };
   p.SetAwardsPending = [](bool pending) { HVAward::awardsPending = pending; };
+  UI::HVPlayerBalance::balanceHeld = [] {
+    const HVGamble* gamble = HVComponent::GetInstance<HVGamble>(false);
+    return gamble && !gamble->updateBalance;
+  };
   return true;
 }();
 

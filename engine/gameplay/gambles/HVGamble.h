@@ -21,6 +21,7 @@ class HVGamble : public HVComponent {
     t.Attribute(HVDialogAttribute{true});
     t.Attribute(HVModalComponentAttribute{true});
     t.Attribute(HVRegisterBaseAttribute{true});
+    t.Field("updateBalance", &HVGamble::updateBalance);
   }
 
   /// Drawn suits keyed "0" (newest), "1", ...; none before a gamble was seen.
@@ -31,6 +32,9 @@ class HVGamble : public HVComponent {
   static inline bool gambleFinished = false;
 
   HV_STATICS(HVGamble);
+
+  /// While false and the screen is open, the shown balance keeps its value.
+  bool updateBalance = false;
 };
 
 }  // namespace HVEngine::Gameplay::Gambles

@@ -44,6 +44,22 @@ class TestGameplay : public HVComponent, public IDefaultGameplay {
     for (auto& h : reelsets) out.push_back(h.Get());
     return out;
   }
+  void VisitReelsets(const std::function<bool(Reelset*)>& action) override {
+    for (Reelset* r : GetReelsets())
+      if (r && !action(r)) return;
+  }
+  void UpdateFreeGames(bool) override {}
+  void SpinStarted() override {}
+  void SpinEnded() override {}
+  bool IgnoreNetworkReels() override { return false; }
+  void TryProcessSpin() override {}
+  bool HasProcessedSpin() override { return true; }
+  void ResetPaylineAnimations() override {}
+  bool FeatureRunning() override { return false; }
+  std::vector<platform::AudioClipPtr> GetWinMusic() override { return {}; }
+  bool PlayGameplayMusic() override { return false; }
+  void PauseGameplayMusic() override {}
+  void StopGameplayMusic() override {}
 };
 
 /// The game data file the server plays from.

@@ -1,0 +1,150 @@
+#pragma once
+// The fixture game: the local game server's "testslot" (5x3, one reelset,
+// 10 lines, a wild and a scatter) as a game module would build it: its five
+// classes closing the gameplay bases, and the scene data of its game scene
+// (UI with spin button, bet panel, win meter, balance and free-games label;
+// network, controller, screens holder; the reelset with the symbols of the
+// game's data file, the same file the server plays from). Test and bench
+// tooling, header only.
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/gameplay/BaseEventHandler.h"
+#include "engine/gameplay/BaseSpinReelset.h"
+#include "engine/gameplay/DefaultGameplay.h"
+#include "engine/gameplay/FeatureGameNetwork.h"
+#include "engine/gameplay/HVBaseScreens.h"
+#include "platform/data/Json.h"
+
+namespace fixturegame {
+
+using namespace HVEngine::Gameplay;
+
+class TestSlotScreens : public HVBaseScreens {
+  HV_COMPONENT(TestSlotScreens, HVBaseScreens)
+};
+
+class TestSlotNetwork : public FeatureGameNetwork {
+  HV_COMPONENT(TestSlotNetwork, FeatureGameNetwork)
+};
+
+// The macro takes the base as one argument: a two-argument base goes through an alias.
+using TestSlotGameplayBase = DefaultGameplay<TestSlotScreens, TestSlotNetwork>;
+class TestSlotGameplay : public TestSlotGameplayBase {
+  HV_COMPONENT(TestSlotGameplay, TestSlotGameplayBase)
+};
+
+class TestSlotSpinButton : public BaseSpinReelset<TestSlotGameplay> {
+  HV_COMPONENT(TestSlotSpinButton, BaseSpinReelset<TestSlotGameplay>)
+};
+
+using TestSlotEventHandlerBase = BaseEventHandler<TestSlotGameplay, TestSlotScreens, TestSlotNetwork>;
+class TestSlotEventHandler : public TestSlotEventHandlerBase {
+  HV_COMPONENT(TestSlotEventHandler, TestSlotEventHandlerBase)
+};
+
+/// A game data file of the server's games folder; null when missing or malformed.
+inline std::optional<platform::Json> ReadGameFile(const std::string& gamesDir, const std::string& key) {
+  std::ifstream in(gamesDir + "/" + key + ".json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return platform::ParseJsonText(text.str());
+}
+
+/// A tappable UI object: a button widget with a tap box, and `component` when given.
+inline platform::Json ButtonObject(const std::string& name, const std::string& component = {}) {
+  platform::Json components = platform::Json::array({{{"type", "Button"}}, {{"type", "Collider"}}});
+  if (!component.empty()) components.push_back({{"type", component}});
+  return {{"name", name}, {"components", components}};
+}
+
+inline platform::Json LabelObject(const std::string& name, platform::Json more = platform::Json::array()) {
+  platform::Json components = platform::Json::array({{{"type", "Label"}}});
+  for (auto& c : more) components.push_back(c);
+  return {{"name", name}, {"components", components}};
+}
+
+/// The game scene of `game` (a game data file): objects laid out far enough
+/// apart that the UI ray test finds each one alone.
+inline platform::Json GameScene(const platform::Json& game, platform::Json ladder = {1, 2, 5}) {
+  using platform::Json;
+  Json symbols = Json::array();
+  for (const auto& s : game["symbols"]) {
+    Json d = s;
+    d["maxInstances"] = {4, 4, 4, 4, 4};
+    if (s.value("scatter", false)) d["maxInstances"] = {1, 1, 1, 1, 1};
+    symbols.push_back(d);
+  }
+  Json reels = Json::array();
+  for (int r = 0; r < 5; ++r) reels.push_back({{"visibleSymbols", game["rows"]}});
+  // The game's lines as the session's payline table gives them (rows 1-based
+  // here), so that a scene played without a server has them too.
+  Json lines = Json::array();
+  for (const auto& line : game["paylines"]) {
+    Json elements = Json::array();
+    for (const auto& row : line) elements.push_back(row.get<int>() + 1);
+    lines.push_back({{"elements", elements}});
+  }
+  Json paylines = {{"configs", {{{"name", "Lines"}, {"fromServer", true}, {"reels", 5}, {"paylines", lines}}}}};
+
+  auto at = [](Json object, float x, float y) {
+    object["position"] = {x, y, 0};
+    return object;
+  };
+  Json spin = at(ButtonObject("SpinButton", "TestSlotSpinButton"), 400, -300);
+  spin["children"] = {LabelObject("TextBig"), LabelObject("TextSmall")};
+  Json bets = {{"name", "Bets"},
+               {"position", {-400, -300, 0}},
+               {"components", {{{"type", "PlayerBetLines"}, {"fields", {{"Bets", ladder}}}}}},
+               {"children",
+                {{{"name", "TotalBet"}, {"children", {LabelObject("Value")}}},
+                 at(ButtonObject("IncBet", "IncreaseBet"), 100, 0),
+                 at(ButtonObject("DecBet", "DecreaseBet"), -100, 0),
+                 LabelObject("Bet Value"),
+                 LabelObject("Lines Value"),
+                 at(ButtonObject("IncLines", "IncreaseLines"), 100, 100),
+                 at(ButtonObject("DecLines", "DecreaseLines"), -100, 100),
+                 at(ButtonObject("MaxBet", "MaxBet"), 0, 200)}}};
+  Json win = {{"name", "Win"},
+              {"position", {0, -300, 0}},
+              {"components", {{{"type", "HVPlayerWin"}}, {{"type", "Collider"}}}},
+              {"children", {LabelObject("Value", {{{"type", "HVCounter"}}})}}};
+  Json balance = {
+      {"name", "Balance"},
+      {"position", {0, 300, 0}},
+      {"components", {{{"type", "HVPlayerBalance"}, {"fields", {{"useCommas", true}, {"showFullValue", true}}}}}},
+      {"children", {LabelObject("Value")}}};
+  Json freeGames = {{"name", "FreeGames"},
+                    {"active", false},
+                    {"components", {{{"type", "FreeGamesLabel"}}}},
+                    {"children", {LabelObject("Label")}}};
+  Json ui = {{"name", "UI"},
+             {"tag", "RuntimeUI"},
+             {"components", {{{"type", "Camera"}}, {{"type", "UICamera"}}, {{"type", "UIRoot"}}}},
+             {"children", {spin, bets, win, balance, freeGames, {{"name", "Dialogs"}, {"tag", "RuntimeUIDialogs"}}}}};
+  Json reelset = {{"name", "Reelset"},
+                  {"components",
+                   {{{"type", "SymbolManager"}, {"fields", {{"symbols", symbols}}}},
+                    {{"type", "OverlayManager"}},
+                    {{"type", "PaylineManager"}, {"fields", paylines}},
+                    {{"type", "PayoutManager"}, {"fields", {{"_count", 5}}}},
+                    {{"type", "Reelset"}, {"fields", {{"reels", reels}}}},
+                    {{"type", "TestSlotEventHandler"}}}}};
+  Json gameplay = {{"name", "Gameplay"},
+                   {"components",
+                    {{{"type", "TestSlotGameplay"},
+                      {"fields",
+                       {{"reelsets", {{{"ref", "Reelset"}, {"component", "Reelset"}}}},
+                        {"freeGamesLabel", {{"ref", "UI/FreeGames"}, {"component", "FreeGamesLabel"}}}}}}}}};
+  Json screens = {
+      {"name", "Screens"},
+      {"components",
+       {{{"type", "TestSlotScreens"}, {"fields", {{"tutorialScreenContent", {{"ref", "Screens/Tutorial"}}}}}}}},
+      {"children", {{{"name", "Tutorial"}}}}};
+  Json network = {{"name", "Network"}, {"components", {{{"type", "TestSlotNetwork"}}}}};
+  return {{"objects", {network, gameplay, screens, reelset, ui}}};
+}
+
+}  // namespace fixturegame

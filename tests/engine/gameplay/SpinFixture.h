@@ -1,0 +1,123 @@
+#pragma once
+// The fixture game against the local game server, driven as a player drives
+// it: a loader scene logs in and starts the game session, then the game scene
+// loads; the tests tap its buttons and run frames on virtual time.
+#include <string>
+#include <vector>
+
+#include "engine/gameplay/HVPlayerWin.h"
+#include "engine/gameplay/PlayerBetLines.h"
+#include "engine/reelsets/ReelsetEventHandler.h"
+#include "engine/ui/HVPlayerBalance.h"
+#include "platform/core/Input.h"
+#include "tests/engine/gameplay/FixtureGame.h"
+#include "tests/engine/gameplay/GameFixture.h"
+
+namespace gametest {
+
+using namespace fixturegame;
+
+/// Records the reel events of the reelset it sits on, with the time of the
+/// fixed step they came in (game seconds).
+class SpinTrace : public HVEngine::Reelsets::ReelsetEventHandler {
+  HV_COMPONENT(SpinTrace, HVEngine::Reelsets::ReelsetEventHandler)
+
+ public:
+  struct Event {
+    std::string what;
+    int reel = -1;
+    double time = 0;
+  };
+  std::vector<Event> events;
+  void OnSpinStart(Reelset*, int reel) override { Add("start", reel); }
+  void OnOutcomeSet(Reelset*) override { Add("outcome", -1); }
+  void OnReelLand(Reelset*, int reel) override { Add("land", reel); }
+  void OnSpinEnd(Reelset*) override { Add("end", -1); }
+  std::vector<double> Times(const std::string& what) const {
+    std::vector<double> out;
+    for (const auto& e : events)
+      if (e.what == what) out.push_back(e.time);
+    return out;
+  }
+
+ private:
+  void Add(std::string what, int reel) { events.push_back({std::move(what), reel, platform::Time::FixedTime()}); }
+};
+
+class SpinFixture : public GameFixture {
+ protected:
+  // Virtual time runs seconds ahead of the server's clock with every spin;
+  // the draws are seeded so that a long run is the same run every time.
+  static void SetUpTestSuite() {
+    server = std::make_unique<GameServer>(GameServer::Options{false, {"--timestamp-slack", "864000", "--seed", "19"}});
+  }
+
+  /// Logs in and starts the session in a loader scene, then loads the game scene.
+  void OpenGame(platform::Json ladder = {1, 2, 5}) {
+    const platform::Json file = GameFile("testslot");
+    platform::SceneManager::RegisterScene(
+        "TestSlotLoader", {{"objects", {{{"name", "Network"}, {"components", {{{"type", "TestSlotNetwork"}}}}}}}});
+    ASSERT_TRUE(platform::SceneManager::LoadScene("TestSlotLoader"));
+    platform::Engine::Tick(0);
+    platform::Engine::Tick(0);
+    auto* loaderNet = platform::GameObject::Find("Network")->GetComponent<TestSlotNetwork>();
+    ASSERT_TRUE(RunUntil(&LoggedIn));
+    ASSERT_TRUE(RunUntil([loaderNet] { return !loaderNet->IsInitializing(); }));
+    ASSERT_EQ(StartSession(loaderNet, "testslot"), "");
+
+    platform::Json scene = GameScene(file, ladder);
+    for (auto& object : scene["objects"])
+      if (object["name"] == "Reelset") object["components"].push_back({{"type", "SpinTrace"}});
+    platform::SceneManager::RegisterScene("TestSlot", scene);
+    ASSERT_TRUE(platform::SceneManager::LoadScene("TestSlot"));
+    platform::Engine::Tick(0);
+    platform::Engine::Tick(0);
+    ASSERT_EQ(HVSharedMethods::ActiveSceneName(), "TestSlot");
+    net = platform::GameObject::Find("Network")->GetComponent<TestSlotNetwork>();
+    ASSERT_TRUE(RunUntil([this] { return !net->IsInitializing(); }));
+    game = platform::GameObject::Find("Gameplay")->GetComponent<TestSlotGameplay>();
+    reelset = ReelsetNamed("Reelset");
+    trace = reelset->GetGameObject().GetComponent<SpinTrace>();
+    button = platform::GameObject::Find("UI/SpinButton")->GetComponent<TestSlotSpinButton>();
+    panel = platform::GameObject::Find("UI/Bets")->GetComponent<HVEngine::PlayerBetLines>();
+    meter = platform::GameObject::Find("UI/Win")->GetComponent<HVPlayerWin>();
+    balance = platform::GameObject::Find("UI/Balance")->GetComponent<HVEngine::UI::HVPlayerBalance>();
+    ASSERT_TRUE(game && reelset && trace && button && panel && meter && balance);
+    RunFor(0.1);
+  }
+
+  static platform::GameObject* Object(const std::string& path) { return platform::GameObject::Find(path); }
+  static bool Tap(const std::string& path) {
+    platform::GameObject* go = Object(path);
+    return go && platform::Input::Tap(*go);
+  }
+  /// The spin is processed and nothing moves or waits.
+  bool AtRest() const {
+    return game->HasProcessedSpin() && !reelset->Spinning() && !HVSharedData::reelsPending.Value() &&
+           !button->Blocked();
+  }
+  /// Taps the spin button and runs until the spin is processed; false when it never was.
+  bool SpinOnce() {
+    const int spins = Count("games/testslot/spin.php") + Count("games/testslot/feature_spin.php");
+    if (!Tap("UI/SpinButton")) return false;
+    if (!RunUntil([&] { return !game->HasProcessedSpin(); }, 20)) return false;
+    if (!RunUntil([&] { return AtRest(); }, 30)) return false;
+    return Count("games/testslot/spin.php") + Count("games/testslot/feature_spin.php") == spins + 1;
+  }
+  /// The last answer's Balance_Coins as the server sent it.
+  static double LastServerBalance() {
+    auto state = server->ControlGet("ledger");
+    return state ? (*state)["ledger"].value("balance", -1.0) : -1.0;
+  }
+
+  TestSlotNetwork* net = nullptr;
+  TestSlotGameplay* game = nullptr;
+  Reelset* reelset = nullptr;
+  SpinTrace* trace = nullptr;
+  TestSlotSpinButton* button = nullptr;
+  HVEngine::PlayerBetLines* panel = nullptr;
+  HVPlayerWin* meter = nullptr;
+  HVEngine::UI::HVPlayerBalance* balance = nullptr;
+};
+
+}  // namespace gametest
