@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/GamePlayer.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/StartupPlayer.h"
@@ -44,12 +45,17 @@ constexpr double kMaxSeconds = 365.0 * 24 * 3600;
 /// Seconds logged in by which a tick must have been answered: 3 quiet
 /// seconds, then at most one 3-second check, with a second to spare.
 constexpr double kTickDueSeconds = 7;
+constexpr int kMaxSpins = 1000000;
+/// Game seconds a game run may take by default: ample for its spins.
+constexpr double kGameSecondsPerSpin = 30;
 
 struct Options {
   std::string data = HV_DEFAULT_DATA_DIR;
   std::string scene;
   std::string appData;  ///< empty: a fresh folder for the run (a first start)
   std::string buy;
+  std::string game;
+  std::optional<int> spins;
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -58,12 +64,15 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--offline] [--scene NAME] [--data DIR]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N]] [--offline]\n"
+      "                  [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
       "  --fast      run on virtual time: frames as fast as they compute (server round trips\n"
       "              take no game time)\n"
-      "  --seconds   game time to run (default 10; 3 offline)\n"
+      "  --seconds   game time to run (default 10; 3 offline; with --game, at most this long)\n"
+      "  --game      open this game from the lobby once logged in and play it on autoplay\n"
+      "  --spins     spins to play with --game (default 10), free ones included\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
       "  --offline   no server: play the boot scene only\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
@@ -103,6 +112,21 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       if (!value(o.appData)) return false;
     } else if (a == "--buy") {
       if (!value(o.buy)) return false;
+    } else if (a == "--game") {
+      if (!value(o.game)) return false;
+      if (o.game.empty()) {
+        error = "empty game key for --game";
+        return false;
+      }
+    } else if (a == "--spins") {
+      if (!value(v)) return false;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxSpins) {
+        error = "bad number for --spins (1 to " + std::to_string(kMaxSpins) + "): " + v;
+        return false;
+      }
+      o.spins = n;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -123,6 +147,14 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       error = "unknown option " + std::string(a);
       return false;
     }
+  }
+  if (o.spins && o.game.empty()) {
+    error = "--spins needs --game";
+    return false;
+  }
+  if (!o.game.empty() && o.offline) {
+    error = "--game needs the game server: it cannot run with --offline";
+    return false;
   }
   return true;
 }
@@ -243,7 +275,11 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  const double seconds = opt.seconds.value_or(opt.offline ? 3 : 10);
+  std::optional<slotclient::GamePlayer> gamePlayer;
+  if (!opt.game.empty()) gamePlayer.emplace(opt.game, opt.spins.value_or(10));
+  const double seconds = opt.seconds.value_or(gamePlayer    ? 60 + kGameSecondsPerSpin * opt.spins.value_or(10)
+                                              : opt.offline ? 3
+                                                            : 10);
   int errors = 0;
   SetLogSink([&errors](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
@@ -254,7 +290,8 @@ int main(int argc, char** argv) {
 
   std::optional<app::LocalGameServer> server;
   if (!opt.offline && !serverGiven) {
-    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed);
+    // Virtual time runs ahead of the server's clock by up to the whole run.
+    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0);
     if (!server->Running()) {
       std::fprintf(stderr, "slotclient: the local game server did not start\n");
       return 1;
@@ -337,7 +374,7 @@ int main(int argc, char** argv) {
   // A fast run must not let game time race past answers still on the wire.
   bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
-  while (Time::UnscaledTime() < seconds - 1e-9 || frames == 0) {
+  while ((Time::UnscaledTime() < seconds - 1e-9 || frames == 0) && !(gamePlayer && gamePlayer->Done())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -360,6 +397,7 @@ int main(int argc, char** argv) {
     }
     ++frames;
     if (!opt.offline) Watch(session, opt);
+    if (gamePlayer && session.printedPlayer) gamePlayer->Step();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The run's job, each failed part with its reason.
@@ -394,6 +432,14 @@ int main(int argc, char** argv) {
       failures.push_back("buying " + opt.buy +
                          (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));
     }
+  }
+  if (gamePlayer) {
+    if (!gamePlayer->Done()) {
+      std::printf("%s\n", gamePlayer->Summary().c_str());
+      failures.push_back("game " + opt.game + ": the spins did not finish within " + SecondsText(seconds) +
+                         " s of game time");
+    }
+    for (const std::string& f : gamePlayer->Failures()) failures.push_back("game " + opt.game + ": " + f);
   }
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
   traffic.Uninstall();

@@ -294,6 +294,7 @@ TEST_F(GameplayParts, TheExtraGamesPopupWaitsForQueuedAwardsAndOpensOnce) {
   label->extraGamesDialog = popup;
   Gameplay::HVAward::awards.emplace();
   (*Gameplay::HVAward::awards)["a"] = {"a", "a", 0, 1, 0};
+  Gameplay::HVAward::verifyAwards = nullptr;  // the award's own popup is not under test here
   Gameplay::HVAward::QueueAward("a");
   label->extraGames = 4;
   RunFor(0.2);
