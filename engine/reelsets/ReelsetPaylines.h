@@ -89,6 +89,8 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   /// Symbol sounds played this spin, by their clip's key: each plays once a
   /// spin. Cleared whenever a reel starts spinning with reset.
   static inline std::map<std::size_t, bool> alreadyAnimated;
+  /// Every symbol sound may play again.
+  static void ResetAnimationSounds() { alreadyAnimated.clear(); }
   HV_STATICS(ReelsetPaylines);
 
   // ---- evaluation ----------------------------------------------------------------------
@@ -219,6 +221,7 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   SymbolCounts countsLeft_, countsRight_;
   std::vector<int> itemsLeft_, itemsRight_;
   std::string ribbonKey_;  ///< scratch of DrawRibbons
+  PaylineData shownLine_;  ///< scratch of AnimatePayline
   /// What a reading needs of a symbol.
   struct Traits {
     bool wildcard = false, scatter = false;

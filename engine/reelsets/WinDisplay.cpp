@@ -120,8 +120,10 @@ void ReelsetPaylines::AnimatePayline(int paylineID) {
   const PaylineConfig* config = manager ? manager->CurrentConfig() : nullptr;
   const PaylineData* found = config ? config->GetPaylineData(paylineID) : nullptr;
   if (!found) return;
-  // Kept by value: a listener of the sound or a hook may change the configuration.
-  const PaylineData line = *found;
+  // Kept aside, in storage reused from line to line: a listener of the
+  // sound may change the configuration.
+  shownLine_ = *found;
+  const PaylineData& line = shownLine_;
   NoHighlights();
 
   // Only what animates on landing, and scatters, keep animating.
@@ -158,8 +160,7 @@ void ReelsetPaylines::AnimatePayline(int paylineID) {
   }
 
   // The line's winning cells, each at its visible head.
-  const int covered = std::min(static_cast<int>(line.elements.size()), ReelsCount());
-  for (int i = 0; i < covered; ++i) {
+  for (int i = 0; i < ReelsCount() && i < static_cast<int>(line.elements.size()); ++i) {
     const int row = line.elements[static_cast<std::size_t>(i)] - 1;
     ReelData& reel = reels[static_cast<std::size_t>(i)];
     if (reel.symbols.empty()) continue;
@@ -183,7 +184,6 @@ void ReelsetPaylines::AnimatePayline(int paylineID) {
         SetSpriteFrame(source->animation, source->material(), o.material, 0);
     }
     PlaySymbolAnimationSound(data, &line);
-    if (i >= ReelsCount()) break;  // a listener of the sound may have changed the reels
   }
 
   ClearPaylineBoxes();

@@ -259,6 +259,9 @@ TEST_F(WinDisplayTest, EachClipPlaysOncePerSpinAndAWildBorrowsThePayingSymbolsSo
     reelset->Spin(0, 10, true, false);
     reelset->AnimatePayline(1);
     EXPECT_EQ(platform::AudioLog::OfKind(platform::AudioEventKind::OneShot).size(), c.clips.size() + 1);
+    ReelsetPaylines::ResetAnimationSounds();
+    reelset->AnimatePayline(1);
+    EXPECT_EQ(platform::AudioLog::OfKind(platform::AudioEventKind::OneShot).size(), c.clips.size() + 2);
     TearDown();
   }
 }
