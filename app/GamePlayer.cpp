@@ -13,7 +13,6 @@
 #include "engine/network/GameInfo.h"
 #include "engine/reelsets/Reelset.h"
 #include "engine/ui/HVPlayerBalance.h"
-#include "games/common/HVGameInfoBuilder.h"
 #include "platform/core/Input.h"
 #include "platform/scene/SceneManager.h"
 
@@ -30,8 +29,6 @@ namespace {
 constexpr double kHoldSeconds = 1.2;
 /// Game seconds the game may stand still with spins left before the run calls it stuck.
 constexpr double kStillLimit = 30;
-/// Game seconds the game scene may take to open.
-constexpr double kOpenLimit = 300;
 
 double Now() { return platform::Time::GameTime(); }
 
@@ -51,23 +48,13 @@ void GamePlayer::Fail(std::string why) {
   state_ = State::Done;
 }
 
-void GamePlayer::Launch() {
-  HVGS::HVGameInfoBuilder::Build();
-  const auto& rows = HVEngine::Network::GameInfo::Data;
-  auto it = rows ? rows->find(key_) : decltype(rows->end()){};
-  if (!rows || it == rows->end() || key_ == "lobby") return Fail("no game \"" + key_ + "\" in the game table");
-  scene_ = it->second.GameName;
-  if (!platform::SceneManager::CanLoad(scene_ + "Loader") || !platform::SceneManager::CanLoad(scene_))
-    return Fail("the scenes of game \"" + key_ + "\" (" + scene_ + ", " + scene_ + "Loader) are not in the build");
-  std::printf("game %s: opening scene %s\n", key_.c_str(), scene_.c_str());
-  std::fflush(stdout);
-  HVSharedData::TargetGameShortName = key_;
-  HVSharedMethods::LoadScene(scene_, key_);
-  state_ = State::Loading;
-  since_ = Now();
-}
-
 bool GamePlayer::FindGame() {
+  if (scene_.empty()) {
+    const auto& rows = HVEngine::Network::GameInfo::Data;
+    const HVEngine::Network::GameData* row = rows ? rows->get(key_) : nullptr;
+    if (!row) return false;
+    scene_ = row->GameName;
+  }
   if (HVSharedMethods::ActiveSceneName() != scene_ || HVComponent::InstanceExists<HVEngine::HVLevelLoader>())
     return false;
   auto* game = dynamic_cast<GameplayCycle*>(HVComponent::GetInstance("DefaultGameplay", false));
@@ -80,19 +67,14 @@ bool GamePlayer::FindGame() {
 
 void GamePlayer::Step() {
   if (state_ == State::Done) return;
-  if (state_ == State::Lobby) {
-    if (HVSharedMethods::ActiveSceneName() == HVSharedData::LobbyScene && !HVSharedMethods::loadingScene) Launch();
-    return;
-  }
   if (state_ == State::Loading) {
+    // The run's scene flow opens the game from the lobby; play starts once it stands.
     if (FindGame()) {
       std::printf("game %s: scene %s open, balance %s; holding the spin button for autoplay\n", key_.c_str(),
                   scene_.c_str(), Coins(HVSharedData::playerBalance.Value()).c_str());
       std::fflush(stdout);
       state_ = State::Holding;
       since_ = -1;
-    } else if (Now() - since_ > kOpenLimit) {
-      Fail("the game scene did not open within " + Coins(kOpenLimit) + " s");
     }
     return;
   }

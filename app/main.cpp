@@ -18,6 +18,7 @@
 #include "app/GamePlayer.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
+#include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
 #include "app/TrafficReport.h"
 #include "engine/core/HVBundleLoader.h"
@@ -54,8 +55,8 @@ struct Options {
   std::string scene;
   std::string appData;  ///< empty: a fresh folder for the run (a first start)
   std::string buy;
-  std::string game;
-  std::optional<int> spins;
+  std::string game;  ///< a game key to launch from the lobby
+  std::optional<int> spins;  ///< with game: spins to play on autoplay
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -70,10 +71,12 @@ void Usage() {
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
       "  --fast      run on virtual time: frames as fast as they compute (server round trips\n"
       "              take no game time)\n"
-      "  --seconds   game time to run (default 10; 3 offline; with --game, at most this long)\n"
-      "  --game      open this game from the lobby once logged in and play it on autoplay\n"
-      "  --spins     spins to play with --game (default 10), free ones included\n"
+      "  --seconds   game time to run (default 10; 3 offline; with --spins 60 + 30 a spin)\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
+      "  --game      launch this game of the game table from the lobby once logged in, and\n"
+      "              go back to the lobby at the end of the run\n"
+      "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
+      "              checked, then go back to the lobby\n"
       "  --offline   no server: play the boot scene only\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
       "  --base-url, --server-config-url  an outside game server (either names it); without\n"
@@ -150,10 +153,6 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
   }
   if (o.spins && o.game.empty()) {
     error = "--spins needs --game";
-    return false;
-  }
-  if (!o.game.empty() && o.offline) {
-    error = "--game needs the game server: it cannot run with --offline";
     return false;
   }
   return true;
@@ -275,14 +274,19 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  if (opt.offline && !opt.game.empty()) {
+    std::fprintf(stderr, "slotclient: --game needs the game server; it cannot run with --offline\n");
+    return 2;
+  }
   std::optional<slotclient::GamePlayer> gamePlayer;
-  if (!opt.game.empty()) gamePlayer.emplace(opt.game, opt.spins.value_or(10));
-  const double seconds = opt.seconds.value_or(gamePlayer    ? 60 + kGameSecondsPerSpin * opt.spins.value_or(10)
-                                              : opt.offline ? 3
-                                                            : 10);
+  if (opt.spins) gamePlayer.emplace(opt.game, *opt.spins);
+  const double seconds =
+      opt.seconds.value_or(gamePlayer ? 60 + kGameSecondsPerSpin * *opt.spins : opt.offline ? 3 : 10);
   int errors = 0;
-  SetLogSink([&errors](const LogEntry& e) {
+  std::optional<slotclient::SceneFlow> flow;
+  SetLogSink([&errors, &flow](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
+    if (flow) flow->OnLog(e);
     const char* prefix = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
     std::printf("%s%s\n", prefix, e.text.c_str());
     std::fflush(stdout);
@@ -339,7 +343,7 @@ int main(int argc, char** argv) {
   InstallStore();
   Resources::SetRoot(opt.data);
   // The shipped bundles live in the data folder's "Bundles".
-  Application::SetStreamingAssetsPath(opt.data);
+  Application::SetStreamingAssetsPath(std::filesystem::absolute(opt.data).string());
   if (!SceneManager::LoadBuildSettings(opt.data)) {
     std::fprintf(stderr, "slotclient: cannot read the build settings in %s\n", opt.data.c_str());
     return 1;
@@ -374,7 +378,15 @@ int main(int argc, char** argv) {
   // A fast run must not let game time race past answers still on the wire.
   bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
-  while ((Time::UnscaledTime() < seconds - 1e-9 || frames == 0) && !(gamePlayer && gamePlayer->Done())) {
+  // Made after the engine reset, which forgets scene listeners.
+  if (!opt.offline) flow.emplace(opt.game);
+  // A game run ends once its spins are played (or its time is up), then goes back to the lobby.
+  auto playing = [&] {
+    if (frames == 0) return true;
+    if (gamePlayer && gamePlayer->Done()) return false;
+    return Time::UnscaledTime() < seconds - Time::kTimeSlack;
+  };
+  while (playing() || (flow && flow->Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -397,6 +409,7 @@ int main(int argc, char** argv) {
     }
     ++frames;
     if (!opt.offline) Watch(session, opt);
+    if (flow) flow->Step();
     if (gamePlayer && session.printedPlayer) gamePlayer->Step();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -433,14 +446,19 @@ int main(int argc, char** argv) {
                          (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));
     }
   }
+  if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
   if (gamePlayer) {
-    if (!gamePlayer->Done()) {
+    // A game that never opened has failed already, with the launch's reason.
+    if (!gamePlayer->Done() && gamePlayer->Started()) {
       std::printf("%s\n", gamePlayer->Summary().c_str());
       failures.push_back("game " + opt.game + ": the spins did not finish within " + SecondsText(seconds) +
                          " s of game time");
+    } else if (!gamePlayer->Started() && (!flow || flow->Failure().empty())) {
+      failures.push_back("game " + opt.game + ": the game scene did not open");
     }
     for (const std::string& f : gamePlayer->Failures()) failures.push_back("game " + opt.game + ": " + f);
   }
+  flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
   traffic.Uninstall();
   std::printf(

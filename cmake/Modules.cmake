@@ -1,8 +1,44 @@
 # hv_module(<name> SOURCES ... [DEPS ...] [LIBS ...])
 #   A static library `hv_<name>` plus `hv::<name>`, which links it whole so that
 #   components registering themselves by name are never dropped by the linker.
+#   A module built on platform_core also gets a source generated from its own
+#   headers: it includes each one that declares a component (HV_COMPONENT), so
+#   scene data finds every component by name with no hand-kept list.
 function(hv_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  get_property(core_modules GLOBAL PROPERTY HV_CORE_MODULES)
+  set(core_based FALSE)
+  if(name STREQUAL "platform_core")
+    set(core_based TRUE)
+  endif()
+  foreach(dep IN LISTS M_DEPS)
+    if(dep IN_LIST core_modules)
+      set(core_based TRUE)
+    endif()
+  endforeach()
+  if(core_based)
+    set_property(GLOBAL APPEND PROPERTY HV_CORE_MODULES ${name})
+    # Headers of subfolders too (engine/gameplay/gambles), unless a subfolder is a module of its own.
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB_RECURSE submodules CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(sub IN LISTS submodules)
+      get_filename_component(subdir ${sub} DIRECTORY)
+      list(FILTER headers EXCLUDE REGEX "^${subdir}/")
+    endforeach()
+    set(scanned ${headers})
+    foreach(src IN LISTS M_SOURCES)
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND scanned ${abs})
+    endforeach()
+    string(REPLACE ";" "|" scanned_arg "${scanned}")
+    set(generated ${CMAKE_CURRENT_BINARY_DIR}/hv_${name}_components.cpp)
+    add_custom_command(OUTPUT ${generated}
+      COMMAND ${CMAKE_COMMAND} -DMODULE=${name} -DROOT=${PROJECT_SOURCE_DIR} -DOUT=${generated} "-DFILES=${scanned_arg}"
+              -P ${PROJECT_SOURCE_DIR}/cmake/ScanComponents.cmake
+      DEPENDS ${scanned} ${PROJECT_SOURCE_DIR}/cmake/ScanComponents.cmake
+      COMMENT "Listing the components of ${name}" VERBATIM)
+    list(APPEND M_SOURCES ${generated})
+  endif()
   if(NOT M_SOURCES)  # headers only, so far
     add_library(hv_${name} INTERFACE)
     target_include_directories(hv_${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -36,6 +72,14 @@ function(hv_test name)
   if(NOT T_SOURCES)
     return()
   endif()
+  # Every binary linking a module with components checks that each declared one is found by name.
+  get_property(core_modules GLOBAL PROPERTY HV_CORE_MODULES)
+  foreach(dep IN LISTS T_DEPS)
+    if(dep IN_LIST core_modules)
+      list(APPEND T_SOURCES ${PROJECT_SOURCE_DIR}/tests/ComponentRegistrationTest.cpp)
+      break()
+    endif()
+  endforeach()
   add_executable(${name} ${T_SOURCES})
   hv_warnings(${name})
   foreach(dep IN LISTS T_DEPS)

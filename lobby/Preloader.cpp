@@ -61,8 +61,10 @@ void Preloader::Start() {
 
 HVEngine::BundleData Preloader::BuildData(const std::string& bundlename, bool reset) {
   if (reset) platform::BundleCache::ClearCachedVersions(bundlename);
-  HVEngine::BundleData d(
-      (std::filesystem::path(platform::Application::StreamingAssetsPath()) / "Bundles" / bundlename).string(), 1, 0, 0);
+  // Bundle requests take absolute local paths.
+  const std::filesystem::path file = std::filesystem::absolute(
+      std::filesystem::path(platform::Application::StreamingAssetsPath()) / "Bundles" / bundlename);
+  HVEngine::BundleData d(file.string(), 1, 0, 0);
   const std::vector<platform::Hash128> cached = platform::BundleCache::CachedVersions(bundlename);
   if (!cached.empty()) d.SetHash(cached.back());
   return d;

@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset test
-cmake --build --preset test -j "$(nproc)"
+cmake --build --preset test -j "${HV_JOBS:-$(nproc)}"
 ctest --preset test

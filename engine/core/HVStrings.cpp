@@ -16,8 +16,7 @@ std::string HVStrings::TextForm(const platform::Json& value) {
   if (value.is_object() || value.is_array()) return platform::DumpJson(value);
   std::string text;
   platform::JsonError ignored;
-  platform::json_detail::ReadText(value, text, ignored);
-  return text;
+  return platform::ReadJson(value, text, ignored) ? text : std::string();
 }
 
 bool HVStrings::loadStringData(std::string_view name, std::string_view jsonText, bool reset) {

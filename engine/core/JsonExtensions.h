@@ -17,7 +17,7 @@ class JsonExtensions {
   /// does not fit, with the reason in `error`, or in the log when no `error`
   /// is asked for.
   template <class T>
-  static std::optional<T> Deserialize(std::string_view input, std::string* error = nullptr) {
+  [[nodiscard]] static std::optional<T> Deserialize(std::string_view input, std::string* error = nullptr) {
     std::optional<T> out(std::in_place);
     if (!Deserialize(input, *out, error)) out.reset();
     return out;

@@ -12,7 +12,6 @@ class HVMaxBetIncrease : public HVComponent {
   static void Describe(platform::TypeBuilder<HVMaxBetIncrease>& t) {
     t.Attribute(HVPrefabAttribute{"GameDialogs/MaxBetIncrease"});
     t.Attribute(HVBundleAttribute{"client.common_assets", "MaxBetIncrease"});
-    t.Attribute(HVDialogAttribute{true});
     t.Message("Dismiss", &HVMaxBetIncrease::Dismiss);
   }
 

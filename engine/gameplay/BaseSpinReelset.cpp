@@ -229,7 +229,7 @@ void SpinReelsetCycle::OnSpin() {
     lastSpinLines = panel ? panel->betLines : 0;
     r->currentBet = panel ? panel->TotalBet() : 0;
     r->currentMultiplier = winMultiplier;
-    // W17 r->TerminateAnimations(true);
+    r->TerminateAnimations(true);
     r->FullHighlight();
     r->canRespin = true;
     std::vector<int> startup(static_cast<std::size_t>(std::max(0, r->ReelsCount())));

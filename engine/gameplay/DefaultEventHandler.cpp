@@ -8,6 +8,7 @@
 #include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/HVWinEffect.h"
 #include "engine/network/HVNetwork.h"
+#include "engine/reelsets/PaylineAnimator.h"
 #include "engine/reelsets/PaylineManager.h"
 #include "engine/reelsets/PayoutManager.h"
 #include "engine/reelsets/Reelset.h"
@@ -77,11 +78,12 @@ void EventHandlerCycle::OnOutcomeSet(Reelset* reelset) {
 void EventHandlerCycle::DetermineWins(Reelset* reelset, bool) {
   SetFreeGamesLabelState(false);
   reelset->canSpin = false;
-  const bool fromServer = false;  // W17
-  if (!fromServer || !OnlineGame()) {
-    // W17 reelset->CheckValidPaylines();
+  const Reelsets::PaylineManager* lines = reelset->paylines.Get();
+  const Reelsets::PaylineConfig* config = lines ? lines->CurrentConfig() : nullptr;
+  if (!(config && config->fromServer) || !OnlineGame()) {
+    reelset->CheckValidPaylines();
   } else if (reelset->currentPaylineMatches) {
-    // W17 reelset->ProcessCurrentMatches();
+    reelset->ProcessCurrentMatches();
     if (reelset->currentPaylineMatches && reelset->currentPaylineMatches->scatters)
       ProcessScatters(reelset, *reelset->currentPaylineMatches->scatters);
   }
@@ -170,7 +172,7 @@ void EventHandlerCycle::SpinCompleted(Reelset* reelset) {
   else
     DetermineWins(reelset, false);
   SetFreeGamesLabelState(true);
-  // W17 if (!online) reelset->ProcessPaylines();
+  if (!online) reelset->ProcessPaylines();
   currentWin = reelset->currentWin;
   RegisterWin(reelset, currentWin, true);
   playerBalance.NotifyListeners();
@@ -212,9 +214,9 @@ void EventHandlerCycle::RegisterWin(Reelset*, double wins, bool updatePending) {
 }
 
 void EventHandlerCycle::AnimatePaylines(Reelset* reelset) {
-  const bool scattersAnimated = false;  // W18 reelset->AnimateWinningScatters();
-  (void)scattersAnimated;
-  (void)kAfterScattersSeconds;
+  const bool scattersAnimated = reelset->AnimateWinningScatters();
+  if (auto* animator = GetGameObject().GetComponent<Reelsets::PaylineAnimator>())
+    animator->StartPaylineAnimation(scattersAnimated ? kAfterScattersSeconds : 0.0f);
 }
 
 void EventHandlerCycle::CheckAwards(Reelset*) {
@@ -230,7 +232,7 @@ bool EventHandlerCycle::CanTriggerWinEffect(Reelset* reelset) {
 
 bool EventHandlerCycle::ProcessPaylineSymbol(Reelsets::ReelsetPaylines* reelset, int symbolID, int count) {
   const Reelsets::PayoutManager* payouts = reelset ? reelset->payouts.Get() : nullptr;
-  if (count >= kFiveOfAKind && payouts && false)  // W17 payouts->GetPayout(payouts->activePayout, symbolID, count) > 0)
+  if (count >= kFiveOfAKind && payouts && payouts->GetPayout(payouts->activePayout, symbolID, count) > 0)
     fiveOfAKind = true;
   return SoundHandler::ProcessPaylineSymbol(reelset, symbolID, count);
 }

@@ -7,6 +7,7 @@
 #include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/HVPlayerWin.h"
 #include "engine/network/HVNetworkGame.h"
+#include "engine/reelsets/PaylineAnimator.h"
 #include "engine/reelsets/Reelset.h"
 #include "engine/reelsets/ReelsetContent.h"
 #include "platform/core/Log.h"
@@ -131,7 +132,9 @@ void GameplayCycle::ResetPaylineAnimations() {
   for (const auto& h : reelsets) {
     Reelset* r = h.Get();
     if (!r) continue;
+    if (auto* animator = r->GetGameObject().GetComponent<Reelsets::PaylineAnimator>()) animator->StopAllPaylineAnims();
     r->FullHighlight();
+    r->TerminateAnimations(true);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/HVMusicSource.h"
 #include "engine/dialogs/HVMaxBetIncrease.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
+#include "engine/reelsets/PaylineManager.h"
 #include "engine/reelsets/Reelset.h"
 #include "platform/core/Log.h"
 #include "platform/data/Number.h"
@@ -185,10 +186,40 @@ void PlayerBetLines::SetBetLines(int value, bool force) {
   value = std::max(1, value);
   incLinesState = false;
   decLinesState = value == 1;
+  // No more lines than the reels' active configuration has (one for ways).
+  VisitReelsets([&](Reelset* r) {
+    Reelsets::PaylineManager* lines = r->paylines.Get();
+    if (!lines || r->offline) return true;
+    const Reelsets::PaylineConfig* config = lines->GetPaylineConfig(lines->activeConfig);
+    if (!config) return true;
+    const int count = config->Dynamic() ? 1 : config->PaylineCount();
+    if (value >= count) {
+      value = count;
+      incLinesState = true;
+    }
+    return true;
+  });
   betLines = std::max(1, value);
   if (!force) activeBet = LimitBet(activeBet);
   if (platform::Label* l = linesValueLabel.Get()) l->SetText(std::to_string(betLines));
   UpdateTotalBet();
+  VisitReelsets([&](Reelset* r) {
+    Reelsets::PaylineManager* lines = r->paylines.Get();
+    Reelsets::PaylineConfig* config = lines ? lines->GetPaylineConfig(lines->activeConfig) : nullptr;
+    platform::GameObject* buttons = config ? config->PaylineButtons.Get() : nullptr;
+    if (!buttons) return true;
+    for (int i = 0; i < betLines; ++i) {
+      Reelsets::PaylineData* line = config->GetPaylineData(i);
+      if (!line) break;
+      line->Enabled = true;
+      SetButtonState(buttons, std::to_string(i + 1), true);
+    }
+    for (int i = betLines; i < config->PaylineCount(); ++i) {
+      config->paylines[static_cast<std::size_t>(i)].Enabled = false;
+      SetButtonState(buttons, std::to_string(i + 1), false);
+    }
+    return true;
+  });
 }
 
 void PlayerBetLines::UpdateTotalBet() {

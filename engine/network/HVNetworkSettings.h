@@ -35,8 +35,8 @@ struct HVNetworkSettings {
 
   /// Members of a JSON object text; absent members keep their values. False
   /// (and nothing changed) when the text is not an object or a value is bad.
-  bool LoadText(std::string_view json, std::string& error);
-  bool LoadFile(const std::string& path, std::string& error);
+  [[nodiscard]] bool LoadText(std::string_view json, std::string& error);
+  [[nodiscard]] bool LoadFile(const std::string& path, std::string& error);
 
   /// Takes the options it knows out of `args` ("--base-url U",
   /// "--server-config-url U", "--app-id HEX", "--slots-id N",

@@ -3,10 +3,30 @@
 // loader asks of the session.
 #include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedMethods.h"
+#include "engine/network/GameInfo.h"
 #include "engine/network/HVNetwork.h"
 
 namespace HVEngine::Network {
 namespace {
+
+platform::TaskHandle StartSession(const std::string& gameKey, std::function<void()> onSuccess,
+                                  std::function<void(std::string)> onFailure) {
+  HVNetwork* net = HVNetwork::Instance();
+  const GameData* row = GameInfo::Data ? GameInfo::Data->get(gameKey) : nullptr;
+  if (!net || !row || !row->GameSessionSS) return {};
+  // A scene played without a server has no session to start.
+  if (!net->online) {
+    if (onSuccess) onSuccess();
+    return {};
+  }
+  return net->StartTask(net->StartGameSession(gameKey, std::move(onSuccess), std::move(onFailure)), "StartGameSession");
+}
+
+platform::TaskHandle FetchReels(const std::string& ids, std::function<void(std::string)> onFailure) {
+  HVNetwork* net = HVNetwork::Instance();
+  if (!net) return {};
+  return net->StartTask(net->GetReelsData(ids, true, nullptr, std::move(onFailure)), "GetReelsData");
+}
 
 [[maybe_unused]] const bool kBound = [] {
   HVSharedMethods::sceneFlow.waitForRequests = &HVNetworkCore::WaitForRequests;
@@ -14,21 +34,10 @@ namespace {
     const HVNetworkCore* net = HVNetworkCore::Current();
     return net && net->online;
   };
+  HVLevelLoader::port.startGameSession = &StartSession;
+  HVLevelLoader::port.getReelsData = &FetchReels;
   HVLevelLoader::port.unfinishedFeature = []() -> const platform::OrderedMap<platform::Json>* {
     return HVNetworkGame::unfinishedFeature ? &*HVNetworkGame::unfinishedFeature : nullptr;
-  };
-  HVLevelLoader::port.startGameSession = [](const std::string& gameKey, std::function<void()> onSuccess,
-                                            std::function<void(std::string)> onFailure) -> platform::TaskHandle {
-    HVNetwork* net = HVNetwork::Instance();
-    if (!net) return {};
-    return net->StartTask(net->StartGameSession(gameKey, std::move(onSuccess), std::move(onFailure)),
-                          "StartGameSession");
-  };
-  HVLevelLoader::port.getReelsData = [](const std::string& ids,
-                                        std::function<void(std::string)> onFailure) -> platform::TaskHandle {
-    auto* net = dynamic_cast<HVNetworkGame*>(HVNetworkCore::Current());
-    if (!net) return {};
-    return net->StartTask(net->GetReelsData(ids, true, nullptr, std::move(onFailure)), "GetReelsData");
   };
   return true;
 }();

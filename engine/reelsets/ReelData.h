@@ -5,12 +5,14 @@
 // landing row (counted from TargetStartup(), the index in the top row once
 // the reel rests). All index arithmetic reduces to the non-negative remainder
 // by the strip length, so an index of any sign names a cell.
+#include <algorithm>
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/reelsets/FallingSymbol.h"
 #include "engine/reelsets/PermanentSymbol.h"
+#include "engine/reelsets/ReelMath.h"
 #include "engine/reelsets/SymbolOverlay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -26,6 +28,43 @@ namespace HVEngine::Reelsets {
 /// a new reel is in SpinState_Spin with `spin` 0.
 enum eSpinState : int { SpinState_Spin = 0, SpinState_Bounce = 1, SpinState_BounceBack = 2 };
 
+/// The payline indices a cell wins on: a small map from index to flag, kept
+/// in index order. Clearing keeps its storage, so that evaluating the same
+/// window again allocates nothing.
+class PaylineMarks {
+ public:
+  using value_type = std::pair<int, bool>;
+  bool empty() const { return items_.empty(); }
+  std::size_t size() const { return items_.size(); }
+  void clear() { items_.clear(); }
+  bool contains(int paylineID) const { return Find(paylineID) != items_.end(); }
+  std::size_t count(int paylineID) const { return contains(paylineID) ? 1 : 0; }
+  /// The flag of `paylineID`, inserted as false when absent.
+  bool& operator[](int paylineID) {
+    auto it = std::lower_bound(items_.begin(), items_.end(), paylineID,
+                               [](const value_type& v, int k) { return v.first < k; });
+    if (it == items_.end() || it->first != paylineID) it = items_.insert(it, {paylineID, false});
+    return it->second;
+  }
+  bool erase(int paylineID) {
+    auto it = Find(paylineID);
+    if (it == items_.end()) return false;
+    items_.erase(it);
+    return true;
+  }
+  std::vector<value_type>::const_iterator begin() const { return items_.begin(); }
+  std::vector<value_type>::const_iterator end() const { return items_.end(); }
+  bool operator==(const PaylineMarks&) const = default;
+
+ private:
+  std::vector<value_type>::const_iterator Find(int paylineID) const {
+    auto it = std::lower_bound(items_.begin(), items_.end(), paylineID,
+                               [](const value_type& v, int k) { return v.first < k; });
+    return it != items_.end() && it->first == paylineID ? it : items_.end();
+  }
+  std::vector<value_type> items_;
+};
+
 /// One strip cell.
 struct ReelSymbol {
   int symbolID = -1;                       ///< index in the symbol table; -1 empty
@@ -39,8 +78,8 @@ struct ReelSymbol {
   bool visible = true;  ///< head cell, or hidden continuation of a tall symbol
   float scale = 1;
   float targetScale = 1;
-  float scaleSpeed = 0;               ///< change of `scale` per fixed step
-  std::map<int, bool> validPaylines;  ///< payline indices this cell wins on
+  float scaleSpeed = 0;        ///< change of `scale` per fixed step
+  PaylineMarks validPaylines;  ///< payline indices this cell wins on
   platform::Handle<platform::GameObject> PositionOffset;
   bool OffsetOverlaysOnly = false;
   bool AdditiveOffset = false;
@@ -75,10 +114,14 @@ struct ReelData {
   /// The strip length.
   int Height() const { return static_cast<int>(symbols.size()); }
   /// The strip index that `index` names; 0 for an empty strip.
-  int Wrap(long long index) const;
+  int Wrap(long long index) const { return detail::Wrap(index, Height()); }
   /// The cell at a strip index of any sign; null for an empty strip.
-  ReelSymbol* Cell(long long index);
-  const ReelSymbol* Cell(long long index) const;
+  ReelSymbol* Cell(long long index) {
+    return symbols.empty() ? nullptr : &symbols[static_cast<std::size_t>(Wrap(index))];
+  }
+  const ReelSymbol* Cell(long long index) const {
+    return symbols.empty() ? nullptr : &symbols[static_cast<std::size_t>(Wrap(index))];
+  }
 
   int ReelToVisible(int reelPos) const { return Wrap(static_cast<long long>(reelPos) - startup); }
   int VisibleToReel(int visiblePos) const { return Wrap(static_cast<long long>(visiblePos) + startup); }

@@ -3,11 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace HVEngine::Reelsets::detail {
 
 /// The non-negative remainder of `index` by `length`; 0 for an empty strip.
 inline int Wrap(std::int64_t index, int length) {
+  if (index >= 0 && index < length) return static_cast<int>(index);  // most indices need no division
   if (length <= 0) return 0;
   std::int64_t r = index % length;
   if (r < 0) r += length;
@@ -41,6 +44,21 @@ inline double DecimalOf(float value) {
   double out = value;
   if (written.ec == std::errc()) std::from_chars(text, written.ptr, out);
   return out;
+}
+
+/// Every piece between commas, empty ones included, as the server writes them.
+inline std::vector<std::string_view> SplitCommas(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      out.push_back(text.substr(start));
+      return out;
+    }
+    out.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
 }
 
 }  // namespace HVEngine::Reelsets::detail

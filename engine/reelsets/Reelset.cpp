@@ -20,21 +20,7 @@ namespace HVEngine::Reelsets {
 namespace {
 /// Below this a distance counts as travelled (cells).
 constexpr float kAtRest = 0.001f;
-
-/// Every piece between commas, empty ones included, as the server writes them.
-std::vector<std::string_view> SplitCommas(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) {
-      out.push_back(text.substr(start));
-      return out;
-    }
-    out.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-}
+using detail::SplitCommas;
 }  // namespace
 
 void Reelset::Describe(platform::TypeBuilder<Reelset>& t) {
@@ -67,13 +53,14 @@ void Reelset::Awake() {
   materialsLost = false;
   if (randomizeOnAwake) {
     RandomizeReels();
-    return;
+  } else {
+    for (ReelData& r : reels) r.startup = platform::Random::Range(0, r.Height());
+    if (IsInactive())
+      NoHighlights();
+    else
+      FullHighlight();
   }
-  for (ReelData& r : reels) r.startup = platform::Random::Range(0, r.Height());
-  if (IsInactive())
-    NoHighlights();
-  else
-    FullHighlight();
+  if (PaylineManager* manager = paylines.Get()) manager->UpdateFromServer();
 }
 
 void Reelset::Update() {
@@ -92,9 +79,12 @@ void Reelset::Draw() {
   ReelsetRendering::Draw();
   const SymbolManager* table = symbols.Get();
   if (!table || table->SymbolCount() == 0) {
-    platform::LogWarning("There are no symbols");
+    // Drawn every frame: said once until symbols come back.
+    if (!noSymbolsLogged) platform::LogWarning("There are no symbols on '" + GetGameObject().Name() + "'");
+    noSymbolsLogged = true;
     return;
   }
+  noSymbolsLogged = false;
   if (!visibleOnly && useClipPlanes) DrawClipAreas(clipOffset);
   DrawSymbolBack();
   DrawReelEdgesAndSeparators();
@@ -351,9 +341,11 @@ void Reelset::Spin(int reelID, float amount, bool reset, bool adjustStartup) {
   r->spin = amount;
   r->offset = 0;
   r->spinState = SpinState_Spin;
+  if (PaylineManager* manager = paylines.Get()) manager->ClearWins();
   if (table) table->ClearWins();
   ClearPaylineBoxes();
   RaiseHook(true, [&](ReelsetEventHandler& h) { h.OnSpinStart(this, reelID); });
+  alreadyAnimated.clear();
 }
 
 void Reelset::NormalizeSpin(double time, int spacing, bool adjustStartup) {
@@ -596,6 +588,164 @@ void Reelset::UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, i
   if (!ended) return;
   const int symbolID = s.symbolID, reel = data.id;
   RaiseHook(true, [&](ReelsetEventHandler& h) { h.SymbolAnimationEnd(this, symbolID, reel, id); });
+}
+
+// ---- cell animation and visits ------------------------------------------------------
+
+bool Reelset::AnimateSymbol(int symbolID, int reelID, int reelPosition) {
+  // Empty cells hold -1: an id outside the table starts nothing.
+  if (!Symbol(symbolID)) return false;
+  bool started = false;
+  for (int r = 0; r < ReelsCount(); ++r) {
+    if (reelID >= 0 && reels[static_cast<std::size_t>(r)].id != reelID) continue;
+    for (int row = 0;; ++row) {
+      // The sound may reach listeners of the audio object: the reel is looked up again.
+      ReelData* reel = Reel(r);
+      if (!reel || reel->symbols.empty() || row >= reel->visibleSymbols) break;
+      if (reelPosition >= 0 && row != reelPosition) continue;
+      ReelSymbol& cell = *reel->Cell(static_cast<long long>(row) + reel->startup);
+      if (cell.symbolID != symbolID) continue;
+      cell.animated = true;
+      cell.resetAnimation = true;
+      started = true;
+      PlaySymbolAnimationSound(Symbol(symbolID), nullptr);
+    }
+    ReelData* reel = Reel(r);
+    if (!reel) break;
+    for (SymbolOverlay& o : reel->overlays) {
+      if (o.deleted) continue;
+      const int row = GetOverlayLocation(r, o);
+      if (row < 0 || row >= reel->visibleSymbols || (reelPosition >= 0 && row != reelPosition)) continue;
+      const OverlayData* source = Template(o.overlayID);
+      if (!source || source->SymbolID() != symbolID) continue;
+      o.fullBright = true;
+      o.animated = true;
+      o.resetAnimation = true;
+      o.currentFrame = o.startFrame;
+    }
+  }
+  return started;
+}
+
+void Reelset::HighlightSymbol(int reelID, int symbolID) {
+  ReelData* r = Reel(reelID);
+  if (!r || symbolID >= r->Height()) return;
+  if (ReelSymbol* cell = r->Cell(static_cast<long long>(symbolID) + r->startup)) cell->fullBright = true;
+}
+
+void Reelset::TerminateAnimations(bool reset) {
+  for (int r = 0; r < ReelsCount(); ++r) {
+    for (int sID = 0;; ++sID) {
+      // Listeners hear of every stopped cell and may change the reelset meanwhile.
+      ReelData* reel = Reel(r);
+      if (!reel || sID >= reel->Height()) break;
+      ReelSymbol& cell = *reel->Cell(static_cast<long long>(reel->startup) + sID);
+      const SymbolData* data = Symbol(cell.symbolID);
+      if (!data) continue;
+      cell.resetAnimation = true;
+      const HVSpriteSheet& sheet = data->animation;
+      if (!cell.animated || reset) {
+        cell.animated = false;
+        if (sheet.canAnimate()) {
+          cell.frameID = 0;
+          SetSpriteFrame(sheet, data->material(), cell.material, 0);
+        } else if (cell.material) {
+          cell.material->SetColor({fullBrightColor.r, fullBrightColor.g, fullBrightColor.b, 1});
+        }
+        continue;
+      }
+      const int last = std::max(sheet.MaxFrames() - 1, 0);
+      cell.frameID = cell.animDirection == 1 ? static_cast<float>(last) : 0.0f;
+      cell.animated = false;
+      SetSpriteFrame(sheet, data->material(), cell.material, static_cast<int>(cell.frameID));
+      if (cell.loopAnimation && !data->spinAnimated) continue;
+      const int symbolID = cell.symbolID, id = reel->id, row = sID;
+      RaiseHook(true, [&](ReelsetEventHandler& h) { h.SymbolAnimationEnd(this, symbolID, id, row); });
+    }
+    ReelData* reel = Reel(r);
+    if (!reel) break;
+    for (SymbolOverlay& o : reel->overlays) {
+      o.animated = false;
+      o.resetAnimation = true;
+      o.currentFrame = o.startFrame;
+      if (const OverlayData* source = Template(o.overlayID))
+        SetSpriteFrame(source->animation, source->material(), o.material,
+                       static_cast<int>(std::clamp(o.startFrame, -2.0e9f, 2.0e9f)));
+    }
+  }
+}
+
+bool Reelset::Running() const {
+  if (Spinning()) return true;
+  for (const ReelData& reel : reels) {
+    if (reel.symbols.empty()) continue;
+    for (int row = -2; row < reel.visibleSymbols; ++row) {
+      const ReelSymbol& cell = *reel.Cell(static_cast<long long>(row) + reel.startup);
+      const SymbolData* data = Symbol(cell.symbolID);
+      if (!data || !cell.visible || row + data->Size() <= 0 || !cell.animated) continue;
+      if (data->spinAnimated) return true;
+      if (!cell.loopAnimation && cell.frameID >= 0 && cell.frameID < static_cast<float>(data->animation.MaxFrames()))
+        return true;
+    }
+  }
+  return false;
+}
+
+void Reelset::ReportCell(int reelID, int row, bool activeOnly) {
+  RaiseHook(activeOnly, [&](ReelsetEventHandler& h) { h.SymbolCallback(this, reelID, row); });
+}
+
+int Reelset::ForEachWinningItem() {
+  int reported = 0;
+  for (int r = 0; r < ReelsCount(); ++r)
+    for (int row = 0;; ++row) {
+      // A listener may change the reelset from its hook: looked up again for every cell.
+      const ReelData* reel = Reel(r);
+      if (!reel || reel->symbols.empty() || row >= reel->visibleSymbols) break;
+      const ReelSymbol& cell = *reel->Cell(static_cast<long long>(reel->TargetStartup()) + row);
+      if (cell.validPaylines.empty() && !(GetSymbolPayInfo(cell.symbolID) > 0)) continue;
+      ++reported;
+      ReportCell(r, row, true);
+    }
+  return reported;
+}
+
+int Reelset::ForEachPaylineItem(int paylineID, bool winningOnly) {
+  PaylineManager* manager = paylines.Get();
+  const PaylineConfig* config = manager ? manager->CurrentConfig() : nullptr;
+  if (!config || !config->GetPaylineData(paylineID)) return 0;
+  int reported = 0;
+  for (int r = 0;; ++r) {
+    manager = paylines.Get();
+    config = manager ? manager->CurrentConfig() : nullptr;
+    const PaylineData* line = config ? config->GetPaylineData(paylineID) : nullptr;
+    // A line with rows for more reels than there are stops at the last reel.
+    if (!line || r >= static_cast<int>(line->elements.size()) || r >= ReelsCount()) break;
+    const ReelData& reel = reels[static_cast<std::size_t>(r)];
+    if (reel.symbols.empty()) continue;
+    const int row = line->elements[static_cast<std::size_t>(r)] - 1;
+    const ReelSymbol& cell = *reel.Cell(static_cast<long long>(reel.TargetStartup()) + row);
+    if (winningOnly && !cell.validPaylines.contains(paylineID) && !(GetSymbolPayInfo(cell.symbolID) > 0)) continue;
+    ++reported;
+    ReportCell(r, row, true);
+  }
+  return reported;
+}
+
+int Reelset::ForEachSymbol(int symbolID, bool winningOnly) {
+  if (!Symbol(symbolID)) return 0;
+  int reported = 0;
+  for (int r = 0; r < ReelsCount(); ++r)
+    for (int row = 0;; ++row) {
+      const ReelData* reel = Reel(r);
+      if (!reel || reel->symbols.empty() || row >= reel->visibleSymbols) break;
+      const ReelSymbol& cell = *reel->Cell(static_cast<long long>(reel->TargetStartup()) + row);
+      if (cell.symbolID != symbolID) continue;
+      if (winningOnly && cell.validPaylines.empty() && !(GetSymbolPayInfo(symbolID) > 0)) continue;
+      ++reported;
+      ReportCell(r, row, false);
+    }
+  return reported;
 }
 
 void Reelset::ResetStatics() { returnToLobby = &HVSharedMethods::LoadLobby; }

@@ -111,12 +111,39 @@ class Reelset : public ReelsetPaylines {
   void UpdateOffsets(ReelSymbol& s, ReelData& data, int id);
   void UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, int id);
 
+  // ---- cell animation and visits ---------------------------------------------------
+
+  /// Starts symbol `symbolID`'s animation on the cells of the window showing
+  /// it now (hidden continuations too), on reel `reelID` (every reel when
+  /// negative) at visible row `reelPosition` (every row when negative), with
+  /// its sound once per spin, and on the overlays linked to it there. True
+  /// when a cell was started; overlays do not count.
+  bool AnimateSymbol(int symbolID, int reelID, int reelPosition);
+  /// Lights the cell at a visible row (the second argument is a row); nothing else is dimmed.
+  void HighlightSymbol(int reelID, int symbolID);
+  /// Stops every cell and overlay animation: with `reset` back to frame 0
+  /// silently, else a running cell stops at its end frame and reports it.
+  void TerminateAnimations(bool reset);
+  /// The reelset spins, or a cell in the window still plays a non-looping
+  /// animation (a spin-animated symbol's cell while it animates at all).
+  bool Running() const;
+  /// SymbolCallback for every window cell that wins on a line or whose
+  /// symbol pays; rows are landing rows. The number of cells reported.
+  int ForEachWinningItem();
+  /// The cells of line `paylineID` of the active configuration (only the
+  /// winning ones, or those of paying symbols, with `winningOnly`); 0 for a
+  /// line outside it.
+  int ForEachPaylineItem(int paylineID, bool winningOnly);
+  /// The window cells holding `symbolID`; reported to every listener, active or not.
+  int ForEachSymbol(int symbolID, bool winningOnly);
+
  protected:
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
 
  private:
+  bool noSymbolsLogged = false;
   void UpdateSpin(int reelIndex);
   void UpdateCells(int reelIndex);
   /// Ends one reel's spin at once on its landing index.
@@ -126,6 +153,8 @@ class Reelset : public ReelsetPaylines {
   void RaiseSpinEnd(bool activeOnly);
   /// NormalizeSpin's work on the reels it chose, in index order.
   void RetimeListed(const std::vector<int>& listed, double time, int spacing, bool adjustStartup);
+  /// A cell visit's report: SymbolCallback for landing row `row` of reel `reelID`.
+  void ReportCell(int reelID, int row, bool activeOnly);
 
   bool spinEnded = false;          ///< OnSpinEnd was raised in the current fixed step
   std::vector<int> normalizeList;  ///< NormalizeSpin's reels, kept between calls

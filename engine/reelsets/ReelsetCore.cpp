@@ -127,11 +127,12 @@ void ReelsetCore::UpdateLinks() {
   payouts = go.GetComponent<PayoutManager>();
   handlers.clear();
   for (ReelsetEventHandler* h : go.GetComponents<ReelsetEventHandler>()) handlers.emplace_back(h);
-  if (!symbols) platform::LogWarning("Symbol Manager Missing");
-  if (!overlays) platform::LogWarning("Overlays Manager Missing");
-  if (!paylines) platform::LogWarning("Payline Manager Missing");
-  if (!payouts) platform::LogWarning("Payout Manager Missing");
-  if (handlers.empty()) platform::LogWarning("No Event Handler");
+  const std::string on = " on '" + go.Name() + "'";
+  if (!symbols) platform::LogWarning("Symbol Manager Missing" + on);
+  if (!overlays) platform::LogWarning("Overlays Manager Missing" + on);
+  if (!paylines) platform::LogWarning("Payline Manager Missing" + on);
+  if (!payouts) platform::LogWarning("Payout Manager Missing" + on);
+  if (handlers.empty()) platform::LogWarning("No Event Handler" + on);
 }
 
 void ReelsetCore::SetReelsCount(int n) {
@@ -409,6 +410,23 @@ void ReelsetCore::SetTargetReelItem(int rID, int sID, int reelSymbol, bool visib
   SetDirectReelItem(rID, r->TargetToReel(sID), reelSymbol, false, visible);
 }
 
+void ReelsetCore::SetPositionOffset(int rID, int sID, platform::GameObject* offset, bool overlaysOnly, bool additive,
+                                    std::function<bool(int, int, platform::GameObject*)> update) {
+  ReelData* r = Reel(rID);
+  ReelSymbol* cell = r ? r->Cell(static_cast<long long>(sID) + r->startup) : nullptr;
+  if (!cell) return;
+  cell->PositionOffset = offset;
+  cell->OffsetOverlaysOnly = overlaysOnly;
+  cell->AdditiveOffset = additive;
+  cell->UpdateOffset = std::move(update);
+}
+
+platform::GameObject* ReelsetCore::GetPositionOffset(int rID, int sID) const {
+  const ReelData* r = Reel(rID);
+  const ReelSymbol* cell = r ? r->Cell(static_cast<long long>(sID) + r->startup) : nullptr;
+  return cell ? cell->PositionOffset.Get() : nullptr;
+}
+
 // ---- random fill ----------------------------------------------------------------
 
 void ReelsetCore::RandomizeReels() {
@@ -487,7 +505,7 @@ bool ReelsetCore::PopulateReel(ReelData& data, std::vector<int>& candidates, int
   for (int i = std::max(offset, 0); i < data.Height(); ++i) {
     if (data.symbols[static_cast<std::size_t>(i)].symbolID >= 0) continue;
     if (PickCandidate(data, i, candidates) < 0) {
-      platform::LogWarning("Randomization failed");
+      platform::LogWarning("Randomization failed on '" + GetGameObject().Name() + "'");
       return false;
     }
   }
@@ -532,7 +550,14 @@ int ReelsetCore::NormalizeReel(int reelID) {
     else
       ReleaseMaterial(cell.material);
   }
-  r->startup = r->Wrap(static_cast<long long>(length) - k);
+  // The head that was k rows above the window is now at index 0, so the
+  // window keeps showing what it showed from index k on. Everything bound to
+  // a strip index moves with its cell.
+  const int head = r->startup;
+  for (SymbolOverlay& o : r->overlays)
+    if (o.spin) o.symbolID = r->Wrap(static_cast<long long>(o.symbolID) - head);
+  for (FallingSymbol& f : r->fallingSymbols) f.symbolID = r->Wrap(static_cast<long long>(f.symbolID) - head);
+  r->startup = k;
   return static_cast<int>(cells.size());
 }
 

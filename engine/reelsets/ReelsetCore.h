@@ -6,6 +6,7 @@
 // wide and 1 unit high in the reelset's own space. A reel index outside
 // 0 .. ReelsCount() - 1, negative ones included, is ignored by every setter
 // and gives a neutral answer from every getter.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -136,7 +137,9 @@ class ReelsetCore : public HVComponent {
   /// Called after a successful fill.
   virtual void CustomPopulateReel(ReelData& data, bool reset) {}
 
-  /// Moves the window's whole symbols to the start of the strip; the number of cells written.
+  /// Moves the window's whole symbols to the start of the strip, every row
+  /// showing what it showed, strip-bound overlays and sliding cells moving
+  /// with their cells; the number of cells written.
   int NormalizeReel(int reelID);
   /// Takes out one candidate per visible cell below strip index `limit`.
   void FilterCandidates(std::vector<int>& candidates, const ReelData& data, int limit) const;
@@ -148,6 +151,14 @@ class ReelsetCore : public HVComponent {
   void SwapRows(int reelID, int rowA, int rowB);
   /// Rotates the reel order by `offset` places.
   void OffsetReels(int offset);
+
+  /// The cell at visible row `sID` is placed by `offset` (its overlays only,
+  /// with `overlaysOnly`; added to its row position, with `additive`) while
+  /// `update` answers true each fixed step.
+  void SetPositionOffset(int rID, int sID, platform::GameObject* offset, bool overlaysOnly, bool additive,
+                         std::function<bool(int, int, platform::GameObject*)> update);
+  /// The object placing the cell at visible row `sID`; null when none.
+  platform::GameObject* GetPositionOffset(int rID, int sID) const;
 
   // ---- motion --------------------------------------------------------------------
 

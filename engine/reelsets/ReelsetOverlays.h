@@ -105,11 +105,11 @@ class ReelsetOverlays : public ReelsetRendering {
   OverlayData* Template(int overlayID) const;
   SymbolOverlay* Overlay(int reelID, int index);
   const SymbolOverlay* Overlay(int reelID, int index) const;
-
- private:
   /// A pooled copy of the template's material at `frame`, its queue moved
   /// above the symbols (below them for an underlay); none without a material.
   void TakeOverlayMaterial(SymbolOverlay& overlay, const OverlayData& source, int frame);
+
+ private:
   /// Rows linked templates count in: the linked symbol's size, else 1.
   int OverlaySize(const SymbolOverlay& overlay) const;
   void DrawPass(bool underlays);

@@ -58,9 +58,6 @@ constexpr std::array<Row, 33> kGames{{
     {"iron_cask", "Ironcask", true, false},
 }};
 
-/// The server's small test game, which the gameplay's fixture game shares.
-constexpr Row kTestGame{"testslot", "TestSlot", true, false};
-
 }  // namespace
 
 std::optional<std::string> HVGameInfoBuilder::GameURL(std::string_view key, bool chooses,
@@ -69,23 +66,24 @@ std::optional<std::string> HVGameInfoBuilder::GameURL(std::string_view key, bool
   return GameInfo::ServerPath(key, type);
 }
 
+GameData HVGameInfoBuilder::GameRow(std::string_view key, std::string_view scene, bool chooses) {
+  GameData row;
+  row.GameName = std::string(scene);
+  // The game modules with a starter or loader of their own bind it here when they are built.
+  row.GameSessionSS = &HVEngine::Gameplay::BaseGameNetwork::StartGameSessionSS;
+  row.GamePaytableSS = &HVEngine::Gameplay::FeatureGameNetwork::GetPaytableSS;
+  row.GameURLSS = [k = std::string(key), chooses](std::optional<std::string_view> type) {
+    return GameURL(k, chooses, type);
+  };
+  return row;
+}
+
 void HVGameInfoBuilder::Build() {
   if (GameInfo::Data) return;
   platform::OrderedMap<GameData> rows;
   rows["lobby"] = GameData{HVEngine::HVSharedData::LobbyScene, {}, {}, {}};
-  auto add = [&rows](const Row& r) {
-    GameData& row = rows[r.key];
-    row.GameName = std::string(r.scene);
-    if (!r.server) return;
-    // The game modules with a starter or loader of their own bind it here when they are built.
-    row.GameSessionSS = &HVEngine::Gameplay::BaseGameNetwork::StartGameSessionSS;
-    row.GamePaytableSS = &HVEngine::Gameplay::FeatureGameNetwork::GetPaytableSS;
-    row.GameURLSS = [key = std::string(r.key), chooses = r.chooses](std::optional<std::string_view> type) {
-      return GameURL(key, chooses, type);
-    };
-  };
-  for (const Row& r : kGames) add(r);
-  add(kTestGame);
+  for (const Row& r : kGames)
+    rows[r.key] = r.server ? GameRow(r.key, r.scene, r.chooses) : GameData{std::string(r.scene), {}, {}, {}};
   GameInfo::Data = std::move(rows);
 }
 

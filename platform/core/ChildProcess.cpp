@@ -75,16 +75,30 @@ std::string ChildProcess::ReadLine(std::chrono::milliseconds limit) {
 
 int ChildProcess::Wait() {
   if (pid_ <= 0) return -1;
-  const int status = Reap(pid_);
+  return Forget(Reap(pid_));
+}
+
+void ChildProcess::Stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  // A child stuck in its own shutdown must not hang the parent's exit.
+  const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) usleep(10'000);
+  if (done == pid_) {
+    Forget(-1);
+    return;
+  }
+  if (done == 0) kill(pid_, SIGKILL);
+  Wait();
+}
+
+int ChildProcess::Forget(int status) {
   pid_ = -1;
   if (stdout_ >= 0) close(stdout_);
   stdout_ = -1;
   return status;
-}
-
-void ChildProcess::Stop() {
-  if (pid_ > 0) kill(pid_, SIGTERM);
-  Wait();
 }
 
 int RunQuietly(const std::vector<std::string>& args) {

@@ -25,10 +25,13 @@ class ChildProcess {
   std::string ReadLine(std::chrono::milliseconds limit);
   /// Waits for the program to end by itself: its exit status, or -1.
   int Wait();
-  /// SIGTERM, then waits; nothing when it was not started or has ended.
+  /// SIGTERM, then waits; SIGKILL after `kStopGrace`. Nothing when it was not started or has ended.
   void Stop();
+  static constexpr std::chrono::milliseconds kStopGrace{5000};
 
  private:
+  /// Drops the reaped child and its pipe; gives back `status`.
+  int Forget(int status);
   pid_t pid_ = -1;
   int stdout_ = -1;
 };

@@ -94,7 +94,7 @@ VirtualClock* Engine::GetVirtualClock() { return dynamic_cast<VirtualClock*>(Eng
 void Engine::Tick(double dt) { EngineAccess::Get().Frame(dt); }
 
 void Engine::RunFor(double seconds, double dt) {
-  const double end = Time::GameTime() + seconds - 1e-9;
+  const double end = Time::GameTime() + seconds - Time::kTimeSlack;
   while (Time::GameTime() < end) Tick(dt);
 }
 
@@ -217,7 +217,7 @@ void EngineAccess::Frame(double dt) {
 
   // Fixed steps due, each followed by its task resumes.
   phase = Phase::Fixed;
-  while (static_cast<double>(fixedSteps + 1) * Time::kFixedDeltaTime <= gameTime + 1e-9) {
+  while (static_cast<double>(fixedSteps + 1) * Time::kFixedDeltaTime <= gameTime + Time::kTimeSlack) {
     ++fixedSteps;
     fixedTime = static_cast<double>(fixedSteps) * Time::kFixedDeltaTime;
     inFixedUpdate = true;
@@ -277,7 +277,7 @@ void EngineAccess::Frame(double dt) {
 
   phase = Phase::Destroy;
   for (std::size_t i = 0; i < timedDestroys.size();) {
-    if (timedDestroys[i].at <= gameTime + 1e-9) {
+    if (timedDestroys[i].at <= gameTime + Time::kTimeSlack) {
       Object* o = timedDestroys[i].target.Get();
       timedDestroys.erase(timedDestroys.begin() + static_cast<std::ptrdiff_t>(i));
       if (o) Engine::Destroy(o);

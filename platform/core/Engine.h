@@ -1,11 +1,12 @@
 #pragma once
-// The frame loop. One frame, in order: fixed steps due (0.02 s of scaled time
-// each) with their task resumes; Start of components created since the last
-// frame; Update; task resumes (next frame, seconds, conditions, joins);
-// LateUpdate; the render hooks; end-of-frame task resumes; deferred
-// destruction; the end-of-frame hooks (pending scene loads and their
-// notifications). The program never owns a loop: the runner or a test calls
-// Tick.
+// The frame loop. One frame, in order: the clock advances; the frame-start
+// hooks (the HTTP client is pumped here, so answers are seen this frame); fixed
+// steps due (0.02 s of scaled time each) with their task resumes; Start of
+// components created since the last frame; Update; task resumes (next frame,
+// seconds, conditions, joins); LateUpdate; the render hooks; end-of-frame task
+// resumes; deferred and timed destruction; the end-of-frame hooks (pending
+// scene loads and their notifications). The program never owns a loop: the
+// runner or a test calls Tick.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,10 +37,12 @@ enum class FramePhase { FrameStart, Render, FrameEnd };
 class Time {
  public:
   static constexpr double kFixedDeltaTime = 0.02;  ///< seconds per fixed step
-  static double GameTime();                        ///< scaled seconds since start
-  static double UnscaledTime();                    ///< unscaled seconds since start
-  static double RealtimeSinceStartup();            ///< the clock's seconds
-  static double DeltaTime();  ///< scaled seconds of this frame (kFixedDeltaTime inside FixedUpdate)
+  /// Slack, in seconds, when comparing game seconds summed frame by frame.
+  static constexpr double kTimeSlack = 1e-9;
+  static double GameTime();              ///< scaled seconds since start
+  static double UnscaledTime();          ///< unscaled seconds since start
+  static double RealtimeSinceStartup();  ///< the clock's seconds
+  static double DeltaTime();             ///< scaled seconds of this frame (kFixedDeltaTime inside FixedUpdate)
   static double UnscaledDeltaTime();
   static double FixedTime();  ///< scaled seconds at the current fixed step
   static double TimeScale();

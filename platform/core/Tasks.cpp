@@ -167,10 +167,10 @@ void EngineAccess::Sweep(WaitKind phaseKind) {
           ready = true;
           break;
         case WaitKind::Seconds:
-          ready = now + 1e-9 >= r->wakeAt;
+          ready = now + Time::kTimeSlack >= r->wakeAt;
           break;
         case WaitKind::RealSeconds:
-          ready = real + 1e-9 >= r->wakeAt;
+          ready = real + Time::kTimeSlack >= r->wakeAt;
           break;
         case WaitKind::Until:
           ready = !r->pred || r->pred();

@@ -43,6 +43,20 @@ const TypeInfo* TypeInfo::Find(std::string_view name) {
   return it == types.end() ? nullptr : it->second;
 }
 
+namespace {
+std::map<std::string, std::vector<std::string>, std::less<>>& DeclaredByModule() {
+  static std::map<std::string, std::vector<std::string>, std::less<>> declared;
+  return declared;
+}
+}  // namespace
+
+const std::map<std::string, std::vector<std::string>, std::less<>>& TypeInfo::Declared() { return DeclaredByModule(); }
+
+detail::DeclaredComponents::DeclaredComponents(const char* module, std::initializer_list<const char*> names) {
+  auto& list = DeclaredByModule()[module];
+  list.insert(list.end(), names.begin(), names.end());
+}
+
 void TypeInfo::Register(const TypeInfo& type) {
   auto [it, inserted] = Types().emplace(type.Name(), &type);
   if (!inserted && it->second != &type) LogError("Two component classes are named " + type.Name());

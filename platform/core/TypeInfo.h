@@ -16,6 +16,8 @@
 //   };
 #include <any>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +93,9 @@ class TypeInfo {
   /// Non-generic types by exact name (scene data names components this way).
   static const TypeInfo* Find(std::string_view name);
   static void Register(const TypeInfo& type);
+  /// By linked module, the class names its sources declare with HV_COMPONENT
+  /// (listed by the build); each must be found by name.
+  static const std::map<std::string, std::vector<std::string>, std::less<>>& Declared();
 
  private:
   template <class T>
@@ -245,6 +250,11 @@ const TypeInfo& MakeType(const char* name, int arity) {
 template <class T>
 struct AutoRegister {
   AutoRegister() { TypeInfo::Register(T::StaticType()); }
+};
+
+/// What the build found a module declaring; see TypeInfo::Declared.
+struct DeclaredComponents {
+  DeclaredComponents(const char* module, std::initializer_list<const char*> names);
 };
 }  // namespace detail
 

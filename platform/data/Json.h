@@ -101,12 +101,12 @@ template <class T, class Enable = void>
 struct JsonCodec;
 
 namespace json_detail {
-bool ReadDouble(const Json& j, double& out, JsonError& err);
-bool ReadFloat(const Json& j, float& out, JsonError& err);
-bool ReadInt64(const Json& j, std::int64_t& out, JsonError& err);
-bool ReadUInt64(const Json& j, std::uint64_t& out, JsonError& err);
-bool ReadBool(const Json& j, bool& out, JsonError& err);
-bool ReadText(const Json& j, std::string& out, JsonError& err);
+[[nodiscard]] bool ReadDouble(const Json& j, double& out, JsonError& err);
+[[nodiscard]] bool ReadFloat(const Json& j, float& out, JsonError& err);
+[[nodiscard]] bool ReadInt64(const Json& j, std::int64_t& out, JsonError& err);
+[[nodiscard]] bool ReadUInt64(const Json& j, std::uint64_t& out, JsonError& err);
+[[nodiscard]] bool ReadBool(const Json& j, bool& out, JsonError& err);
+[[nodiscard]] bool ReadText(const Json& j, std::string& out, JsonError& err);
 void PrefixPath(JsonError& err, std::string_view member);
 double FloatAsDouble(float v);
 
@@ -124,7 +124,7 @@ struct ConsumingScope {
 }  // namespace json_detail
 
 template <class T>
-bool ReadJson(const Json& j, T& out, JsonError& err) {
+[[nodiscard]] bool ReadJson(const Json& j, T& out, JsonError& err) {
   return JsonCodec<T>::Read(j, out, err);
 }
 
@@ -143,7 +143,7 @@ Json ToJson(const T& value) {
 /// Maps an already parsed document; false with `error` set on a mismatch, and
 /// then `out` is unchanged.
 template <class T>
-bool FromJson(const Json& j, T& out, std::string* error = nullptr) {
+[[nodiscard]] bool FromJson(const Json& j, T& out, std::string* error = nullptr) {
   JsonError err;
   if constexpr (std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>) {
     T read = out;  // keeps the caller's defaults for absent members
@@ -159,11 +159,11 @@ bool FromJson(const Json& j, T& out, std::string* error = nullptr) {
 }
 
 /// Parses text into a document without throwing.
-std::optional<Json> ParseJsonText(std::string_view text, std::string* error = nullptr);
+[[nodiscard]] std::optional<Json> ParseJsonText(std::string_view text, std::string* error = nullptr);
 
 /// Parses text and maps it; false with `error` set on bad text or a mismatch.
 template <class T>
-bool ParseJson(std::string_view text, T& out, std::string* error = nullptr) {
+[[nodiscard]] bool ParseJson(std::string_view text, T& out, std::string* error = nullptr) {
   auto doc = ParseJsonText(text, error);
   if (!doc) return false;
   json_detail::ConsumingScope consuming;

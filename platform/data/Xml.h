@@ -9,6 +9,6 @@ namespace platform {
 
 /// Parses `text` into `doc`; false with `error` naming the line, column and
 /// fault when the text is not well-formed. Never throws.
-bool ParseXml(std::string_view text, pugi::xml_document& doc, std::string* error = nullptr);
+[[nodiscard]] bool ParseXml(std::string_view text, pugi::xml_document& doc, std::string* error = nullptr);
 
 }  // namespace platform

@@ -60,7 +60,7 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Update() {
   const double dt = platform::Time::DeltaTime();
   age_ += dt;
-  while (!deaths_.empty() && deaths_.front() <= age_ + 1e-9) deaths_.pop_front();
+  while (!deaths_.empty() && deaths_.front() <= age_ + Time::kTimeSlack) deaths_.pop_front();
   if (!playing_) return;
   if (IsEmitting()) {
     // Only the part of this frame inside the cycle emits.

@@ -24,7 +24,7 @@ class AssetBundle {
  public:
   /// Parses and checks bundle bytes; nullopt, with the reason in *error, when
   /// they are not a bundle. Nothing is built or registered.
-  static std::optional<Json> Read(std::string_view bytes, std::string* error = nullptr);
+  [[nodiscard]] static std::optional<Json> Read(std::string_view bytes, std::string* error = nullptr);
   /// Loads a checked document: its scenes become loadable by name. nullptr
   /// (with *error) when the document is not a bundle.
   static std::shared_ptr<AssetBundle> Load(Json document, std::string* error = nullptr);

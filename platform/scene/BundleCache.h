@@ -44,7 +44,7 @@ class BundleCache {
   /// A file for (url, hash) is present (its content is checked when read).
   static bool IsCached(std::string_view url, const Hash128& hash);
   /// The bundle's bytes; nullopt when absent or damaged (a damaged file is removed).
-  static std::optional<std::string> Read(std::string_view url, const Hash128& hash);
+  [[nodiscard]] static std::optional<std::string> Read(std::string_view url, const Hash128& hash);
   /// Stores one version, replacing the same (url, hash); false (logged) on failure.
   static bool Store(std::string_view url, const Hash128& hash, std::string_view bytes);
   static bool Remove(std::string_view url, const Hash128& hash);

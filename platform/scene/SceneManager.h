@@ -31,7 +31,7 @@ class SceneManager {
  public:
   /// Reads "<dataFolder>/build.json" ({"scenes": [names]}); scenes live in
   /// "<dataFolder>/scenes/<name>.json". False (logged) when unreadable.
-  static bool LoadBuildSettings(const std::string& dataFolder);
+  [[nodiscard]] static bool LoadBuildSettings(const std::string& dataFolder);
   /// Adds a scene to the build list with its data, or replaces its data.
   static void AddToBuild(std::string name, Json sceneData);
   /// Makes a scene loadable by name without being in the build (asset bundles).

@@ -94,7 +94,7 @@ class RunnerExitCodes(unittest.TestCase):
     def test_an_unknown_game_fails_with_its_reason(self):
         code, out, err = self.run_client(self.with_server(), "--game", "nosuch", "--spins", "1")
         self.assertEqual(code, 1, out + err)
-        self.assertIn('slotclient: failed: game nosuch: no game "nosuch" in the game table', err)
+        self.assertIn('slotclient: failed: the game table has no row "nosuch"', err)
 
     def test_options_out_of_range_are_refused(self):
         for args in (["--seconds", "1e300"], ["--seed", "1e30"], ["--seed", "-1"], ["--game", "testslot", "--spins", "0"],

@@ -64,8 +64,6 @@ class PreloaderTest : public ::testing::Test {
     platform::Engine::Reset();
     platform::SceneManager::Reset();
     platform::Resources::Reset();
-    HVEngine::HVComponent::ResetStatics();
-    HVEngine::HVLevelLoader::ResetStatics();
   }
   void Ship(const std::string& file, const std::string& bytes) {
     bundletest::WriteFile(shipped / ("Bundles/" + file), bytes);

@@ -1,6 +1,10 @@
 // Plain scene moves: the scene loader and the logo splash.
 #include "lobby/SceneLoader.h"
 
+#include "engine/network/LobbyNetwork.h"
+#include "lobby/ReturnToLobby.h"
+#include "platform/ui/Button.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +24,6 @@ class SceneMoves : public ::testing::Test {
   void SetUp() override {
     platform::Engine::Reset();
     platform::SceneManager::Reset();
-    HVEngine::HVComponent::ResetStatics();
     platform::SceneManager::AddToBuild("Next", {{"objects", Json::array()}});
     platform::SceneManager::AddSceneLoadedListener(
         [this](platform::Scene& s, platform::LoadSceneMode) { loads.push_back(s.name); });
@@ -86,6 +89,29 @@ TEST_F(SceneMoves, ALogoWithNothingToLoadStays) {
   Frames(5);
   EXPECT_TRUE(loads.empty());
   EXPECT_EQ(logo->async, nullptr);
+}
+
+TEST_F(SceneMoves, OfflineTheLobbyButtonGoesStraightBackAndOnlyOnce) {
+  platform::SceneManager::AddToBuild("LobbyLoader", {{"objects", Json::array()}});
+  auto* net = platform::GameObject::Create("Network")->AddComponent<HVEngine::Network::LobbyNetwork>();
+  net->online = false;
+  auto* object = platform::GameObject::Create("LobbyButton");
+  object->AddComponent<platform::Collider>();
+  auto* button = object->AddComponent<platform::Button>();
+  auto* back = object->AddComponent<ReturnToLobby>();
+  HVEngine::HVSharedData::finishPreviousSpinGamble = "open";
+  Frames(1);
+
+  platform::LogCapture log;
+  back->OnClick();
+  back->OnClick();  // the same frame: ignored
+  EXPECT_FALSE(back->Enabled());
+  EXPECT_FALSE(button->IsEnabled());
+  EXPECT_FALSE(platform::Input::Tap(*object));
+  Frames(3);
+  EXPECT_EQ(loads, std::vector<std::string>{"LobbyLoader"});
+  EXPECT_EQ(HVEngine::HVSharedData::finishPreviousSpinGamble, "open");  // nothing was settled
+  EXPECT_FALSE(log.Contains("no active session")) << log.Text();
 }
 
 }  // namespace

@@ -32,8 +32,6 @@ class SceneFlowTest : public CoreTest {
   }
 
   static void ResetShared() {
-    HVSharedMethods::ResetStatics();
-    HVLevelLoader::ResetStatics();
     HVSharedData::TargetScene = HVSharedData::LobbyScene;
     HVSharedData::TargetGameShortName.reset();
     HVSharedData::CurrentClientState = "lobby";

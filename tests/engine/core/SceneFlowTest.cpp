@@ -13,6 +13,11 @@ class Registered : public HVComponent {
   HV_COMPONENT(Registered, HVComponent)
 };
 
+/// The gameplay's free-games label, found by its class name.
+class FreeGamesLabel : public HVComponent {
+  HV_COMPONENT(FreeGamesLabel, HVComponent)
+};
+
 /// Stands in for the network's wait: holds the switch while `postInFlight`.
 bool postInFlight = false;
 platform::Task WaitForPosts(std::function<void()> execute) {
@@ -145,6 +150,15 @@ TEST_F(Switch, WaitingForReelsWithoutAGameEndsInTheFrameItStarts) {
   HVSharedData::GetAllReelsets = [] { return std::vector<Reelsets::Reelset*>{}; };
   const platform::TaskHandle empty = host->StartTask(HVSharedMethods::WaitForReelsets());
   EXPECT_FALSE(platform::Engine::IsTaskRunning(empty));
+}
+
+TEST_F(Switch, TheFreeGamesLabelIsSwitchedWhenThereIsOne) {
+  HVSharedMethods::SetFreeGamesLabelState(true);  // none: nothing happens
+  auto* label = platform::GameObject::Create("Label")->AddComponent<FreeGamesLabel>();
+  HVSharedMethods::SetFreeGamesLabelState(false);
+  EXPECT_FALSE(label->Enabled());
+  HVSharedMethods::SetFreeGamesLabelState(true);
+  EXPECT_TRUE(label->Enabled());
 }
 
 }  // namespace

@@ -53,6 +53,15 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
   }
   Json reels = Json::array();
   for (int r = 0; r < 5; ++r) reels.push_back({{"visibleSymbols", game["rows"]}});
+  // The game's lines as the session's payline table gives them (rows 1-based
+  // here), so that a scene played without a server has them too.
+  Json lines = Json::array();
+  for (const auto& line : game["paylines"]) {
+    Json elements = Json::array();
+    for (const auto& row : line) elements.push_back(row.get<int>() + 1);
+    lines.push_back({{"elements", elements}});
+  }
+  Json paylines = {{"configs", {{{"name", "Lines"}, {"fromServer", true}, {"reels", 5}, {"paylines", lines}}}}};
 
   auto at = [](Json object, float x, float y) {
     object["position"] = {x, y, 0};
@@ -100,7 +109,7 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
                   {"components",
                    {{{"type", "SymbolManager"}, {"fields", {{"symbols", symbols}}}},
                     {{"type", "OverlayManager"}},
-                    {{"type", "PaylineManager"}},
+                    {{"type", "PaylineManager"}, {"fields", paylines}},
                     {{"type", "PayoutManager"}, {"fields", {{"_count", 5}}}},
                     {{"type", "Reelset"}, {"fields", {{"reels", reels}}}},
                     {{"type", "TestSlotEventHandler"}}}}};

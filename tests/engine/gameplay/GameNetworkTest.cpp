@@ -405,7 +405,8 @@ TEST_F(GameNetworkTest, AwardsListAndAwardEventsQueueAnAwardOnce) {
   // Ten spins win the game's first award; the server announces it as an event.
   const Json game = GameFile("testslot");
   const std::vector<int> quiet = Stops(game, Reels(game["base"]), "ABCDE");  // no scatter: no feature
-  Script("testslot", Json::array({quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet}));
+  // The eleventh too: a random draw could win the big-win or feature award.
+  Script("testslot", Json::array({quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet}));
   Reelset* r = ReelsetNamed("Reelset");
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(Spin(net, r));
   ASSERT_TRUE(RunUntil([] { return HVAward::QueuedAwards() == 1; }, 2));

@@ -9,6 +9,7 @@
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/gameplay/PlayerBetLines.h"
 #include "platform/core/Core.h"
+#include "platform/core/Input.h"
 #include "platform/data/PrefsStore.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
@@ -69,6 +70,11 @@ class OfflineGame : public ::testing::Test {
     return false;
   }
   static GameObject* ButtonObject() { return GameObject::Find("UI/SpinButton"); }
+  /// A tap on the object at `path`; false when it takes none.
+  static bool Tap(const std::string& path) {
+    GameObject* go = GameObject::Find(path);
+    return go && platform::Input::Tap(*go);
+  }
   static std::string Text(const char* path) {
     GameObject* go = GameObject::Find(path);
     auto* label = go ? go->GetComponent<platform::Label>() : nullptr;

@@ -53,6 +53,15 @@ TEST_F(ReelsetTest, SceneBuildsFiveReelsOfThreeRows) {
   for (int r = 0; r < 5; ++r) EXPECT_GE(reelset->GetSymbolID(r, 0), 0) << "filled at random at creation";
 }
 
+TEST_F(ReelsetTest, AReelsetWithoutSymbolsSaysSoOnceNamingItsObject) {
+  ASSERT_TRUE(Build());
+  symbols->SetSymbolCount(0);
+  platform::LogCapture log;
+  for (int i = 0; i < 10; ++i) platform::Engine::Tick(1.0 / 60);
+  EXPECT_EQ(log.Count("There are no symbols"), 1) << log.Text();
+  EXPECT_TRUE(log.Contains("There are no symbols on 'Reels'")) << log.Text();
+}
+
 TEST_F(ReelsetTest, OneCellSpinFollowsTheEightStepTrace) {
   ASSERT_TRUE(Build());
   const int s = reelset->GetReelStartSymbol(0);

@@ -10,11 +10,6 @@ namespace {
 
 class ReelsetWait : public testing::ReelsetTestBase {
  protected:
-  void TearDown() override {
-    HVSharedData::GetAllReelsets = nullptr;
-    HVSharedMethods::ResetStatics();
-    ReelsetTestBase::TearDown();
-  }
   int Visits(const std::vector<Reelset*>& list, bool keepGoing = true) {
     int n = 0;
     HVSharedMethods::ForEachReelset(list, [&n, keepGoing](Reelset*) {

@@ -29,7 +29,7 @@ class GameTable : public ::testing::Test {
 
 TEST_F(GameTable, HoldsTheLobbyAndEveryGameOnceWithDistinctScenes) {
   ASSERT_TRUE(GameInfo::Data);
-  EXPECT_EQ(GameInfo::Data->size(), 35u) << "the lobby, 33 games and the test game";
+  EXPECT_EQ(GameInfo::Data->size(), 34u) << "the lobby and 33 games";
   EXPECT_EQ(GameInfo::Data->begin()->first, "lobby");
   std::set<std::string> scenes;
   int vip = 0, sceneOnly = 0;
@@ -61,7 +61,6 @@ TEST_F(GameTable, ScenesMapBackToTheirKeys) {
                {"Lanternfall2", "lanternfall"},
                {"ThornvaleVIP", "thornvale_vip"},
                {"Hoofbeat", "hoofbeat_ss"},
-               {"TestSlot", "testslot"},
                {"Nowhere", std::nullopt},
                {"lobby", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(GameInfo::GetGameShortName(c.scene), c.key) << c.scene;
@@ -84,8 +83,6 @@ TEST_F(GameTable, UrlTablesServeTheirOwnFolderAndExactTypes) {
       {"nightmarrow", "paytable", "games/nightmarrow/paytable.php"},
       {"rosewyn", "feature_spin", "games/rosewyn/feature_spin.php"},
       {"emberwing", "gamble_spin", "games/emberwing/spin_gamble.php"},
-      {"testslot", "spin", "games/testslot/spin.php"},
-      {"testslot", "feature_choose", std::nullopt},
       {"thornvale", "Spin", std::nullopt},
       {"thornvale", std::nullopt, std::nullopt},
       {"thornvale", "jackpot", std::nullopt},

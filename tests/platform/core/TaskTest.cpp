@@ -221,3 +221,44 @@ TEST_F(TaskTest, ScaledWaitsStopWithTheGameWhileRealOnesAndUtcNowFollowTheClock)
   Engine::RunFor(0.6, 0.1);
   EXPECT_EQ(trace, (std::vector<std::string>{"real", "scaled"}));
 }
+
+namespace {
+/// Starts an end-of-frame wait from its first fixed step.
+class Stepper : public Component {
+  HV_COMPONENT(Stepper, Component)
+
+ public:
+  int steps = 0;
+  static Task AtEnd(int step) {
+    co_await EndOfFrame();
+    trace.push_back("end after step " + std::to_string(step) + " in frame " + std::to_string(Time::FrameCount()));
+  }
+
+ protected:
+  void FixedUpdate() override {
+    ++steps;
+    trace.push_back("step " + std::to_string(steps));
+    if (steps == 1) StartTask(AtEnd(steps));
+  }
+};
+}  // namespace
+
+// A listener that reacts to a change of the fixed step waits for the end of
+// the frame, so that it reads the state the frame's fixed-step waits left.
+TEST_F(TaskTest, EndOfFrameWaitsArmedDuringTheFixedStepsRunAfterThemInTheSameFrame) {
+  struct Local {
+    static Task AfterEachStep() {
+      for (int i = 0; i < 3; ++i) {
+        co_await NextFixedStep();
+        trace.push_back("fixed wait " + std::to_string(i + 1));
+      }
+    }
+  };
+  auto* stepper = host->GetGameObject().AddComponent<Stepper>();
+  Engine::Tick(0);  // the stepper starts
+  host->StartTask(Local::AfterEachStep());
+  Engine::Tick(3 * Time::kFixedDeltaTime);
+  EXPECT_EQ(stepper->steps, 3);
+  EXPECT_EQ(trace, (std::vector<std::string>{"step 1", "fixed wait 1", "step 2", "fixed wait 2", "step 3",
+                                             "fixed wait 3", "end after step 1 in frame 2"}));
+}
