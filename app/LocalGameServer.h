@@ -10,7 +10,10 @@ namespace app {
 class LocalGameServer {
  public:
   /// Starts `python3 server.py --port 0 --seed N`; Running() tells whether it answered.
-  LocalGameServer(const std::string& python, const std::string& script, unsigned long long seed);
+  /// `timestampSlack` above 0: how far (s) a post's timestamp may be off the
+  /// server's clock, for a client on virtual time that runs ahead of it.
+  LocalGameServer(const std::string& python, const std::string& script, unsigned long long seed,
+                  double timestampSlack = 0);
 
   bool Running() const { return port_ > 0; }
   /// "http://127.0.0.1:<port>/".

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/GamePlayer.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/SceneFlow.h"
@@ -45,6 +46,9 @@ constexpr double kMaxSeconds = 365.0 * 24 * 3600;
 /// Seconds logged in by which a tick must have been answered: 3 quiet
 /// seconds, then at most one 3-second check, with a second to spare.
 constexpr double kTickDueSeconds = 7;
+constexpr int kMaxSpins = 1000000;
+/// Game seconds a game run may take by default: ample for its spins.
+constexpr double kGameSecondsPerSpin = 30;
 
 struct Options {
   std::string data = HV_DEFAULT_DATA_DIR;
@@ -52,6 +56,7 @@ struct Options {
   std::string appData;  ///< empty: a fresh folder for the run (a first start)
   std::string buy;
   std::string game;  ///< a game key to launch from the lobby
+  std::optional<int> spins;  ///< with game: spins to play on autoplay
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -60,15 +65,18 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY] [--offline] [--scene NAME] [--data DIR]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N]] [--offline]\n"
+      "                  [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
       "  --fast      run on virtual time: frames as fast as they compute (server round trips\n"
       "              take no game time)\n"
-      "  --seconds   game time to run (default 10; 3 offline)\n"
+      "  --seconds   game time to run (default 10; 3 offline; with --spins 60 + 30 a spin)\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
       "  --game      launch this game of the game table from the lobby once logged in, and\n"
       "              go back to the lobby at the end of the run\n"
+      "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
+      "              checked, then go back to the lobby\n"
       "  --offline   no server: play the boot scene only\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
       "  --base-url, --server-config-url  an outside game server (either names it); without\n"
@@ -109,6 +117,19 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       if (!value(o.buy)) return false;
     } else if (a == "--game") {
       if (!value(o.game)) return false;
+      if (o.game.empty()) {
+        error = "empty game key for --game";
+        return false;
+      }
+    } else if (a == "--spins") {
+      if (!value(v)) return false;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxSpins) {
+        error = "bad number for --spins (1 to " + std::to_string(kMaxSpins) + "): " + v;
+        return false;
+      }
+      o.spins = n;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -129,6 +150,10 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       error = "unknown option " + std::string(a);
       return false;
     }
+  }
+  if (o.spins && o.game.empty()) {
+    error = "--spins needs --game";
+    return false;
   }
   return true;
 }
@@ -253,7 +278,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slotclient: --game needs the game server; it cannot run with --offline\n");
     return 2;
   }
-  const double seconds = opt.seconds.value_or(opt.offline ? 3 : 10);
+  std::optional<slotclient::GamePlayer> gamePlayer;
+  if (opt.spins) gamePlayer.emplace(opt.game, *opt.spins);
+  const double seconds =
+      opt.seconds.value_or(gamePlayer ? 60 + kGameSecondsPerSpin * *opt.spins : opt.offline ? 3 : 10);
   int errors = 0;
   std::optional<slotclient::SceneFlow> flow;
   SetLogSink([&errors, &flow](const LogEntry& e) {
@@ -266,7 +294,8 @@ int main(int argc, char** argv) {
 
   std::optional<app::LocalGameServer> server;
   if (!opt.offline && !serverGiven) {
-    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed);
+    // Virtual time runs ahead of the server's clock by up to the whole run.
+    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0);
     if (!server->Running()) {
       std::fprintf(stderr, "slotclient: the local game server did not start\n");
       return 1;
@@ -351,7 +380,13 @@ int main(int argc, char** argv) {
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
   // Made after the engine reset, which forgets scene listeners.
   if (!opt.offline) flow.emplace(opt.game);
-  while (Time::UnscaledTime() < seconds - Time::kTimeSlack || frames == 0 || (flow && flow->Finishing())) {
+  // A game run ends once its spins are played (or its time is up), then goes back to the lobby.
+  auto playing = [&] {
+    if (frames == 0) return true;
+    if (gamePlayer && gamePlayer->Done()) return false;
+    return Time::UnscaledTime() < seconds - Time::kTimeSlack;
+  };
+  while (playing() || (flow && flow->Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -375,6 +410,7 @@ int main(int argc, char** argv) {
     ++frames;
     if (!opt.offline) Watch(session, opt);
     if (flow) flow->Step();
+    if (gamePlayer && session.printedPlayer) gamePlayer->Step();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The run's job, each failed part with its reason.
@@ -411,6 +447,17 @@ int main(int argc, char** argv) {
     }
   }
   if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
+  if (gamePlayer) {
+    // A game that never opened has failed already, with the launch's reason.
+    if (!gamePlayer->Done() && gamePlayer->Started()) {
+      std::printf("%s\n", gamePlayer->Summary().c_str());
+      failures.push_back("game " + opt.game + ": the spins did not finish within " + SecondsText(seconds) +
+                         " s of game time");
+    } else if (!gamePlayer->Started() && (!flow || flow->Failure().empty())) {
+      failures.push_back("game " + opt.game + ": the game scene did not open");
+    }
+    for (const std::string& f : gamePlayer->Failures()) failures.push_back("game " + opt.game + ": " + f);
+  }
   flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
   traffic.Uninstall();

@@ -145,7 +145,7 @@ struct Game {
 
   /// One cycle: the press, then frames of one fixed step until the spin is
   /// processed and the button usable. Counts frames and the allocations of
-  /// frames in which no spin event (press, answer, landing, processing) came.
+  /// frames in which no spin event (press, outcome set, landing, processing) came.
   int Spin(long long* quietAllocations = nullptr) {
     button->Spin();
     int frames = 0;
@@ -155,6 +155,7 @@ struct Game {
       const long long before = allocations.load(std::memory_order_relaxed);
       const bool wasSpinning = reelset->Spinning();
       const bool wasProcessed = gameplay->HasProcessedSpin();
+      const bool couldStop = button->CanStop(reelset);
       int landedBefore = 0;
       for (int r = 0; r < reelset->ReelsCount(); ++r)
         landedBefore += reelset->GetSpinState(r) != Reelsets::SpinState_Spin;
@@ -162,8 +163,10 @@ struct Game {
       ++frames;
       int landed = 0;
       for (int r = 0; r < reelset->ReelsCount(); ++r) landed += reelset->GetSpinState(r) != Reelsets::SpinState_Spin;
+      // The outcome is set (and the answer's matches read) in the frame the stop button becomes usable.
       const bool event = frames <= 2 || landed != landedBefore || wasSpinning != reelset->Spinning() ||
-                         wasProcessed != gameplay->HasProcessedSpin() || !reelset->canSpin;
+                         wasProcessed != gameplay->HasProcessedSpin() || !reelset->canSpin ||
+                         couldStop != button->CanStop(reelset);
       if (quietAllocations && !event) *quietAllocations += allocations.load(std::memory_order_relaxed) - before;
       started += reelset->Spinning();
       if (started > 0 && AtRest()) {

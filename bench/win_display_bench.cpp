@@ -1,12 +1,15 @@
 // A whole spin with its win display, through the engine's frames: one fixed
 // step and one recorded draw per frame, from the start of the reels to rest,
-// then the client evaluation of 20 lines, the scatter animation and the line
-// cycle for two lines' time with their boxes and segments drawn.
+// then the client evaluation of the lines, the scatter animation and the
+// line cycle for two lines' time, drawn.
+//   /0: 20 fixed lines drawn as boxes and segments.
+//   /1: dynamic lines (every path of matching symbols) drawn as ribbons, so
+//       that each spin brings new line shapes to the ribbon cache.
 //   BM_DisplaySpin: spins per second (goal: 350), beside the reel engine's
 //     plain spin (Animate only, no frames) on the same machine in the same
 //     run, as the ratio display_over_plain.
-//   BM_DisplaySpinMemory: 100,000 such spins once warm; heap allocations and
-//     resident memory before and after (goal: flat).
+//   BM_DisplaySpinMemory: 100,000 such spins once warm; heap allocations,
+//     resident memory before and after and the ribbons cached (goal: flat).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,8 +57,8 @@ long ResidentKb() {
 
 constexpr int kReels = 5, kRows = 3, kStrip = 30, kAnimateTime = 25;
 
-/// A 5x3 machine with sheet-animated symbols, a paytable, 20 lines, box and
-/// line materials and a line animator.
+/// A 5x3 machine with sheet-animated symbols, a paytable, 20 fixed lines or
+/// dynamic ones drawn as ribbons, box and line materials and a line animator.
 struct Machine {
   platform::Texture texture{"symbols", 512, 512};
   std::vector<std::unique_ptr<platform::Material>> materials;
@@ -63,7 +66,7 @@ struct Machine {
   PaylineAnimator* animator = nullptr;
   long long linesShown = 0;
 
-  Machine() {
+  explicit Machine(bool ribbons) {
     platform::Engine::Reset();
     HVEngine::HVComponent::ResetStatics();
     platform::Json symbols = platform::Json::array(), pays = platform::Json::array();
@@ -111,6 +114,10 @@ struct Machine {
       for (int r = 0; r < kReels; ++r) line.elements.push_back((k + r * (k / 3 + 1)) % kRows + 1);
       line.color = {1, 0.5f, 0, 1};
       config.AddPayline(line);
+    }
+    if (ribbons) {
+      config.SetDynamic(true);
+      reelset->drawPayLineNoBox = true;
     }
     PaylineManager* lines = reelset->paylines.Get();
     lines->configs.assign(1, config);
@@ -179,7 +186,7 @@ struct Machine {
 };
 
 void BM_DisplaySpin(benchmark::State& state) {
-  Machine m;
+  Machine m(state.range(0) != 0);
   for (int i = 0; i < 200; ++i) m.DisplaySpin(i);  // warm: pools and caches filled
   m.linesShown = 0;
   long long steps = 0;
@@ -206,18 +213,19 @@ void BM_DisplaySpin(benchmark::State& state) {
   state.counters["steps_per_spin"] = static_cast<double>(steps) / static_cast<double>(iterations);
   state.counters["plain_steps_per_spin"] = static_cast<double>(plainSteps) / kPlain;
   state.counters["paying_lines_per_spin"] = static_cast<double>(shown) / static_cast<double>(iterations);
-  static bool printed = false;
-  if (!printed && state.iterations() > 1) {
-    printed = true;
-    std::printf("display spin %.1f us (%.0f spins/s), plain spin %.1f us: x%.2f\n", displayUs, 1e6 / displayUs, plainUs,
-                displayUs / plainUs);
+  static bool printed[2] = {false, false};
+  bool& once = printed[state.range(0) != 0];
+  if (!once && state.iterations() > 1) {
+    once = true;
+    std::printf("%s: display spin %.1f us (%.0f spins/s), plain spin %.1f us: x%.2f\n",
+                state.range(0) ? "ribbons" : "boxes", displayUs, 1e6 / displayUs, plainUs, displayUs / plainUs);
   }
 }
-BENCHMARK(BM_DisplaySpin)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplaySpin)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DisplaySpinMemory(benchmark::State& state) {
   for (auto _ : state) {
-    Machine m;
+    Machine m(state.range(0) != 0);
     for (int i = 0; i < 1000; ++i) m.DisplaySpin(i);
     const long long allocBefore = allocations.load();
     const long rssBefore = ResidentKb();
@@ -228,6 +236,6 @@ void BM_DisplaySpinMemory(benchmark::State& state) {
     state.counters["cached_ribbons"] = static_cast<double>(m.reelset->paylineCache.size());
   }
 }
-BENCHMARK(BM_DisplaySpinMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplaySpinMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

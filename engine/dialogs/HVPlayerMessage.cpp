@@ -47,6 +47,7 @@ void RegisterPlayerServiceHandlers() {
 
 void HVPlayerMessage::ProcessMessages() {
   ignore = false;
+  progressShown = false;
   const platform::UtcTime now = HVSharedMethods::UTCNow();
   const std::vector<MessageData> queue = messageQueue;  // a handler may refill it
   for (const MessageData& message : queue) {
@@ -56,6 +57,16 @@ void HVPlayerMessage::ProcessMessages() {
 }
 
 bool HVPlayerMessage::HandleMessage(const MessageData& message) {
+  if (message.Subject == "Player Progress") {
+    // The level bar's text line; one such message a tick, and only where a bar shows it.
+    if (progressShown) return true;
+    if (HVComponent* bar = GetInstance("HVPlayerProgress", false)) {
+      progressShown = true;
+      bar->ReceiveMessage("SetProgressText", message.Message.value_or(std::string()));
+      MarkAsViewed(message);
+    }
+    return true;
+  }
   const bool held = std::any_of(handledMessages.begin(), handledMessages.end(),
                                 [&](const MessageData& m) { return Same(m, message); });
   if (!held) handledMessages.push_back(message);
@@ -85,6 +96,7 @@ void HVPlayerMessage::ResetStatics() {
   messageHandlers.clear();
   handledMessages.clear();
   ignore = false;
+  progressShown = false;
 }
 
 void HVPlayerMessage::Start() {

@@ -33,6 +33,8 @@ class HVPlayerMessage : public HVComponent {
 
   /// Messages of the last answer with statistics: player messages, then system ones.
   static inline std::vector<MessageData> messageQueue;
+  /// A "Player Progress" message reached the level bar in this tick.
+  static inline bool progressShown = false;
   /// Created times of player messages shown and not yet acknowledged.
   static inline Network::ViewedTimes messagesViewed;
   /// Created time of the newest system message shown; -1 for none.

@@ -171,7 +171,11 @@ bool SpinReelsetCycle::AllowSpin() {
       if (HVComponentExtensions::isValid(t) && !t->IsDestroying()) return false;
   if (InstanceExists<Dialogs::HVLevelProgress>()) return false;
   // Queued awards hold a new spin back, never a stop press.
-  if (HVAward::QueuedAwards() > 0 && !AnyReelsetSpinning()) return false;
+  if (HVAward::QueuedAwards() > 0 && !AnyReelsetSpinning()) {
+    // The refusal must lead somewhere: the queued award is shown, then the press works again.
+    if (HVAward::verifyAwards) HVAward::verifyAwards();
+    return false;
+  }
   return DefaultSpinReelset::AllowSpin();
 }
 
@@ -312,6 +316,8 @@ void SpinReelsetCycle::EndSpinCleanly(Reelset* reelset, const std::string& why) 
   reelset->currentWin = 0;
   reelset->canRespin = false;  // no anticipation on a spin that shows nothing
   SetCanStop(reelset, true);
+  // A spin that failed must not be followed by another on its own.
+  if (autoPlay) DisableAutoPlay();
   pendingBet = 0;
   pendingWin = 0;
   playerBalance.NotifyListeners();

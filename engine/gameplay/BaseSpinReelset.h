@@ -56,9 +56,10 @@ class SpinReelsetCycle : public DefaultSpinReelset {
   /// Every reelset at rest after the last press, and the last spin processed.
   bool AllStopped();
 
+  bool AllowSpin() override;
+
  protected:
   bool BeforeSpin() override;
-  bool AllowSpin() override;
   void TryStop() override;
   void OnSpin() override;
   void Start() override;

@@ -1,8 +1,17 @@
 #include "engine/gameplay/BetControls.h"
 
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/HVSharedData.h"
+#include "engine/core/HVSharedMethods.h"
 #include "engine/dialogs/HVMaxBetIncrease.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
 #include "engine/gameplay/PlayerBetLines.h"
+#include "engine/reelsets/PaylineAnimator.h"
+#include "engine/reelsets/PaylineManager.h"
+#include "engine/reelsets/Reelset.h"
+#include "platform/data/Number.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 
@@ -46,7 +55,25 @@ void MaxBet::OnClick() {
   panel->SetActiveBet(static_cast<int>(panel->Bets.size()) - 1);
 }
 
-void PaylineButton::OnClick() {}  // W18
+void PaylineButton::OnClick() {
+  if (HVSharedData::freeGames > 0 || !HVSharedData::GetAllReelsets) return;
+  // Button, group, the configuration's button object.
+  platform::GameObject* group = GetGameObject().Parent();
+  platform::GameObject* holder = group ? group->Parent() : nullptr;
+  std::int64_t number = 0;
+  if (!holder || !platform::ParseInt64(GetGameObject().Name(), number) || number < 1 ||
+      number > std::numeric_limits<int>::max())
+    return;
+  HVSharedMethods::ForEachReelset(HVSharedData::GetAllReelsets(), [&](Reelsets::Reelset* r) {
+    Reelsets::PaylineManager* lines = r->paylines.Get();
+    const Reelsets::PaylineConfig* config = lines ? lines->CurrentConfig() : nullptr;
+    if (!config || config->PaylineButtons.Get() != holder || r->Spinning()) return true;
+    if (auto* animator = r->GetGameObject().GetComponent<Reelsets::PaylineAnimator>()) animator->StopPaylineAnimation();
+    r->TerminateAnimations(true);
+    r->HighlightPayline(static_cast<int>(number) - 1);
+    return true;
+  });
+}
 
 void ToggleAutoplay::Awake() {
   HVComponent::Awake();

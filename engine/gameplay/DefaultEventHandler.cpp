@@ -8,6 +8,7 @@
 #include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/HVWinEffect.h"
 #include "engine/network/HVNetwork.h"
+#include "engine/reelsets/PaylineAnimator.h"
 #include "engine/reelsets/PaylineManager.h"
 #include "engine/reelsets/PayoutManager.h"
 #include "engine/reelsets/Reelset.h"
@@ -213,9 +214,9 @@ void EventHandlerCycle::RegisterWin(Reelset*, double wins, bool updatePending) {
 }
 
 void EventHandlerCycle::AnimatePaylines(Reelset* reelset) {
-  const bool scattersAnimated = false;  // W18 reelset->AnimateWinningScatters();
-  (void)scattersAnimated;
-  (void)kAfterScattersSeconds;
+  const bool scattersAnimated = reelset->AnimateWinningScatters();
+  if (auto* animator = GetGameObject().GetComponent<Reelsets::PaylineAnimator>())
+    animator->StartPaylineAnimation(scattersAnimated ? kAfterScattersSeconds : 0.0f);
 }
 
 void EventHandlerCycle::CheckAwards(Reelset*) {

@@ -7,6 +7,7 @@
 #include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/HVPlayerWin.h"
 #include "engine/network/HVNetworkGame.h"
+#include "engine/reelsets/PaylineAnimator.h"
 #include "engine/reelsets/Reelset.h"
 #include "engine/reelsets/ReelsetContent.h"
 #include "platform/core/Log.h"
@@ -73,12 +74,15 @@ void GameplayCycle::Start() {
     const int pick = platform::Random::Range(0, static_cast<int>(screens->helpPopups.size()));
     if (HVComponent* popup = screens->helpPopups[static_cast<std::size_t>(pick)].Get()) GetInstance(popup);
   }
+  StartTask(ResumeLastSession(), "ResumeLastSession");
 }
 
 void GameplayCycle::OnDestroy() {
   HVComponent::OnDestroy();
   HVAward::verifyAwards = nullptr;
   HVAward::ClearQueue();
+  // Leaving the game ends autoplay: the next game must not spin by itself.
+  autoPlay = false;
 }
 
 // ---- reelsets ---------------------------------------------------------------------------------
@@ -128,7 +132,9 @@ void GameplayCycle::ResetPaylineAnimations() {
   for (const auto& h : reelsets) {
     Reelset* r = h.Get();
     if (!r) continue;
+    if (auto* animator = r->GetGameObject().GetComponent<Reelsets::PaylineAnimator>()) animator->StopAllPaylineAnims();
     r->FullHighlight();
+    r->TerminateAnimations(true);
   }
 }
 
@@ -198,11 +204,24 @@ void GameplayCycle::TriggerAward() {
 }
 
 void GameplayCycle::VerifyAwards() {
-  if (HVAward::QueuedAwards() <= 0 || InstanceExists<HVAward>()) return;
+  if (HVAward::QueuedAwards() <= 0 || InstanceExists<HVAward>() || awardPending) return;
+  awardPending = true;
   const platform::Handle<GameplayCycle> self(this);
   ExecutePendingModal([self] {
-    if (GameplayCycle* g = self.Get()) g->TriggerAward();
+    if (GameplayCycle* g = self.Get()) g->StartTask(g->ShowAward(), "ShowAward");
   });
+  // Dropped (inactive object under a dialog): a later verification tries again.
+  if (!IsTaskRunning("ShowAward") && PendingCalls() == 0) awardPending = false;
+}
+
+platform::Task GameplayCycle::ShowAward() {
+  // A popup template may still be loading from its bundle: ask again each frame until it stands.
+  while (HVAward::QueuedAwards() > 0 && !InstanceExists<HVAward>()) {
+    TriggerAward();
+    if (InstanceExists<HVAward>()) break;
+    co_await platform::NextFrame();
+  }
+  awardPending = false;
 }
 
 // ---- the rating prompt ------------------------------------------------------------------------

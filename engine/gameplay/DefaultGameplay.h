@@ -11,12 +11,15 @@
 // closes it over the game's screens holder and network class, and every game
 // derives its controller from that. It registers under "DefaultGameplay".
 // Main thread only.
+#include <string>
 #include <vector>
 
 #include "engine/core/HVComponent.h"
+#include "engine/gameplay/BaseGameNetwork.h"
 #include "engine/gameplay/FreeGamesLabel.h"
 #include "engine/gameplay/HVBaseScreens.h"
 #include "engine/gameplay/IDefaultGameplay.h"
+#include "platform/core/Log.h"
 #include "platform/media/AudioClip.h"
 
 namespace HVEngine::Reelsets {
@@ -24,6 +27,8 @@ class Reelset;
 }
 
 namespace HVEngine::Gameplay {
+
+class DefaultSpinReelset;
 
 class GameplayCycle : public HVComponent, public IDefaultGameplay {
   HV_COMPONENT(GameplayCycle, HVComponent)
@@ -59,8 +64,8 @@ class GameplayCycle : public HVComponent, public IDefaultGameplay {
   HVBaseScreens* GameScreens() const { return gameScreens.Get(); }
 
   // ---- IDefaultGameplay ---------------------------------------------------------------
-  /// Free games and features are not part of the build yet: nothing happens.
-  void UpdateFreeGames(bool initFeature) final {}
+  /// After a processed spin (and at resume): starts a won feature or ends a finished one.
+  void UpdateFreeGames(bool initFeature) final;
   void SpinStarted() override;
   void SpinEnded() override;
   bool IgnoreNetworkReels() final { return ignoreNetworkReels; }
@@ -93,6 +98,40 @@ class GameplayCycle : public HVComponent, public IDefaultGameplay {
   virtual void CheckScoreAwards(float score) {}
   virtual bool CanTriggerUniRate(double wins, double bet);
 
+  // ---- free games -------------------------------------------------------------------------
+  /// A new, forced or resumed feature.
+  virtual void InitializeFeature(bool initFeature);
+  /// Delay, feature dialog, then the network's feature step, whose callback forces the start.
+  virtual platform::Task DelayFeature(bool initFeature);
+  virtual void BeforeInitFeature() {}
+  /// Fades into feature mode, then spins.
+  virtual void StartFeature();
+  /// Feature mode at once, then the next free spin.
+  virtual void ResumeFeature();
+  /// The feature dialog again, then StartFeature.
+  virtual void ResumeFeatureFromStart();
+  virtual void DeactivateFeature();
+  virtual void SetObjectsState(bool newState);
+  /// Reopens a gamble the last session left started.
+  virtual void ResumeGamble();
+  /// Ends the feature once the win counter is done and a spin would be allowed.
+  platform::Task TryDeactivateFeature();
+  /// Shows or hides the free-games label's children.
+  void SetLabelContent(bool state);
+  void AddFeatureDialog();
+  /// True while no feature dialog exists.
+  bool CheckFeatureDialog();
+  /// Ends once no feature dialog exists or the open one is done.
+  static platform::Task WaitForFeatureDialog();
+  platform::Task PlayFeatureMusicLater();
+  /// Restores the last session's reels, feature, win and gamble; run at the first frame.
+  platform::Task ResumeLastSession();
+
+  // ---- autoplay -----------------------------------------------------------------------------
+  virtual bool CanAutoPlay();
+  virtual bool ShouldDelayAutoplay();
+  virtual float AutoplayPadding();
+
   // ---- music -----------------------------------------------------------------------------
   virtual void PlaySpinMusic();
   virtual void StopSpinMusic();
@@ -101,8 +140,14 @@ class GameplayCycle : public HVComponent, public IDefaultGameplay {
  protected:
   virtual void OnSpinEnded() {}
   virtual void OnSpinProcessed() {}
-  /// The autoplay step after a processed spin; autoplay is not part of the build yet.
-  virtual void AutoPlay() {}
+  /// The automatic next spin after a processed one ("DelayedAutoPlay").
+  virtual void AutoPlay();
+  platform::Task DelayedAutoPlay();
+  /// The feature's own spin, once the button would allow one.
+  platform::Task SpinWhenAllowed();
+  /// The network component the feature step runs on; null (logged) when it is
+  /// not of the game's network class.
+  virtual BaseGameNetwork* FeatureNetwork();
   virtual platform::Task WaitForDialogsAndAwards();
   /// The game's screens holder, found or made.
   virtual HVBaseScreens* FindScreens() { return GetInstance<HVBaseScreens>(true); }
@@ -117,6 +162,12 @@ class GameplayCycle : public HVComponent, public IDefaultGameplay {
   platform::Task ShowUniRate();
 
   platform::Handle<HVBaseScreens> gameScreens;
+  /// The last session left a feature open whose set-up has not run yet: the
+  /// decision to resume it must not depend on when a dialog lets it run.
+  bool resumePending = false;
+  /// An award popup is on its way (waiting for a dialog to close, or its template to load).
+  bool awardPending = false;
+  platform::Task ShowAward();
 };
 
 template <class Screens, class GameNetwork>
@@ -128,6 +179,15 @@ class DefaultGameplay : public GameplayCycle {
 
  protected:
   HVBaseScreens* FindScreens() override { return GetInstance<Screens>(true); }
+  BaseGameNetwork* FeatureNetwork() override {
+    BaseGameNetwork* net = GameplayCycle::FeatureNetwork();
+    if (net && !dynamic_cast<GameNetwork*>(net)) {
+      platform::LogError("Invalid cast: the network component is not the game's " +
+                         std::string(GameNetwork::StaticType().Name()));
+      return nullptr;
+    }
+    return net;
+  }
 };
 
 }  // namespace HVEngine::Gameplay

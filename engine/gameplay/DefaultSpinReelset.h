@@ -63,6 +63,8 @@ class DefaultSpinReelset : public HVComponent, public IDefaultSpinReelset {
   /// BeforeSpin may swallow the press, AllowSpin may refuse it; otherwise
   /// TryStop, then OnSpin: a press while reels run stops them.
   void Spin() override;
+  /// False refuses a press; the gameplay's autoplay and feature end ask it too.
+  virtual bool AllowSpin() { return true; }
   /// The widget's tap: handled at the next fixed step.
   virtual void OnClick();
   void OnPress(bool down);
@@ -92,7 +94,6 @@ class DefaultSpinReelset : public HVComponent, public IDefaultSpinReelset {
   virtual void OnStateChange() {}
   /// True swallows the press.
   virtual bool BeforeSpin() { return false; }
-  virtual bool AllowSpin() { return true; }
   virtual void TryStop() {}
   virtual void OnSpin() {}
 

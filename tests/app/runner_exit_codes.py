@@ -69,13 +69,44 @@ class RunnerExitCodes(unittest.TestCase):
         self.assertEqual(code, 0, out + err)
         self.assertIn("balance %.0f coins" % 1e308, out)
 
+    # A fast run signs with virtual time, which runs ahead of the server's clock.
+    GAME_SERVER = ("--timestamp-slack", "100000", "--seed", "5")
+
+    def test_a_game_run_plays_its_spins_and_reports_each(self):
+        code, out, err = self.run_client(self.with_server(*self.GAME_SERVER), "--game", "testslot", "--spins", "12")
+        self.assertEqual(code, 0, out + err)
+        lines = [l for l in out.splitlines() if l.startswith("spin ")]
+        self.assertEqual(len(lines), 12, out)
+        for n, line in enumerate(lines, 1):
+            self.assertRegex(line, r"^spin %d: (paid|free) bet \d+, stops \d+(,\d+){4}, win \d+(\.\d+)?, "
+                                   r"balance \d+(\.\d+)?, free games left \d+$" % n)
+        self.assertRegex(out, r"game testslot: 12 spins \(\d+ paid, \d+ free\), total bet \d+, total win "
+                              r"\d+(\.\d+)?, return to player \d+\.\d%, features \d+")
+
+    def test_a_game_whose_spins_fail_fails_the_run(self):
+        server = self.with_server(*self.GAME_SERVER)
+        server.control("script", {"path": "games/testslot/spin.php", "repeat": True,
+                                  "answers": [{"meta": {"status": "error", "status_reason": "insufficient balance"}}]})
+        code, out, err = self.run_client(server, "--game", "testslot", "--spins", "5")
+        self.assertEqual(code, 1, out + err)
+        self.assertIn("slotclient: failed: game testslot: the game scene closed after 0 spins", err)
+
+    def test_an_unknown_game_fails_with_its_reason(self):
+        code, out, err = self.run_client(self.with_server(), "--game", "nosuch", "--spins", "1")
+        self.assertEqual(code, 1, out + err)
+        self.assertIn('slotclient: failed: the game table has no row "nosuch"', err)
+
     def test_options_out_of_range_are_refused(self):
-        for args in (["--seconds", "1e300"], ["--seed", "1e30"], ["--seed", "-1"]):
+        for args in (["--seconds", "1e300"], ["--seed", "1e30"], ["--seed", "-1"], ["--game", "testslot", "--spins", "0"],
+                     ["--game", "testslot", "--spins", "x"]):
             with self.subTest(args=args):
                 done = subprocess.run([SLOTCLIENT, "--offline", *args], capture_output=True, text=True,
                                       timeout=RUN_TIMEOUT)
                 self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
-                self.assertIn("bad number for " + args[0], done.stderr)
+                self.assertIn("bad number for " + args[-2], done.stderr)
+        done = subprocess.run([SLOTCLIENT, "--spins", "3"], capture_output=True, text=True, timeout=RUN_TIMEOUT)
+        self.assertEqual(done.returncode, 2, done.stdout + done.stderr)
+        self.assertIn("--spins needs --game", done.stderr)
 
 
 if __name__ == "__main__":

@@ -5,8 +5,11 @@
 
 #include "engine/core/HVMusicSource.h"
 #include "engine/dialogs/HVMaxBetIncrease.h"
+#include "engine/gameplay/BetControls.h"
 #include "engine/gameplay/FreeGamesLabel.h"
 #include "engine/gameplay/HVFeatureDialog.h"
+#include "engine/reelsets/PaylineManager.h"
+#include "engine/reelsets/Reelset.h"
 #include "platform/media/AudioSource.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
@@ -22,6 +25,17 @@ class BetPanel : public OfflineGame {
     panel->betLines = lines;
     HVSharedData::playerMaxBet.SetValue(maximum);
   }
+  /// Buttons "1" .. "10" in two groups under one object, made the lines' button object.
+  GameObject* LineButtons() {
+    GameObject* holder = GameObject::Create("LineButtons");
+    for (const char* group : {"Left", "Right"}) {
+      GameObject* g = GameObject::Create(group, holder);
+      for (int i = 1; i <= 10; ++i) GameObject::Create(std::to_string(i), g)->AddComponent<Gameplay::PaylineButton>();
+    }
+    Config().PaylineButtons = holder;
+    return holder;
+  }
+  Reelsets::PaylineConfig& Config() { return *reelset->paylines.Get()->CurrentConfig(); }
   static bool Enabled(const char* name) {
     return GameObject::Find(std::string("UI/Bets/") + name)->GetComponent<platform::Button>()->IsEnabled();
   }
@@ -122,6 +136,77 @@ TEST_F(BetPanel, TheButtonsStepTheRungWithTheirSoundsAndStopAtTheEnds) {
   panel->SetActiveBet(-1);
   EXPECT_EQ(panel->ActiveBet(), 0);
   EXPECT_EQ(oneShots(), atZero) << "an unchanged rung plays nothing";
+}
+
+TEST_F(BetPanel, TheLinesStopAtTheReelsCountAndOnlyThePlayedOnesAreEnabledAndShown) {
+  EXPECT_EQ(panel->BetLines(), 10) << "the default of 20 is capped by the game's ten lines";
+  EXPECT_FALSE(Enabled("IncLines"));
+  GameObject* holder = LineButtons();
+  Ladder({1, 2, 5}, 10, 1e9f);
+  const struct {
+    int asked, lines;
+    bool incLines, decLines;
+  } cases[] = {
+      {3, 3, false, false}, {0, 1, false, true}, {10, 10, true, false}, {100, 10, true, false}, {7, 7, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    panel->SetActiveBet(1, true, false);
+    panel->SetBetLines(c.asked);
+    EXPECT_EQ(panel->BetLines(), c.lines);
+    EXPECT_DOUBLE_EQ(panel->TotalBet(), 2.0 * c.lines);
+    EXPECT_EQ(Text("UI/Bets/Lines Value"), std::to_string(c.lines));
+    Step();
+    EXPECT_EQ(Enabled("IncLines"), !c.incLines);
+    EXPECT_EQ(Enabled("DecLines"), !c.decLines);
+    for (int i = 0; i < 10; ++i) {
+      const bool played = i < c.lines;
+      EXPECT_EQ(Config().paylines[static_cast<std::size_t>(i)].Enabled, played) << i;
+      for (const char* group : {"Left", "Right"})
+        EXPECT_EQ(holder->FindChild(group)->FindChild(std::to_string(i + 1))->ActiveSelf(), played) << group << i;
+    }
+  }
+  // The maximum bet: every line and the top rung the limit allows.
+  panel->SetBetLines(2);
+  HVSharedData::playerMaxBet.SetValue(20);
+  ASSERT_TRUE(Tap("UI/Bets/MaxBet"));
+  EXPECT_EQ(panel->BetLines(), 10);
+  EXPECT_EQ(panel->ActiveBet(), 1) << "5 x 10 is over the maximum of 20";
+}
+
+TEST_F(BetPanel, APaylineButtonLightsItsLineOutsideFreeGamesWhileTheReelsStandStill) {
+  GameObject* holder = LineButtons();
+  auto bright = [this] {
+    // Rows lit per reel, from the landing window.
+    std::vector<std::vector<int>> rows(5);
+    for (int r = 0; r < 5; ++r) {
+      const Reelsets::ReelData& reel = reelset->reels[static_cast<std::size_t>(r)];
+      for (int row = 0; row < reelset->GetVisibleSymbols(r); ++row)
+        if (reel.Cell(static_cast<long long>(reel.startup) + row)->fullBright)
+          rows[static_cast<std::size_t>(r)].push_back(row);
+    }
+    return rows;
+  };
+  const std::vector<std::vector<int>> all = bright();
+  ASSERT_EQ(all[0].size(), 3u) << "at rest the window is fully lit";
+  auto tap = [&](const char* group, const char* number) {
+    holder->FindChild(group)->FindChild(number)->GetComponent<Gameplay::PaylineButton>()->OnClick();
+  };
+  HVSharedData::freeGames = 2;
+  tap("Right", "4");
+  EXPECT_EQ(bright(), all) << "free games";
+  HVSharedData::freeGames = 0;
+  tap("Right", "4");  // the game file's fourth line: rows 0, 1, 2, 1, 0
+  EXPECT_EQ(bright(), (std::vector<std::vector<int>>{{0}, {1}, {2}, {1}, {0}}));
+  reelset->FullHighlight();
+  button->Spin();
+  Step();
+  tap("Left", "2");
+  for (const auto& rows : bright()) EXPECT_EQ(rows.size(), 3u) << "spinning reels";
+  Config().PaylineButtons = nullptr;
+  ASSERT_TRUE(Rest());
+  reelset->FullHighlight();
+  tap("Left", "2");
+  EXPECT_EQ(bright(), all) << "a button of another configuration's object";
 }
 
 TEST_F(BetPanel, ANewLadderKeepsTheRungInsideAndTheTotalBetInStep) {

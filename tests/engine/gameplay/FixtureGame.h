@@ -1,7 +1,7 @@
 #pragma once
 // The fixture game: the local game server's "testslot" (5x3, one reelset,
-// 10 lines, a wild and a scatter) as a game module would build it: its five
-// classes closing the gameplay bases, and the scene data of its game scene
+// 10 lines, a wild and a scatter), its game module's five classes and the
+// scene data of its game scene
 // (UI with spin button, bet panel, win meter, balance and free-games label;
 // network, controller, screens holder; the reelset with the symbols of the
 // game's data file, the same file the server plays from). Test and bench
@@ -11,39 +11,13 @@
 #include <sstream>
 #include <string>
 
-#include "engine/gameplay/BaseEventHandler.h"
-#include "engine/gameplay/BaseSpinReelset.h"
-#include "engine/gameplay/DefaultGameplay.h"
-#include "engine/gameplay/FeatureGameNetwork.h"
-#include "engine/gameplay/HVBaseScreens.h"
+#include "games/testslot/TestSlotGame.h"
 #include "platform/data/Json.h"
 
 namespace fixturegame {
 
+using namespace testslot;
 using namespace HVEngine::Gameplay;
-
-class TestSlotScreens : public HVBaseScreens {
-  HV_COMPONENT(TestSlotScreens, HVBaseScreens)
-};
-
-class TestSlotNetwork : public FeatureGameNetwork {
-  HV_COMPONENT(TestSlotNetwork, FeatureGameNetwork)
-};
-
-// The macro takes the base as one argument: a two-argument base goes through an alias.
-using TestSlotGameplayBase = DefaultGameplay<TestSlotScreens, TestSlotNetwork>;
-class TestSlotGameplay : public TestSlotGameplayBase {
-  HV_COMPONENT(TestSlotGameplay, TestSlotGameplayBase)
-};
-
-class TestSlotSpinButton : public BaseSpinReelset<TestSlotGameplay> {
-  HV_COMPONENT(TestSlotSpinButton, BaseSpinReelset<TestSlotGameplay>)
-};
-
-using TestSlotEventHandlerBase = BaseEventHandler<TestSlotGameplay, TestSlotScreens, TestSlotNetwork>;
-class TestSlotEventHandler : public TestSlotEventHandlerBase {
-  HV_COMPONENT(TestSlotEventHandler, TestSlotEventHandlerBase)
-};
 
 /// A game data file of the server's games folder; null when missing or malformed.
 inline std::optional<platform::Json> ReadGameFile(const std::string& gamesDir, const std::string& key) {
@@ -107,10 +81,11 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
                  at(ButtonObject("IncLines", "IncreaseLines"), 100, 100),
                  at(ButtonObject("DecLines", "DecreaseLines"), -100, 100),
                  at(ButtonObject("MaxBet", "MaxBet"), 0, 200)}}};
-  Json win = {{"name", "Win"},
-              {"position", {0, -300, 0}},
-              {"components", {{{"type", "HVPlayerWin"}}, {{"type", "Collider"}}}},
-              {"children", {LabelObject("Value", {{{"type", "HVCounter"}}})}}};
+  Json win = {
+      {"name", "Win"},
+      {"position", {0, -300, 0}},
+      {"components", {{{"type", "HVPlayerWin"}}, {{"type", "Collider"}}}},
+      {"children", {LabelObject("Value", {{{"type", "HVCounter"}}}), {{"name", "BigWinFX"}, {"active", false}}}}};
   Json balance = {
       {"name", "Balance"},
       {"position", {0, 300, 0}},
@@ -120,10 +95,16 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
                     {"active", false},
                     {"components", {{{"type", "FreeGamesLabel"}}}},
                     {"children", {LabelObject("Label")}}};
-  Json ui = {{"name", "UI"},
-             {"tag", "RuntimeUI"},
-             {"components", {{{"type", "Camera"}}, {{"type", "UICamera"}}, {{"type", "UIRoot"}}}},
-             {"children", {spin, bets, win, balance, freeGames, {{"name", "Dialogs"}, {"tag", "RuntimeUIDialogs"}}}}};
+  Json level = {
+      {"name", "Level"},
+      {"position", {0, 200, 0}},
+      {"components", {{{"type", "HVPlayerProgress"}}}},
+      {"children", {{{"name", "Progress Bar"}, {"components", {{{"type", "Slider"}}}}}, LabelObject("Progress Text")}}};
+  Json ui = {
+      {"name", "UI"},
+      {"tag", "RuntimeUI"},
+      {"components", {{{"type", "Camera"}}, {{"type", "UICamera"}}, {{"type", "UIRoot"}}}},
+      {"children", {spin, bets, win, balance, level, freeGames, {{"name", "Dialogs"}, {"tag", "RuntimeUIDialogs"}}}}};
   Json reelset = {{"name", "Reelset"},
                   {"components",
                    {{{"type", "SymbolManager"}, {"fields", {{"symbols", symbols}}}},

@@ -16,6 +16,8 @@
 #include "engine/gameplay/MultiplierValue.h"
 #include "engine/gameplay/gambles/HVGamble.h"
 #include "engine/network/HVNetworkGame.h"
+#include "engine/reelsets/PaylineAnimator.h"
+#include "engine/reelsets/PaylineManager.h"
 #include "engine/reelsets/SymbolManager.h"
 #include "platform/core/Log.h"
 #include "tests/engine/gameplay/OfflineGame.h"
@@ -179,6 +181,29 @@ TEST_F(GameplayParts, ScatterMatchesPayTheirSymbolForceItToAnimateUntilTheNextSp
   EXPECT_FALSE(scatter->forceAnimation);
 }
 
+TEST_F(GameplayParts, PayingLinesAreShownAtOnceOrTwoSecondsAfterAnimatedScatters) {
+  auto* animator = GameObject::Find("Reelset")->AddComponent<Reelsets::PaylineAnimator>();
+  Step();
+  Reelsets::PaylineConfig& config = *reelset->paylines.Get()->CurrentConfig();
+  config.paylines[3].PayAmount = 5;
+  config.paylines[7].PayAmount = 2;
+  const struct {
+    int scatters;
+    bool forced;
+    double delay;
+  } cases[] = {{0, false, 0}, {3, true, 2}, {3, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.scatters << (c.forced ? " forced" : ""));
+    Window("A", c.scatters);
+    table->GetSymbolData("S")->forceAnimation = c.forced;
+    handler->AnimatePaylines(reelset);
+    EXPECT_EQ(animator->validPaylines, (std::vector<int>{3, 7}));
+    EXPECT_NEAR(animator->refTime - platform::Time::FixedTime(), c.delay, 1e-6);
+    game->ResetPaylineAnimations();
+    EXPECT_TRUE(animator->validPaylines.empty()) << "the controller's reset stops the display";
+  }
+}
+
 TEST_F(GameplayParts, IgnoredWinsGoToTheReelsetsOwnStorageOnly) {
   HVSharedDouble storage{0.0};
   handler->winStorage = &storage;
@@ -294,6 +319,7 @@ TEST_F(GameplayParts, TheExtraGamesPopupWaitsForQueuedAwardsAndOpensOnce) {
   label->extraGamesDialog = popup;
   Gameplay::HVAward::awards.emplace();
   (*Gameplay::HVAward::awards)["a"] = {"a", "a", 0, 1, 0};
+  Gameplay::HVAward::verifyAwards = nullptr;  // the award's own popup is not under test here
   Gameplay::HVAward::QueueAward("a");
   label->extraGames = 4;
   RunFor(0.2);

@@ -11,6 +11,7 @@
 #include "platform/core/Core.h"
 #include "platform/core/Input.h"
 #include "platform/data/PrefsStore.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Label.h"
 #include "tests/engine/gameplay/FixtureGame.h"
@@ -27,6 +28,9 @@ class OfflineGame : public ::testing::Test {
     platform::Engine::Reset();
     HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
     platform::Random::Seed(1234);
+    // The shipped dialog templates, as the product has them; the player is a fan already.
+    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
+    HVPlayerPrefs::SetInt("IsFan", 1);
     const std::optional<Json> file = ReadGameFile(HV_GAMES_DIR, "testslot");
     ASSERT_TRUE(file);
     Json scene = GameScene(*file);

@@ -10,6 +10,7 @@
 #include "engine/reelsets/ReelsetEventHandler.h"
 #include "engine/ui/HVPlayerBalance.h"
 #include "platform/core/Input.h"
+#include "platform/scene/Resources.h"
 #include "tests/engine/gameplay/FixtureGame.h"
 #include "tests/engine/gameplay/GameFixture.h"
 
@@ -53,7 +54,19 @@ class SpinFixture : public GameFixture {
   }
 
   /// Logs in and starts the session in a loader scene, then loads the game scene.
-  void OpenGame(platform::Json ladder = {1, 2, 5}) {
+  void SetUp() override {
+    GameFixture::SetUp();
+    UseShippedDialogs();
+  }
+  /// The shipped dialog templates, as the product has them; the player is a
+  /// fan already, so the be-a-fan prompt never waits for a press.
+  static void UseShippedDialogs() {
+    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
+    HVPlayerPrefs::SetInt("IsFan", 1);
+  }
+
+  /// `extra`: more objects of the game scene.
+  void OpenGame(platform::Json ladder = {1, 2, 5}, const platform::Json& extra = platform::Json::array()) {
     const platform::Json file = GameFile("testslot");
     platform::SceneManager::RegisterScene(
         "TestSlotLoader", {{"objects", {{{"name", "Network"}, {"components", {{{"type", "TestSlotNetwork"}}}}}}}});
@@ -68,6 +81,7 @@ class SpinFixture : public GameFixture {
     platform::Json scene = GameScene(file, ladder);
     for (auto& object : scene["objects"])
       if (object["name"] == "Reelset") object["components"].push_back({{"type", "SpinTrace"}});
+    for (const auto& object : extra) scene["objects"].push_back(object);
     platform::SceneManager::RegisterScene("TestSlot", scene);
     ASSERT_TRUE(platform::SceneManager::LoadScene("TestSlot"));
     platform::Engine::Tick(0);
@@ -91,17 +105,29 @@ class SpinFixture : public GameFixture {
     platform::GameObject* go = Object(path);
     return go && platform::Input::Tap(*go);
   }
+  /// The spin is processed and nothing moves.
+  bool Processed() const {
+    return game->HasProcessedSpin() && !reelset->Spinning() && !HVSharedData::reelsPending.Value();
+  }
   /// The spin is processed and nothing moves or waits.
   bool AtRest() const {
     return game->HasProcessedSpin() && !reelset->Spinning() && !HVSharedData::reelsPending.Value() &&
            !button->Blocked();
   }
-  /// Taps the spin button and runs until the spin is processed; false when it never was.
+  /// Plays the next spin and runs until it is processed; false when it never
+  /// was. The player taps; a running feature spins by itself.
   bool SpinOnce() {
     const int spins = Count("games/testslot/spin.php") + Count("games/testslot/feature_spin.php");
-    if (!Tap("UI/SpinButton")) return false;
-    if (!RunUntil([&] { return !game->HasProcessedSpin(); }, 20)) return false;
-    if (!RunUntil([&] { return AtRest(); }, 30)) return false;
+    // After a feature its end waits for the meter and its wins dialog counts: ample time.
+    // A tap the button drops (a condition came up in between) is made again, as a player would.
+    for (int tap = 0; HVSharedData::freeGames <= 0 && tap < 5; ++tap) {
+      if (!RunUntil([&] { return AtRest() && button->AllowSpin(); }, 90) || !Tap("UI/SpinButton")) return false;
+      if (RunUntil([&] { return reelset->Spinning(); }, 1)) break;
+    }
+    // A free spin waits for the win meter to finish counting the feature's win.
+    if (!RunUntil([&] { return !game->HasProcessedSpin(); }, 60)) return false;
+    // Processed and still: a won feature holds the button from here until its first free spin.
+    if (!RunUntil([&] { return Processed(); }, 30)) return false;
     return Count("games/testslot/spin.php") + Count("games/testslot/feature_spin.php") == spins + 1;
   }
   /// The last answer's Balance_Coins as the server sent it.

@@ -177,10 +177,29 @@ TEST_F(WinDisplayTest, AShownLineAnimatesOnlyItsWinningCellsAtTheirHeads) {
   SetWindow({"ABCDE", "BCAAA", "CDEAB"});
   reelset->CheckValidPaylines();
   ASSERT_GT(lines->configs[0].paylines[0].PayAmount, 0);
+  // Overlays of A: row-bound on 3:1, strip-bound on 4:1 (index 1 with the
+  // reel at rest on 0), and two off the line's winning cells.
+  OverlayManager* overlays = machine->GetComponent<OverlayManager>();
+  overlays->SetOverlayCount(1);
+  overlays->GetOverlayData(0)->SetSymbolID(Id('A'));
+  overlays->GetOverlayData(0)->SetAutoGenerate(false);
+  reelset->AddOverlay(3, 1, 0, true, true, 2, false, 0, 1, true, false, false, false);
+  reelset->AddOverlay(4, 1, 0, true, true, 2, true, 0, 1, true, false, false, false);
+  reelset->AddOverlay(3, 0, 0, true, true, 2, false, 0, 1, true, false, false, true);
+  reelset->AddOverlay(1, 1, 0, true, true, 2, false, 0, 1, true, false, false, true);
+  for (int r : {3, 4}) reelset->reels[static_cast<std::size_t>(r)].overlays[0].currentFrame = 5;
   reelset->AnimatePayline(0);
   EXPECT_EQ(Animated(), (std::set<std::string>{"2:1", "3:1", "4:1"}));
   for (int r = 0; r < 5; ++r)
     for (int row = 0; row < 3; ++row) EXPECT_EQ(CellAt(r, row).fullBright, r >= 2 && row == 1) << r << ":" << row;
+  const auto overlayState = [&](int r, std::size_t i) {
+    const SymbolOverlay& o = reelset->reels[static_cast<std::size_t>(r)].overlays[i];
+    return std::to_string(o.animated) + std::to_string(o.fullBright) + std::to_string(static_cast<int>(o.currentFrame));
+  };
+  EXPECT_EQ(overlayState(3, 0), "112") << "rewound to its start frame";
+  EXPECT_EQ(overlayState(4, 0), "112");
+  EXPECT_EQ(overlayState(3, 1), "002") << "follows its cell, still";
+  EXPECT_EQ(overlayState(1, 0), "002");
 
   // A symbol two reels wide and two rows tall: its one visible cell, on its
   // first reel and row, animates for both reels the line crosses it on.

@@ -1,0 +1,189 @@
+#include "app/GamePlayer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/HVLevelLoader.h"
+#include "engine/core/HVSharedData.h"
+#include "engine/core/HVSharedMethods.h"
+#include "engine/dialogs/HVBeAFanDialog.h"
+#include "engine/gameplay/DefaultGameplay.h"
+#include "engine/gameplay/DefaultSpinReelset.h"
+#include "engine/gameplay/PlayerBetLines.h"
+#include "engine/network/GameInfo.h"
+#include "engine/reelsets/Reelset.h"
+#include "engine/ui/HVPlayerBalance.h"
+#include "platform/core/Input.h"
+#include "platform/scene/SceneManager.h"
+
+namespace slotclient {
+
+using HVEngine::HVComponent;
+using HVEngine::HVSharedData;
+using HVEngine::HVSharedMethods;
+using HVEngine::Gameplay::DefaultSpinReelset;
+using HVEngine::Gameplay::GameplayCycle;
+
+namespace {
+/// Game seconds a hold lasts: past the one second that switches autoplay on.
+constexpr double kHoldSeconds = 1.2;
+/// Game seconds the game may stand still with spins left before the run calls it stuck.
+constexpr double kStillLimit = 30;
+
+double Now() { return platform::Time::GameTime(); }
+
+std::string Coins(double coins) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", coins);
+  std::string s = text;
+  if (s.ends_with(".00")) s.resize(s.size() - 3);
+  return s;
+}
+}  // namespace
+
+void GamePlayer::Fail(std::string why) {
+  std::printf("game %s: failed: %s\n", key_.c_str(), why.c_str());
+  std::fflush(stdout);
+  failures_.push_back(std::move(why));
+  state_ = State::Done;
+}
+
+bool GamePlayer::FindGame() {
+  if (scene_.empty()) {
+    const auto& rows = HVEngine::Network::GameInfo::Data;
+    const HVEngine::Network::GameData* row = rows ? rows->get(key_) : nullptr;
+    if (!row) return false;
+    scene_ = row->GameName;
+  }
+  if (HVSharedMethods::ActiveSceneName() != scene_ || HVComponent::InstanceExists<HVEngine::HVLevelLoader>())
+    return false;
+  auto* game = dynamic_cast<GameplayCycle*>(HVComponent::GetInstance("DefaultGameplay", false));
+  auto* button = HVComponent::GetInstance<DefaultSpinReelset>(false);
+  if (!game || !button) return false;
+  game_ = game;
+  button_ = button;
+  return true;
+}
+
+void GamePlayer::Step() {
+  if (state_ == State::Done) return;
+  if (state_ == State::Loading) {
+    // The run's scene flow opens the game from the lobby; play starts once it stands.
+    if (FindGame()) {
+      std::printf("game %s: scene %s open, balance %s; holding the spin button for autoplay\n", key_.c_str(),
+                  scene_.c_str(), Coins(HVSharedData::playerBalance.Value()).c_str());
+      std::fflush(stdout);
+      state_ = State::Holding;
+      since_ = -1;
+    }
+    return;
+  }
+  // The be-a-fan prompt waits for its button; the player presses it.
+  if (auto* fan = HVComponent::GetInstance<HVEngine::Dialogs::HVBeAFanDialog>(false)) {
+    std::printf("game %s: the be-a-fan prompt opened; the player becomes a fan\n", key_.c_str());
+    platform::Input::Tap(fan->GetGameObject());
+  }
+  GameplayCycle* game = game_.Get();
+  DefaultSpinReelset* button = button_.Get();
+  if (!game || !button) return Fail("the game scene closed after " + std::to_string(spins_) + " spins");
+
+  // A spin began: what it costs is known now.
+  bool spinning = false;
+  game->VisitReelsets([&spinning](HVEngine::Reelsets::Reelset* r) { return !(spinning = r->Spinning()); });
+  if (spinning && !inSpin_) {
+    inSpin_ = true;
+    sawUnprocessed_ = false;
+    spinFree_ = HVSharedData::lastSpinType == "free";
+    auto* panel = HVComponent::GetInstance<HVEngine::PlayerBetLines>(false);
+    spinBet_ = spinFree_ || !panel ? 0 : panel->TotalBet();
+  }
+  if (checkDue_) {
+    checkDue_ = false;
+    Check();
+    if (state_ == State::Done) return;
+    if (spins_ >= wanted_) {
+      // The player lets go: a tap while autoplay runs switches it off.
+      if (HVSharedData::autoPlay) platform::Input::Tap(button->GetGameObject());
+      std::printf("%s\n", Summary().c_str());
+      std::fflush(stdout);
+      state_ = State::Done;
+      return;
+    }
+  }
+  if (inSpin_ && !game->HasProcessedSpin()) sawUnprocessed_ = true;
+  if (inSpin_ && sawUnprocessed_ && game->HasProcessedSpin() && !spinning) {
+    inSpin_ = false;
+    SpinProcessed();
+    checkDue_ = true;
+    since_ = Now();
+    return;
+  }
+
+  if (state_ == State::Holding) {
+    // Wait for the game to stand still (a resumed feature may be spinning by itself).
+    if (since_ < 0) {
+      if (inSpin_ || !game->HasProcessedSpin() || button->Blocked() || HVSharedData::freeGames > 0) return;
+      platform::Input::Press(button->GetGameObject(), true);
+      since_ = Now();
+      return;
+    }
+    if (Now() - since_ >= kHoldSeconds) {
+      platform::Input::Press(button->GetGameObject(), false);
+      button->GetGameObject().SendMessage("OnClick");
+      if (!HVSharedData::autoPlay) return Fail("holding the spin button did not switch autoplay on");
+      state_ = State::Playing;
+      since_ = Now();
+    }
+    return;
+  }
+  // Playing: the game must keep spinning by itself.
+  if (!inSpin_ && Now() - since_ > kStillLimit)
+    Fail("autoplay stopped after " + std::to_string(spins_) + " of " + std::to_string(wanted_) + " spins" +
+         (HVSharedData::autoPlay ? "" : " (autoplay was switched off)"));
+}
+
+void GamePlayer::SpinProcessed() {
+  GameplayCycle* game = game_.Get();
+  ++spins_;
+  freeSpins_ += spinFree_;
+  double win = 0;
+  std::string stops;
+  for (HVEngine::Reelsets::Reelset* r : game->GetReelsets()) {
+    if (!HVEngine::HVComponentExtensions::isValid(r) || !r->GetGameObject().ActiveInHierarchy()) continue;
+    win += r->currentWin;
+    if (!stops.empty()) stops += " | ";
+    stops += r->currentSpinStops.value_or("?");
+  }
+  totalBet_ += spinBet_;
+  totalWin_ += win;
+  // A paid spin that leaves free games to play has won a feature.
+  if (!spinFree_ && HVSharedData::freeGames > 0) ++features_;
+  std::printf("spin %d: %s bet %s, stops %s, win %s, balance %s, free games left %d\n", spins_,
+              spinFree_ ? "free" : "paid", Coins(spinBet_).c_str(), stops.c_str(), Coins(win).c_str(),
+              Coins(HVSharedData::playerBalance.Value()).c_str(), HVSharedData::freeGames);
+  std::fflush(stdout);
+}
+
+void GamePlayer::Check() {
+  const std::string at = "after spin " + std::to_string(spins_) + ": ";
+  if (HVSharedData::pendingBet != 0)
+    return Fail(at + "a bet of " + Coins(HVSharedData::pendingBet) + " is still pending");
+  if (HVSharedData::pendingWinSS != 0)
+    return Fail(at + "a paid win of " + Coins(HVSharedData::pendingWinSS) + " is not in the balance");
+  if (HVSharedData::reelsPending.Value()) return Fail(at + "reel strips are still pending");
+  const auto* shown = HVComponent::GetInstance<HVEngine::UI::HVPlayerBalance>(false);
+  const double balance = HVSharedData::playerBalance.Value();
+  if (shown && std::abs(shown->TargetValue() - balance) > 1e-6)
+    return Fail(at + "the shown balance heads for " + Coins(shown->TargetValue()) + ", the server's is " +
+                Coins(balance));
+}
+
+std::string GamePlayer::Summary() const {
+  char rtp[32] = "-";
+  if (totalBet_ > 0) std::snprintf(rtp, sizeof rtp, "%.1f%%", 100.0 * totalWin_ / totalBet_);
+  return "game " + key_ + ": " + std::to_string(spins_) + " spins (" + std::to_string(spins_ - freeSpins_) + " paid, " +
+         std::to_string(freeSpins_) + " free), total bet " + Coins(totalBet_) + ", total win " + Coins(totalWin_) +
+         ", return to player " + rtp + ", features " + std::to_string(features_);
+}
+
+}  // namespace slotclient

@@ -1,0 +1,54 @@
+#pragma once
+// The runner's player of one game: once the run's scene flow has opened the
+// game, it holds the spin button for autoplay as a player would, reports each
+// spin (bet, stops, win, balance, free games left) and a summary, and checks
+// after every spin that nothing is left pending and the shown balance is the
+// server's. It turns autoplay off after the last spin.
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace HVEngine::Gameplay {
+class GameplayCycle;
+class DefaultSpinReelset;
+}  // namespace HVEngine::Gameplay
+
+namespace slotclient {
+
+class GamePlayer {
+ public:
+  GamePlayer(std::string key, int spins) : key_(std::move(key)), wanted_(spins) {}
+
+  /// One frame's look at the game; call after every tick once logged in.
+  void Step();
+  bool Done() const { return state_ == State::Done; }
+  /// The game scene stood and play began.
+  bool Started() const { return state_ != State::Loading; }
+  /// Each failed check or step with its reason; empty when all held.
+  const std::vector<std::string>& Failures() const { return failures_; }
+  /// The summary line; also printed when the run ends.
+  std::string Summary() const;
+
+ private:
+  enum class State { Loading, Holding, Playing, Done };
+  void Fail(std::string why);
+  bool FindGame();
+  void SpinProcessed();
+  void Check();
+
+  std::string key_, scene_;
+  int wanted_;
+  State state_ = State::Loading;
+  double since_ = 0;  ///< game time the current state or wait began
+  platform::Handle<HVEngine::Gameplay::GameplayCycle> game_;
+  platform::Handle<HVEngine::Gameplay::DefaultSpinReelset> button_;
+  bool inSpin_ = false, sawUnprocessed_ = false, checkDue_ = false;
+  bool spinFree_ = false;
+  double spinBet_ = 0;
+  int spins_ = 0, freeSpins_ = 0, features_ = 0;
+  double totalBet_ = 0, totalWin_ = 0;
+  std::vector<std::string> failures_;
+};
+
+}  // namespace slotclient
