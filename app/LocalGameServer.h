@@ -12,8 +12,10 @@ class LocalGameServer {
   /// Starts `python3 server.py --port 0 --seed N`; Running() tells whether it answered.
   /// `timestampSlack` above 0: how far (s) a post's timestamp may be off the
   /// server's clock, for a client on virtual time that runs ahead of it.
+  /// `stateDir` not empty: the server keeps its players and their games there
+  /// (an open feature among them), so a later run with the same folder goes on.
   LocalGameServer(const std::string& python, const std::string& script, unsigned long long seed,
-                  double timestampSlack = 0);
+                  double timestampSlack = 0, const std::string& stateDir = {});
 
   bool Running() const { return port_ > 0; }
   /// "http://127.0.0.1:<port>/".

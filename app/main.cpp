@@ -295,7 +295,15 @@ int main(int argc, char** argv) {
   std::optional<app::LocalGameServer> server;
   if (!opt.offline && !serverGiven) {
     // Virtual time runs ahead of the server's clock by up to the whole run.
-    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0);
+    // With --app-data the server's players and games live beside the preferences, so a
+    // feature left open in one run is resumed by the next.
+    std::string stateDir;
+    if (!opt.appData.empty()) {
+      stateDir = (std::filesystem::path(opt.appData) / "gameserver").string();
+      std::error_code made;
+      std::filesystem::create_directories(stateDir, made);
+    }
+    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0, stateDir);
     if (!server->Running()) {
       std::fprintf(stderr, "slotclient: the local game server did not start\n");
       return 1;

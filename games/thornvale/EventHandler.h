@@ -29,6 +29,12 @@ class EventHandler : public EventHandlerBase {
   /// Symbols the last three reels spin longer while the pop-up counts.
   static constexpr float kPopupExtraSpin = 100;
 
+  EventHandler() = default;
+  /// A copy makes its own total when it is enabled.
+  EventHandler(const EventHandler& other) : EventHandlerBase(other), winCounter(other.winCounter) {
+    winStorage = nullptr;
+  }
+
   /// The reelset's own win counter; on the feature reelsets only.
   platform::Handle<HVEngine::UI::HVCounter> winCounter;
 

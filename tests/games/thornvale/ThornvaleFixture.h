@@ -66,7 +66,8 @@ class ThornvaleFixture : public GameFixture {
     Json scene = scenes["Thornvale"];
     if (!addToNormal.empty())
       for (auto& object : scene["objects"])
-        if (object["name"] == "BaseReels") object["children"][0]["components"].push_back({{"type", addToNormal}});
+        if (object["name"] == "Reels")
+          object["children"][0]["children"][0]["components"].push_back({{"type", addToNormal}});
     platform::SceneManager::RegisterScene("Thornvale", scene);
     ASSERT_TRUE(platform::SceneManager::LoadScene("Thornvale"));
     platform::Engine::Tick(0);
