@@ -94,6 +94,10 @@ void GamePlayer::Step() {
     inSpin_ = true;
     sawUnprocessed_ = false;
     spinFree_ = HVSharedData::lastSpinType == "free";
+    // The reelsets of this spin: by the time it is processed a game may have switched to others.
+    spun_.clear();
+    for (HVEngine::Reelsets::Reelset* r : game->GetReelsets())
+      if (HVEngine::HVComponentExtensions::isValid(r) && r->GetGameObject().ActiveInHierarchy()) spun_.emplace_back(r);
     auto* panel = HVComponent::GetInstance<HVEngine::PlayerBetLines>(false);
     spinBet_ = spinFree_ || !panel ? 0 : panel->TotalBet();
   }
@@ -143,13 +147,13 @@ void GamePlayer::Step() {
 }
 
 void GamePlayer::SpinProcessed() {
-  GameplayCycle* game = game_.Get();
   ++spins_;
   freeSpins_ += spinFree_;
   double win = 0;
   std::string stops;
-  for (HVEngine::Reelsets::Reelset* r : game->GetReelsets()) {
-    if (!HVEngine::HVComponentExtensions::isValid(r) || !r->GetGameObject().ActiveInHierarchy()) continue;
+  for (const auto& h : spun_) {
+    HVEngine::Reelsets::Reelset* r = h.Get();
+    if (!r) continue;
     win += r->currentWin;
     if (!stops.empty()) stops += " | ";
     stops += r->currentSpinStops.value_or("?");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reelsets/Reelset.h"
 #include "platform/core/Core.h"
 
 namespace HVEngine::Gameplay {
@@ -49,6 +50,8 @@ class GamePlayer {
   int spins_ = 0, freeSpins_ = 0, features_ = 0;
   double totalBet_ = 0, totalWin_ = 0;
   std::vector<std::string> failures_;
+  /// The reelsets that spun in the current spin.
+  std::vector<platform::Handle<HVEngine::Reelsets::Reelset>> spun_;
 };
 
 }  // namespace slotclient

@@ -79,9 +79,10 @@ void Gameplay::Describe(platform::TypeBuilder<Gameplay>& t) {
 }
 
 void Gameplay::Start() {
-  GameplayBase::Start();
+  // Before the base: its first frame may resume a feature at once, which reads the network.
   network = dynamic_cast<GameNetwork*>(HVEngine::Network::HVNetwork::Instance());
   if (!network.Get()) platform::LogError("Thornvale's controller finds no Thornvale network component");
+  GameplayBase::Start();
 }
 
 DefaultSpinReelset* Gameplay::SpinButton() { return GetInstance<DefaultSpinReelset>(false); }

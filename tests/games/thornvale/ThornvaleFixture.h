@@ -77,9 +77,10 @@ class ThornvaleFixture : public GameFixture {
     ASSERT_TRUE(RunUntil([this] { return !net->IsInitializing(); }));
     game = platform::GameObject::Find("Gameplay")->GetComponent<Gameplay>();
     button = platform::GameObject::Find("UI/SpinButton")->GetComponent<HVGS::Thornvale::SpinReelset>();
-    normal = ReelsetNamed("NormalReelset");
-    ASSERT_TRUE(game && button && normal);
+    ASSERT_TRUE(game && button);
     ASSERT_EQ(game->reelsets.size(), 5u);
+    normal = game->reelsets[0].Get();  // found whether or not a resumed feature switched it off
+    ASSERT_TRUE(normal);
     RunFor(0.1);
   }
 
