@@ -10,6 +10,7 @@
 #include "engine/gameplay/DefaultGameplay.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
 #include "engine/gameplay/PlayerBetLines.h"
+#include "engine/network/HVNetworkGame.h"
 #include "engine/network/GameInfo.h"
 #include "engine/reelsets/Reelset.h"
 #include "engine/ui/HVPlayerBalance.h"
@@ -29,6 +30,10 @@ namespace {
 constexpr double kHoldSeconds = 1.2;
 /// Game seconds the game may stand still with spins left before the run calls it stuck.
 constexpr double kStillLimit = 30;
+/// Seconds the game must stand still, its loader gone, before the hold begins.
+constexpr double kSettleSeconds = 1.0;
+/// Holds tried again when one did not take (the end of a resumed feature may swallow a press).
+constexpr int kHoldRetries = 3;
 
 double Now() { return platform::Time::GameTime(); }
 
@@ -126,7 +131,16 @@ void GamePlayer::Step() {
   if (state_ == State::Holding) {
     // Wait for the game to stand still (a resumed feature may be spinning by itself).
     if (since_ < 0) {
-      if (inSpin_ || !game->HasProcessedSpin() || button->Blocked() || HVSharedData::freeGames > 0) return;
+      // A resumed feature plays out, its end and its dialogs come and go, before the hold.
+      if (inSpin_ || !game->HasProcessedSpin() || button->Blocked() || HVSharedData::freeGames > 0 ||
+          game->FeatureRunning() || HVComponent::ModalExists() || HVEngine::Network::HVNetworkGame::unfinishedFeature ||
+          HVComponent::InstanceExists<HVEngine::HVLevelLoader>()) {
+        still_ = -1;
+        return;
+      }
+      // The last session's resume runs once the loader has gone: let it begin first.
+      if (still_ < 0) still_ = Now();
+      if (Now() - still_ < kSettleSeconds) return;
       platform::Input::Press(button->GetGameObject(), true);
       since_ = Now();
       return;
@@ -134,7 +148,14 @@ void GamePlayer::Step() {
     if (Now() - since_ >= kHoldSeconds) {
       platform::Input::Press(button->GetGameObject(), false);
       button->GetGameObject().SendMessage("OnClick");
-      if (!HVSharedData::autoPlay) return Fail("holding the spin button did not switch autoplay on");
+      if (!HVSharedData::autoPlay) {
+        // A resumed feature's free spin began under the finger: wait for the feature to end, then hold again.
+        if (inSpin_ || HVSharedData::freeGames > 0 || game->FeatureRunning() || ++holdRetries_ <= kHoldRetries) {
+          since_ = -1;
+          return;
+        }
+        return Fail("holding the spin button did not switch autoplay on");
+      }
       state_ = State::Playing;
       since_ = Now();
     }

@@ -41,7 +41,10 @@ class GamePlayer {
   std::string key_, scene_;
   int wanted_;
   State state_ = State::Loading;
-  double since_ = 0;  ///< game time the current state or wait began
+  double since_ = 0;
+  int holdRetries_ = 0;
+  double still_ = -1;  ///< game time since which the game stands still before the hold  ///< game time the current
+                       ///< state or wait began
   platform::Handle<HVEngine::Gameplay::GameplayCycle> game_;
   platform::Handle<HVEngine::Gameplay::DefaultSpinReelset> button_;
   bool inSpin_ = false, sawUnprocessed_ = false, checkDue_ = false;
