@@ -55,7 +55,7 @@ struct Options {
   std::string scene;
   std::string appData;  ///< empty: a fresh folder for the run (a first start)
   std::string buy;
-  std::string game;  ///< a game key to launch from the lobby
+  std::string game;          ///< a game key to launch from the lobby
   std::optional<int> spins;  ///< with game: spins to play on autoplay
   std::optional<double> seconds;
   bool fast = false;
@@ -280,8 +280,9 @@ int main(int argc, char** argv) {
   }
   std::optional<slotclient::GamePlayer> gamePlayer;
   if (opt.spins) gamePlayer.emplace(opt.game, *opt.spins);
-  const double seconds =
-      opt.seconds.value_or(gamePlayer ? 60 + kGameSecondsPerSpin * *opt.spins : opt.offline ? 3 : 10);
+  const double seconds = opt.seconds.value_or(gamePlayer    ? 60 + kGameSecondsPerSpin * *opt.spins
+                                              : opt.offline ? 3
+                                                            : 10);
   int errors = 0;
   std::optional<slotclient::SceneFlow> flow;
   SetLogSink([&errors, &flow](const LogEntry& e) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -437,6 +439,21 @@ TEST_F(FrameworkParts, OneLineBonusWording) {
   EXPECT_EQ(LabelText(popup->GetGameObject().FindChild("CoinBonus")), "12,345 BONUS COINS!");
   RunFor(10);
   EXPECT_TRUE(HVComponent::InstanceExists<HVAward>()) << "a lifetime of 0 keeps it";
+}
+
+TEST(ShippedTestGame, TheShippedSceneIsTheFixtureGamesSceneOnTheServersGameFile) {
+  // The runner plays the shipped scene against the server's game file: a drift
+  // between the two (a symbol, a line) would show wins the server never paid.
+  const std::optional<Json> file = ReadGameFile(HV_GAMES_DIR, "testslot");
+  ASSERT_TRUE(file);
+  std::ifstream in(std::string(HV_SOURCE_DIR) + "/data/scenes/TestSlot.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::optional<Json> shipped = platform::ParseJsonText(text.str());
+  ASSERT_TRUE(shipped);
+  // Compared without member order.
+  const nlohmann::json expected = nlohmann::json::parse(GameScene(*file, (*file)["line_bets"]).dump());
+  EXPECT_EQ(nlohmann::json::parse(shipped->dump()), expected);
 }
 
 }  // namespace
