@@ -311,9 +311,14 @@ TEST_F(FeatureFixture, TheBarFollowsTheServersPointsAndTheLevelUpDialogShowsAndA
   levelUp.Expiry_Time = 4'000'000'000'000'000;
   levelUp.Subject = "New Level";
   levelUp.Message = "You reached Level 2!";
-  Dialogs::HVPlayerMessage::ReplaceMessages({levelUp});
   const std::string created = std::to_string(levelUp.Created_Time);
-  ASSERT_TRUE(RunUntil([] { return HVComponent::InstanceExists<Dialogs::HVLevelProgress>(); }, 10));
+  // An answer's meta block refills the queue: the message is put back until it has been taken.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (!Dialogs::HVLevelProgress::levelUpMessage) Dialogs::HVPlayerMessage::ReplaceMessages({levelUp});
+        return HVComponent::InstanceExists<Dialogs::HVLevelProgress>();
+      },
+      10));
   auto* dialog = HVComponent::GetInstance<Dialogs::HVLevelProgress>(false);
   EXPECT_EQ(dialog->GetGameObject().FindChild("Message")->GetComponent<platform::Label>()->Text(),
             "You reached Level 2!");
