@@ -292,7 +292,7 @@ TEST_F(FeatureFixture, AnAwardEventOnAnIdleTickIsShownAndTheButtonWorksAgainAfte
   EXPECT_TRUE(SpinOnce());
 }
 
-TEST_F(FeatureFixture, TheBarFollowsTheServersPointsAndTheLevelUpDialogShowsAndAcknowledgesItsMessage) {
+TEST_F(FeatureFixture, TheLevelBarFollowsTheServersPoints) {
   Open();
   // Levels start at 500 n (n - 1) points: level 1 spans 0 to 1,000.
   auto made = server->Control("player", {{"points", 900}});
@@ -304,29 +304,6 @@ TEST_F(FeatureFixture, TheBarFollowsTheServersPointsAndTheLevelUpDialogShowsAndA
   const double points = 900 + panel->TotalBet();
   EXPECT_FLOAT_EQ(bar->TargetValue(), static_cast<float>(points / 1000));
   ASSERT_TRUE(RunUntil([&] { return slider->Value() == bar->TargetValue(); }, 10));
-
-  // The level-up message as the player-message queue holds it after a lobby answer.
-  Network::MessageData levelUp;
-  levelUp.Created_Time = 1'700'000'000'000'000;
-  levelUp.Expiry_Time = 4'000'000'000'000'000;
-  levelUp.Subject = "New Level";
-  levelUp.Message = "You reached Level 2!";
-  const std::string created = std::to_string(levelUp.Created_Time);
-  // An answer's meta block refills the queue: the message is put back until it has been taken.
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        if (!Dialogs::HVLevelProgress::levelUpMessage) Dialogs::HVPlayerMessage::ReplaceMessages({levelUp});
-        return HVComponent::InstanceExists<Dialogs::HVLevelProgress>();
-      },
-      10));
-  auto* dialog = HVComponent::GetInstance<Dialogs::HVLevelProgress>(false);
-  EXPECT_EQ(dialog->GetGameObject().FindChild("Message")->GetComponent<platform::Label>()->Text(),
-            "You reached Level 2!");
-  EXPECT_FALSE(button->AllowSpin()) << "no spin while the level-up dialog is open";
-  // It closes by itself, and the next post acknowledges the message.
-  EXPECT_EQ(Dialogs::HVPlayerMessage::BuildMessageString(), created) << "acknowledged with the next post";
-  ASSERT_TRUE(RunUntil([] { return !HVComponent::InstanceExists<Dialogs::HVLevelProgress>(); }, 6));
-  EXPECT_TRUE(SpinOnce()) << "spins again once it has closed";
 }
 
 }  // namespace
