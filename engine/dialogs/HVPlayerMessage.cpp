@@ -57,16 +57,14 @@ void HVPlayerMessage::ProcessMessages() {
 }
 
 bool HVPlayerMessage::HandleMessage(const MessageData& message) {
-  if (message.Subject == "Player Progress") {
-    // The level bar's text line; one such message a tick, and only where a bar shows it.
-    if (progressShown) return true;
+  // The level bar's text line, where a bar shows it; one such message a tick.
+  if (message.Subject == "Player Progress" && !progressShown)
     if (HVComponent* bar = GetInstance("HVPlayerProgress", false)) {
       progressShown = true;
       bar->ReceiveMessage("SetProgressText", message.Message.value_or(std::string()));
       MarkAsViewed(message);
+      return true;
     }
-    return true;
-  }
   const bool held = std::any_of(handledMessages.begin(), handledMessages.end(),
                                 [&](const MessageData& m) { return Same(m, message); });
   if (!held) handledMessages.push_back(message);

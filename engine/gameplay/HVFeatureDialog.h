@@ -63,7 +63,6 @@ class HVFeatureWins : public HVComponent {
   static void Describe(platform::TypeBuilder<HVFeatureWins>& t) {
     t.Attribute(HVPrefabAttribute{"GameDialogs/GenericFreeSpinsWin"});
     t.Attribute(HVBundleAttribute{"client.common_assets", "GenericFreeSpinsWin"});
-    t.Attribute(HVDialogAttribute{true});
     t.Attribute(HVModalComponentAttribute{true});
     t.Attribute(HVRegisterBaseAttribute{true});
     t.Field("label", &HVFeatureWins::label)

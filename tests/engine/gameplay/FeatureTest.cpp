@@ -11,8 +11,11 @@
 
 #include "engine/core/HVTrackEvent.h"
 #include "engine/dialogs/HVLevelProgress.h"
+#include "engine/dialogs/HVPlayerMessage.h"
 #include "engine/dialogs/HVShopScreen.h"
+#include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/HVFeatureDialog.h"
+#include "engine/gameplay/HVPlayerProgress.h"
 #include "engine/network/HVNetworkGame.h"
 #include "platform/scene/Resources.h"
 #include "tests/engine/gameplay/SpinFixture.h"
@@ -269,6 +272,38 @@ TEST_F(FeatureFixture, AFailedSpinSwitchesAutoplayOff) {
   button->Spin();
   ASSERT_TRUE(RunUntil([&] { return PaidSpinPosts() == 1; }));
   EXPECT_TRUE(RunUntil([&] { return !HVSharedData::autoPlay; }, 10));
+}
+
+TEST_F(FeatureFixture, AnAwardEventOnAnIdleTickIsShownAndTheButtonWorksAgainAfterIt) {
+  Open();
+  const std::vector<int> losing = Stops(file, Reels(file["base"]), "ABCDE");
+  Script("testslot", Json::array({losing}));
+  ASSERT_TRUE(SpinOnce());  // the heartbeat ticks once a spin has been played
+  ASSERT_TRUE(RunUntil([] { return HVAward::awards.has_value(); }, 30)) << "the game's awards list arrives";
+  const Json data = {{"type", "spins"}, {"name", "Ten Spins"}, {"game_name", "testslot_ten_spins"}, {"coins", 250}};
+  ASSERT_TRUE(server->Control("event", {{"game", "testslot"}, {"event", "award"}, {"data", data}}));
+  // No spin: the heartbeat's answer brings it.
+  const int ticks = Count("a/tick.php");
+  ASSERT_TRUE(RunUntil([] { return HVComponent::InstanceExists<HVAward>(); }, 10));
+  EXPECT_GT(Count("a/tick.php"), ticks);
+  EXPECT_EQ(HVComponent::GetInstance<HVAward>(false)->ShownID(), "testslot_ten_spins");
+  EXPECT_FALSE(button->AllowSpin()) << "the queued award holds the next spin";
+  ASSERT_TRUE(RunUntil([] { return !HVComponent::InstanceExists<HVAward>() && HVAward::QueuedAwards() == 0; }, 10));
+  EXPECT_TRUE(SpinOnce());
+}
+
+TEST_F(FeatureFixture, TheLevelBarFollowsTheServersPoints) {
+  Open();
+  // Levels start at 500 n (n - 1) points: level 1 spans 0 to 1,000.
+  auto made = server->Control("player", {{"points", 900}});
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(SpinOnce());  // a spin adds its total bet to the points
+  auto* bar = HVComponent::GetInstance<HVPlayerProgress>(false);
+  auto* slider = Object("UI/Level/Progress Bar")->GetComponent<platform::Slider>();
+  ASSERT_TRUE(bar && slider);
+  const double points = 900 + panel->TotalBet();
+  EXPECT_FLOAT_EQ(bar->TargetValue(), static_cast<float>(points / 1000));
+  ASSERT_TRUE(RunUntil([&] { return slider->Value() == bar->TargetValue(); }, 10));
 }
 
 }  // namespace

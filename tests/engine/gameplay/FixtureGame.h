@@ -124,7 +124,8 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
       {"components",
        {{{"type", "TestSlotScreens"}, {"fields", {{"tutorialScreenContent", {{"ref", "Screens/Tutorial"}}}}}}}},
       {"children", {{{"name", "Tutorial"}}}}};
-  Json network = {{"name", "Network"}, {"components", {{{"type", "TestSlotNetwork"}}}}};
+  Json network = {{"name", "Network"},
+                  {"components", {{{"type", "TestSlotNetwork"}, {"fields", {{"hasAwards", true}}}}}}};
   return {{"objects", {network, gameplay, screens, reelset, ui}}};
 }
 

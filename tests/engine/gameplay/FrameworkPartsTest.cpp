@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/FormatExtensions.h"
 #include "engine/core/HVStrings.h"
 #include "engine/dialogs/HVBeAFanDialog.h"
+#include "engine/dialogs/HVLevelProgress.h"
+#include "engine/dialogs/HVPlayerMessage.h"
 #include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/HVFeatureDialog.h"
 #include "engine/gameplay/HVPlayerProgress.h"
@@ -437,6 +441,47 @@ TEST_F(FrameworkParts, OneLineBonusWording) {
   EXPECT_EQ(LabelText(popup->GetGameObject().FindChild("CoinBonus")), "12,345 BONUS COINS!");
   RunFor(10);
   EXPECT_TRUE(HVComponent::InstanceExists<HVAward>()) << "a lifetime of 0 keeps it";
+}
+
+TEST_F(FrameworkParts, ALevelUpMessageOpensItsDialogWhichShowsAndAcknowledgesItAndHoldsTheButtonUntilItCloses) {
+  Network::MessageData levelUp;
+  levelUp.Created_Time = 1'700'000'000'000'000;
+  levelUp.Subject = "New Level";
+  levelUp.Message = "You reached Level 2!";
+  Network::MessageData other = levelUp;
+  other.Created_Time += 1;
+  EXPECT_TRUE(Dialogs::HVLevelProgress::HandleMessage(levelUp));
+  EXPECT_TRUE(Dialogs::HVLevelProgress::HandleMessage(other)) << "claimed, but one level-up at a time";
+  other.Subject = "Other";
+  EXPECT_FALSE(Dialogs::HVLevelProgress::HandleMessage(other));
+  ASSERT_TRUE(StepUntil([] { return HVComponent::InstanceExists<Dialogs::HVLevelProgress>(); }, 1));
+  Step();
+  auto* dialog = HVComponent::GetInstance<Dialogs::HVLevelProgress>(false);
+  EXPECT_EQ(LabelText(dialog->GetGameObject().FindChild("Message")), "You reached Level 2!");
+  EXPECT_EQ(Dialogs::HVPlayerMessage::BuildMessageString(), std::to_string(levelUp.Created_Time))
+      << "acknowledged with the next post";
+  EXPECT_FALSE(button->AllowSpin());
+  RunFor(3.9);
+  EXPECT_TRUE(HVComponent::InstanceExists<Dialogs::HVLevelProgress>());
+  RunFor(0.2);
+  EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVLevelProgress>()) << "gone after its 4 s";
+  EXPECT_FALSE(Dialogs::HVLevelProgress::levelUpMessage.has_value());
+  EXPECT_TRUE(button->AllowSpin());
+}
+
+TEST(ShippedTestGame, TheShippedSceneIsTheFixtureGamesSceneOnTheServersGameFile) {
+  // The runner plays the shipped scene against the server's game file: a drift
+  // between the two (a symbol, a line) would show wins the server never paid.
+  const std::optional<Json> file = ReadGameFile(HV_GAMES_DIR, "testslot");
+  ASSERT_TRUE(file);
+  std::ifstream in(std::string(HV_SOURCE_DIR) + "/data/scenes/TestSlot.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::optional<Json> shipped = platform::ParseJsonText(text.str());
+  ASSERT_TRUE(shipped);
+  // Compared without member order.
+  const nlohmann::json expected = nlohmann::json::parse(GameScene(*file, (*file)["line_bets"]).dump());
+  EXPECT_EQ(nlohmann::json::parse(shipped->dump()), expected);
 }
 
 }  // namespace
