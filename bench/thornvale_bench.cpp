@@ -148,7 +148,7 @@ struct Game {
       net->spinsLeft = Json{{"1", 0}, {"2", 0}, {"3", 0}};
       HVSharedData::freeGames = 1000000;
       HVSharedData::lastSpinType = "free";
-      BaseGameNetwork::featureID = "1";
+      Gameplay::BaseGameNetwork::featureID = "1";
       gameplay->ResumeFeature();  // every reelset open; it presses the button once
       RunToRest();
       if (gameplay->GetActiveReelsets().size() != 4) std::abort();
