@@ -114,6 +114,8 @@ void GamePlayer::Step() {
       // The player lets go: a tap while autoplay runs switches it off.
       if (HVSharedData::autoPlay) platform::Input::Tap(button->GetGameObject());
       std::printf("%s\n", Summary().c_str());
+      std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
+                  checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
       std::fflush(stdout);
       state_ = State::Done;
       return;
@@ -201,6 +203,7 @@ void GamePlayer::Check() {
   if (shown && std::abs(shown->TargetValue() - balance) > 1e-6)
     return Fail(at + "the shown balance heads for " + Coins(shown->TargetValue()) + ", the server's is " +
                 Coins(balance));
+  ++checksHeld_;
 }
 
 std::string GamePlayer::Summary() const {

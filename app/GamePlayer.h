@@ -41,16 +41,16 @@ class GamePlayer {
   std::string key_, scene_;
   int wanted_;
   State state_ = State::Loading;
-  double since_ = 0;
+  double since_ = 0;  ///< game time the current state or wait began
   int holdRetries_ = 0;
-  double still_ = -1;  ///< game time since which the game stands still before the hold  ///< game time the current
-                       ///< state or wait began
+  double still_ = -1;  ///< game time since which the game stands still before the hold
   platform::Handle<HVEngine::Gameplay::GameplayCycle> game_;
   platform::Handle<HVEngine::Gameplay::DefaultSpinReelset> button_;
   bool inSpin_ = false, sawUnprocessed_ = false, checkDue_ = false;
   bool spinFree_ = false;
   double spinBet_ = 0;
   int spins_ = 0, freeSpins_ = 0, features_ = 0;
+  int checksHeld_ = 0;  ///< spins after which the balance check held
   double totalBet_ = 0, totalWin_ = 0;
   std::vector<std::string> failures_;
   /// The reelsets that spun in the current spin.

@@ -82,6 +82,8 @@ class RunnerExitCodes(unittest.TestCase):
                                    r"balance \d+(\.\d+)?, free games left \d+$" % n)
         self.assertRegex(out, r"game testslot: 12 spins \(\d+ paid, \d+ free\), total bet \d+, total win "
                               r"\d+(\.\d+)?, return to player \d+\.\d%, features \d+")
+        self.assertRegex(out, r"balance check: held after all 12 spins \(nothing pending, the shown balance is the "
+                              r"server's \d+(\.\d+)?\)")
 
     def test_a_game_whose_spins_fail_fails_the_run(self):
         server = self.with_server(*self.GAME_SERVER)
