@@ -28,36 +28,6 @@ using platform::Json;
 
 class FeatureFixture : public SpinFixture {
  protected:
-  /// The client stops and starts again on the same preferences (so the same player).
-  void Restart() {
-    auto prefs = std::move(HVPlayerPrefs::instance);
-    auto rows = Network::GameInfo::Data;
-    auto lobby = Network::HVNetworkGame::loadLobby;
-    ResetAll();
-    HVPlayerPrefs::instance = std::move(prefs);
-    Network::GameInfo::Data = std::move(rows);
-    Network::HVNetworkGame::loadLobby = std::move(lobby);
-    HVDeviceID::DeviceIDValue();
-    Network::HVNetworkSettings settings;
-    settings.baseURL = server->BaseURL();
-    Network::HVNetworkCore::ApplySettings(settings);
-    screens = logintest::Screens{};
-    screens.Install();
-    store = &platform::FakeStore::Install();
-    social = &platform::FakeSocialNetwork::Install();
-    UseShippedDialogs();
-  }
-
-  /// RunUntil for the long runs of a whole feature: more real time allowed.
-  static bool LongRun(const std::function<bool()>& pred, double virtualSeconds) {
-    const double end = platform::Time::GameTime() + virtualSeconds;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (!pred()) {
-      if (platform::Time::GameTime() > end || std::chrono::steady_clock::now() > deadline) return false;
-      Step(1.0 / 30);
-    }
-    return true;
-  }
   int FreeSpinPosts() { return Count("games/testslot/feature_spin.php"); }
   int PaidSpinPosts() { return Count("games/testslot/spin.php"); }
   bool LabelShown() { return Object("UI/FreeGames") && Object("UI/FreeGames")->ActiveSelf(); }

@@ -5,7 +5,9 @@
 // same file the server plays from), on virtual time.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,11 +19,13 @@
 #include "engine/gameplay/MultiReelsetGameNetwork.h"
 #include "engine/gameplay/PlayerBetLines.h"
 #include "engine/gameplay/gambles/HVGamble.h"
+#include "engine/core/HVDeviceID.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/network/GameInfo.h"
 #include "engine/reelsets/PayoutManager.h"
 #include "engine/reelsets/Reelset.h"
 #include "engine/reelsets/SymbolManager.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/engine/network/LoginFixture.h"
 
@@ -87,6 +91,43 @@ class GameFixture : public logintest::LoginFixture {
     }
     Network::GameInfo::Data = std::move(rows);
     Network::HVNetworkGame::loadLobby = [this] { ++lobbyLoads; };
+  }
+  /// The shipped dialog templates, as the product has them; the player is a
+  /// fan already, so the be-a-fan prompt never waits for a press.
+  static void UseShippedDialogs() {
+    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
+    HVPlayerPrefs::SetInt("IsFan", 1);
+  }
+
+  /// The client stops and starts again on the same preferences (so the same player).
+  void Restart() {
+    auto prefs = std::move(HVPlayerPrefs::instance);
+    auto rows = Network::GameInfo::Data;
+    auto lobby = Network::HVNetworkGame::loadLobby;
+    ResetAll();
+    HVPlayerPrefs::instance = std::move(prefs);
+    Network::GameInfo::Data = std::move(rows);
+    Network::HVNetworkGame::loadLobby = std::move(lobby);
+    HVDeviceID::DeviceIDValue();
+    Network::HVNetworkSettings settings;
+    settings.baseURL = server->BaseURL();
+    Network::HVNetworkCore::ApplySettings(settings);
+    screens = logintest::Screens{};
+    screens.Install();
+    store = &platform::FakeStore::Install();
+    social = &platform::FakeSocialNetwork::Install();
+    UseShippedDialogs();
+  }
+
+  /// RunUntil for the long runs of a whole feature: more real time allowed.
+  static bool LongRun(const std::function<bool()>& pred, double virtualSeconds) {
+    const double end = platform::Time::GameTime() + virtualSeconds;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (!pred()) {
+      if (platform::Time::GameTime() > end || std::chrono::steady_clock::now() > deadline) return false;
+      Step(1.0 / 30);
+    }
+    return true;
   }
   /// The scene data of one reelset playing `game`'s symbols on 5 reels of its rows.
   static platform::Json ReelsetObject(const platform::Json& game, const std::string& name, int index) {

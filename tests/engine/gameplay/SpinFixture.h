@@ -58,13 +58,6 @@ class SpinFixture : public GameFixture {
     GameFixture::SetUp();
     UseShippedDialogs();
   }
-  /// The shipped dialog templates, as the product has them; the player is a
-  /// fan already, so the be-a-fan prompt never waits for a press.
-  static void UseShippedDialogs() {
-    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
-    HVPlayerPrefs::SetInt("IsFan", 1);
-  }
-
   /// `extra`: more objects of the game scene.
   void OpenGame(platform::Json ladder = {1, 2, 5}, const platform::Json& extra = platform::Json::array()) {
     const platform::Json file = GameFile("testslot");

@@ -26,38 +26,6 @@ class ThornvaleFeature : public ThornvaleFixture {
     ThornvaleFixture::SetUp();
     UseShippedDialogs();
   }
-  static void UseShippedDialogs() {
-    platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
-    HVPlayerPrefs::SetInt("IsFan", 1);
-  }
-  /// The client stops and starts again on the same preferences (so the same player).
-  void Restart() {
-    auto prefs = std::move(HVPlayerPrefs::instance);
-    auto rows = Network::GameInfo::Data;
-    auto lobby = Network::HVNetworkGame::loadLobby;
-    ResetAll();
-    HVPlayerPrefs::instance = std::move(prefs);
-    Network::GameInfo::Data = std::move(rows);
-    Network::HVNetworkGame::loadLobby = std::move(lobby);
-    HVDeviceID::DeviceIDValue();
-    Network::HVNetworkSettings settings;
-    settings.baseURL = server->BaseURL();
-    Network::HVNetworkCore::ApplySettings(settings);
-    screens = logintest::Screens{};
-    screens.Install();
-    store = &platform::FakeStore::Install();
-    social = &platform::FakeSocialNetwork::Install();
-    UseShippedDialogs();
-  }
-  static bool LongRun(const std::function<bool()>& pred, double virtualSeconds) {
-    const double end = platform::Time::GameTime() + virtualSeconds;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (!pred()) {
-      if (platform::Time::GameTime() > end || std::chrono::steady_clock::now() > deadline) return false;
-      Step(1.0 / 30);
-    }
-    return true;
-  }
   static int FreeSpinPosts() { return Count("games/thornvale/feature_spin.php"); }
   int Unlock(int k) const { return file["feature"]["unlock_after"][static_cast<std::size_t>(k)].get<int>(); }
   int Reelsets() const { return static_cast<int>(file["feature"]["reelsets"].size()); }
