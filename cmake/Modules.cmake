@@ -103,4 +103,8 @@ endfunction()
 if(HV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # The sanitizers' per-check records hold millions of pointers; a position-dependent executable
+  # resolves them at link time instead of carrying a dynamic relocation for each (a third of
+  # every test binary's size and half its link memory).
+  add_link_options(-no-pie)
 endif()
