@@ -96,12 +96,13 @@ void EventHandler::OnSpinStart(Reelset* reelset, int reelID) {
 }
 
 void EventHandler::OnSpinEnd(Reelset* reelset) {
-  EventHandlerBase::OnSpinEnd(reelset);
   awardGongs = true;
   done = false;
-  // A gong on the middle reel of a free spin holds the spin until its bonus
-  // is over, so the spin is processed once, with the bonus in its win.
+  // Before the base, whose end of the spin completes it at once: a gong on
+  // the middle reel of a free spin holds the spin until its bonus is over, so
+  // the spin is processed once, with the bonus in its win.
   ProcessGongs(reelset);
+  EventHandlerBase::OnSpinEnd(reelset);
 }
 
 void EventHandler::SpinCompleted(Reelset* reelset) {

@@ -5,6 +5,7 @@
 #include "engine/gameplay/DefaultSpinReelset.h"
 #include "engine/gameplay/HVFeatureDialog.h"
 #include "engine/gameplay/PlayReport.h"
+#include "engine/reelsets/PayoutManager.h"
 #include "engine/reelsets/Reelset.h"
 #include "games/orbellane/EventHandler.h"
 #include "platform/core/Log.h"
@@ -50,10 +51,22 @@ void Gameplay::SetActive(const std::vector<platform::Handle<platform::GameObject
 
 // ---- layouts ---------------------------------------------------------------------------
 
+void Gameplay::ApplyPaytables() {
+  // A layout's reelsets were off when the server's paytable came: they take it now.
+  const auto kept = HVEngine::Reelsets::PayoutManager::server_payouts;
+  HVEngine::Reelsets::PayoutManager::server_payouts = HVEngine::Gameplay::FeatureGameNetwork::featurePaytable;
+  for (Reelset* r : GetActiveReelsets()) {
+    r->UpdateLinks();
+    if (auto* payouts = r->payouts.Get()) payouts->UpdateFromServer();
+  }
+  HVEngine::Reelsets::PayoutManager::server_payouts = kept;
+}
+
 void Gameplay::Active2Reelsets() {
   SetActive(_4Reelsets, false);
   SetActive(_1Reelset, false);
   SetActive(_2Reelsets, true);
+  ApplyPaytables();
   for (Reelset* r : GetActiveReelsets())
     if (EventHandler* h = HandlerOf(r)) h->ignoreWins = true;
   winsDiscarded = false;
@@ -64,6 +77,7 @@ void Gameplay::Active4Reelsets() {
   SetActive(_2Reelsets, false);
   SetActive(_1Reelset, false);
   SetActive(_4Reelsets, true);
+  ApplyPaytables();
   layout = 4;
 }
 

@@ -73,6 +73,7 @@ class Gameplay : public GameplayBase {
 
  private:
   EventHandler* HandlerOf(Reelset* reelset);
+  void ApplyPaytables();
   void UpdateSummary();
   platform::Task DelayedDeactivateFeature();
   platform::Handle<GameNetwork> network_;
