@@ -9,6 +9,7 @@
 #include "engine/dialogs/HVBeAFanDialog.h"
 #include "engine/gameplay/DefaultGameplay.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
+#include "engine/gameplay/PickScreen.h"
 #include "engine/gameplay/PlayerBetLines.h"
 #include "engine/network/HVNetworkGame.h"
 #include "engine/network/GameInfo.h"
@@ -163,7 +164,8 @@ void GamePlayer::Step() {
     }
     return;
   }
-  // Playing: the game must keep spinning by itself.
+  // Playing: the game must keep spinning by itself; a pick screen waits for the pick driver, which has its own limit.
+  if (!HVEngine::Gameplay::PickScreens::Live().empty()) since_ = Now();
   if (!inSpin_ && Now() - since_ > kStillLimit)
     Fail("autoplay stopped after " + std::to_string(spins_) + " of " + std::to_string(wanted_) + " spins" +
          (HVSharedData::autoPlay ? "" : " (autoplay was switched off)"));

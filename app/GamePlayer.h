@@ -30,6 +30,8 @@ class GamePlayer {
   const std::vector<std::string>& Failures() const { return failures_; }
   /// The summary line; also printed when the run ends.
   std::string Summary() const;
+  /// Ends play with a failure found by another driver.
+  void Stop(std::string why) { Fail(std::move(why)); }
 
  private:
   enum class State { Loading, Holding, Playing, Done };

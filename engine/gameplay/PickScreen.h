@@ -9,6 +9,7 @@
 // with a failure when the two differ. The game's own names and texts stay
 // in the game's module. Main thread only.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -41,13 +42,17 @@ class IPickScreen {
 class PickScreens {
  public:
   static void Register(IPickScreen* screen);
+  /// Keeps what the screen had still to tell (its close, often in the frame it goes).
   static void Unregister(IPickScreen* screen);
+  /// What screens gone since the last call had still to tell, each named.
+  static std::vector<std::pair<std::string, PickReport>> TakeClosedReports() { return std::exchange(closed_, {}); }
   static const std::vector<IPickScreen*>& Live() { return live_; }
   /// The first live screen, or null.
   static IPickScreen* Current() { return live_.empty() ? nullptr : live_.front(); }
 
  private:
   static inline std::vector<IPickScreen*> live_;
+  static inline std::vector<std::pair<std::string, PickReport>> closed_;
   HV_STATICS(PickScreens);
 };
 
