@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FeatureWinCheck.h"
 #include "app/GamePlayer.h"
 #include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
@@ -293,9 +294,13 @@ int main(int argc, char** argv) {
   }
   std::optional<slotclient::GamePlayer> gamePlayer;
   if (opt.spins) gamePlayer.emplace(opt.game, *opt.spins);
-  // A game's pick screens, whatever the game.
+  // A game's pick screens and the wins of its features, whatever the game.
   std::optional<slotclient::PickDriver> pickDriver;
-  if (gamePlayer) pickDriver.emplace(opt.pick);
+  std::optional<slotclient::FeatureWinCheck> featureCheck;
+  if (gamePlayer) {
+    pickDriver.emplace(opt.pick);
+    featureCheck.emplace();
+  }
   const double seconds = opt.seconds.value_or(gamePlayer    ? 60 + kGameSecondsPerSpin * *opt.spins
                                               : opt.offline ? 3
                                                             : 10);
@@ -436,10 +441,14 @@ int main(int argc, char** argv) {
     if (!opt.offline) Watch(session, opt);
     if (flow) flow->Step();
     if (gamePlayer && session.printedPlayer) {
+      // A feature's end is reported before the summary the player prints in the same frame.
       pickDriver->Step();
+      featureCheck->Step(gamePlayer->Game());
       gamePlayer->Step();
       // A failed check ends the play at once.
-      if (!gamePlayer->Done() && !pickDriver->Failures().empty()) gamePlayer->Stop(pickDriver->Failures().front());
+      if (!gamePlayer->Done() && (!pickDriver->Failures().empty() || !featureCheck->Failures().empty()))
+        gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
+                                                         : featureCheck->Failures().front());
     }
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -490,7 +499,9 @@ int main(int argc, char** argv) {
     for (const std::string& f : pickDriver->Failures())
       if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
         failures.push_back("game " + opt.game + ": " + f);
-
+    for (const std::string& f : featureCheck->Failures())
+      if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
+        failures.push_back("game " + opt.game + ": " + f);
   }
   flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());

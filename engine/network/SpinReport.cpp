@@ -29,12 +29,16 @@ void SpinReport::Record(const void* reelset, const SSSpinResponse& answer) {
   if (const std::optional<double> left = Number(feature.get("spins_left"));
       left && *left >= 0 && *left <= std::numeric_limits<int>::max())
     featureSpinsLeft = static_cast<int>(*left);
+  if (const std::optional<double> done = Number(feature.get("spins_done"));
+      done && *done >= 0 && *done <= std::numeric_limits<int>::max())
+    featureSpinsDone = static_cast<int>(*done);
 }
 
 void SpinReport::ResetStatics() {
   wins_.clear();
   featureWin.reset();
   featureSpinsLeft.reset();
+  featureSpinsDone.reset();
 }
 
 }  // namespace HVEngine::Network

@@ -3,7 +3,7 @@
 // that a watching player (the runner's checks) can set what the game shows
 // beside what the server said, whatever a game's processing makes of the
 // answer: each reelset's "paytable_win" and the running feature's
-// "paytable_and_feature_win" and "spins_left". Main thread only.
+// "paytable_and_feature_win", "spins_left" and "spins_done". Main thread only.
 #include <optional>
 #include <unordered_map>
 
@@ -25,6 +25,8 @@ class SpinReport {
   /// The last feature block's "paytable_and_feature_win" (coins) and "spins_left".
   static inline std::optional<double> featureWin;
   static inline std::optional<int> featureSpinsLeft;
+  /// The last feature block's "spins_done": free games the feature has played.
+  static inline std::optional<int> featureSpinsDone;
 
  private:
   static inline std::unordered_map<const void*, double> wins_;
