@@ -233,6 +233,8 @@ void EventHandler::PrepareBonus() {
   for (GBController* g : gongs) {
     if (gongData && gongData->credits > 0) g->ShowCredits(static_cast<int>(gongData->credits));
     if (id >= 0) g->ShowBonus();
+    // Prepared: the gong's own blocker lets go at the button's next look.
+    if (g->preventSpin == 1) g->preventSpin = 2;
   }
 }
 

@@ -61,9 +61,11 @@ PathTween* PathTween::Move(GameObject& target, std::span<const Vec3> nodes, floa
   return tween;
 }
 
-void PathTween::Update() {
+void PathTween::Update() { Advance(static_cast<float>(Time::DeltaTime())); }
+
+void PathTween::Advance(float seconds) {
   if (!running_) return;
-  elapsed_ += static_cast<float>(Time::DeltaTime());
+  elapsed_ += seconds;
   const float t = seconds_ > 0 ? elapsed_ / seconds_ : 1.0f;
   GetGameObject().GetTransform().SetLocalPosition(PointOnPath(nodes_, EaseInSine(t)));
   if (t < 1.0f) return;

@@ -29,7 +29,11 @@ class PathTween : public Component {
   /// The point at progress u (0 .. 1) of the curve through `nodes`; writes no memory.
   static Vec3 PointOnPath(std::span<const Vec3> nodes, float u);
 
+  /// Moves on by `seconds` of game time (Update does, each frame); allocates nothing.
+  void Advance(float seconds);
+
   bool Running() const { return running_; }
+  const std::vector<Vec3>& Nodes() const { return nodes_; }
   float Elapsed() const { return elapsed_; }
 
  protected:

@@ -183,5 +183,33 @@ class TwoReelsetFeature(ServerTestCase):
                                award["paytable_win"] + sum(counters.values()))
 
 
+class DefaultSeed(ServerTestCase):
+    """What the runner's default run of 200 spins meets (the runner starts the server with seed 1)."""
+
+    server_args = ("--seed", "1")
+
+    def test_the_default_seeds_200_spins_hold_a_multi_reelset_feature_and_a_gong_bonus(self):
+        client = Client(self.server)
+        client.login()
+        sid = client.post("games/orbellane_ss/game_session.php").data["res"]["game_session_id"]
+        layouts, bonuses, spins = [], [], 0
+        feature = None
+        while spins < 200:
+            spins += 1
+            if feature is None:
+                res = client.post("games/orbellane_ss/spin.php", [("game_session_id", sid), ("line_bet", "1")]).data["res"]
+                if "feature" in res:
+                    feature = res["feature"]
+                    layouts.append(int(feature["nr_reelsets"]))
+                continue
+            res = client.post("games/orbellane_ss/feature_spin.php",
+                              [("game_session_id", sid), ("line_bet", "1"), ("feature_id", feature["feature_id"])]).data["res"]
+            bonuses += [part["feature_bonus"] for part in res.values() if part.get("feature_bonus")]
+            if res["0"]["feature"]["spins_left"] == "0":
+                feature = None
+        self.assertTrue(any(n > 1 for n in layouts), layouts)
+        self.assertTrue(bonuses)
+
+
 if __name__ == "__main__":
     unittest.main()
