@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/core/HVMusicSource.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
@@ -118,10 +119,10 @@ void EventHandler::SpinCompleted(Reelset* reelset) {
     const int gong = table ? table->GetSymbolID(kGong) : -1;
     if (gong >= 0) reelset->AnimateSymbol(gong, kGongReel, -1);
     StartTask(AnimateAfterCounter(platform::Handle<EventHandler>(this)), "AnimateAfterCounter");
-  } else if (gongData && gongData->credits > 0) {
+  } else if (gongData && gongData->coins > 0) {
     // No bonus plays for this spin (no gong on the middle reel): its credits are
     // part of the server's win all the same.
-    RegisterCreditsOnce(gongData->credits);
+    RegisterCreditsOnce(gongData->coins);
   }
 }
 
@@ -274,27 +275,36 @@ void EventHandler::AwardGongBonus(Reelset* reelset) {
   }
   const std::string where = "gong bonus on " + reelset->GetGameObject().Name() + ": ";
   if (*bonus == "credits") {
-    HVEngine::Gameplay::PlayReport::Line(where + "credits " + CoinsText(gongData->credits));
+    HVEngine::Gameplay::PlayReport::Line(where + "credits " + CoinsText(gongData->coins));
     if (g) g->CountBonus(true);
-    RegisterCreditsOnce(gongData->credits);
+    RegisterCreditsOnce(gongData->coins);
     ShowCreditsLabel(gongData->credits);
     StartTask(DelayedCreditsWin(platform::Handle<EventHandler>(this)), "DelayedCreditsWin");
     return;
   }
-  HVEngine::Gameplay::PlayReport::Line(where + *bonus + (gongData->credits > 0 ? ", lines " + CoinsText(gongData->credits) : ""));
+  HVEngine::Gameplay::PlayReport::Line(where + *bonus + (gongData->coins > 0 ? ", lines " + CoinsText(gongData->coins) : ""));
   if (g) g->CountBonus(false);
   PrepareGrid();
   ++motion_;
+  // A motion whose cell (0,0) never arrives ends all the same, with its model change.
+  const auto limitMoves = [this](void (EventHandler::*completion)()) {
+    moveCompletion_ = completion;
+    StartTask(MotionLimit(platform::Handle<EventHandler>(this), motion_, kMoveSeconds + kMoveSlack), "MotionLimit");
+  };
   if (*bonus == "shift_right") {
     sound(4);
+    limitMoves(&EventHandler::RotateCWCompleted);
     Rotate(&EventHandler::GetNeighbourCW, &EventHandler::BuildPathCW, &EventHandler::RotateCWCompleted);
   } else if (*bonus == "shift_left") {
     sound(3);
+    limitMoves(&EventHandler::RotateCCWCompleted);
     Rotate(&EventHandler::GetNeighbourCCW, &EventHandler::BuildPathCCW, &EventHandler::RotateCCWCompleted);
   } else if (*bonus == "first_to_last") {
     sound(2);
+    limitMoves(&EventHandler::SwapCompleted);
     SwapReels();
   } else {
+    moveCompletion_ = nullptr;
     const bool horizontal = *bonus == "flip_horizontal";
     sound(horizontal ? 0 : 1);
     platform::GameObject* parent = GetGameObject().Parent();
@@ -321,7 +331,10 @@ platform::Task EventHandler::MotionLimit(platform::Handle<EventHandler> self, in
   EventHandler* h = self.Get();
   if (!h || h->motion_ != motion || !h->gongPending) co_return;
   platform::LogWarning("A gong bonus motion did not end by itself on '" + h->GetGameObject().Name() + "'");
-  h->FlipCompleted();
+  if (auto completion = std::exchange(h->moveCompletion_, nullptr))
+    (h->*completion)();
+  else
+    h->FlipCompleted();
 }
 
 platform::Task EventHandler::DelayedCreditsWin(platform::Handle<EventHandler> self) {
@@ -348,7 +361,7 @@ void EventHandler::AwardDone() {
   gongPending = false;
   if (DefaultSpinReelset* button = Button()) button->UnregisterStateUpdater(BlockerName());
   if (Reelset* reelset = r.Get()) reelset->canSpin = true;
-  if (gongData && gongData->credits > 0) RegisterCreditsOnce(gongData->credits);
+  if (gongData && gongData->coins > 0) RegisterCreditsOnce(gongData->coins);
   if (betBefore_) {
     pendingBet = *betBefore_;
     betBefore_.reset();

@@ -45,6 +45,8 @@ class EventHandler : public EventHandlerBase {
   static constexpr float kMoveSeconds = 2.0f;
   /// The longest a flip clip may keep the bonus open without its end event.
   static constexpr float kFlipLimit = 2.0f;
+  /// Seconds past a move's 2 s after which it is ended without its cell (0,0).
+  static constexpr float kMoveSlack = 0.5f;
   static constexpr int kArcNodes = 20;
   /// The bonus kinds by icon index.
   static constexpr std::array<std::string_view, 6> kBonusNames{"flip_horizontal", "flip_vertical", "shift_right",
@@ -150,6 +152,8 @@ class EventHandler : public EventHandlerBase {
   bool creditsRegistered_ = false;
   /// Bumped by every motion start and end, so a stale limit task ends nothing.
   int motion_ = 0;
+  /// The model change of the move under way, for a move whose cell (0,0) never arrives.
+  void (EventHandler::*moveCompletion_)() = nullptr;
   /// The pending bet before a grid bonus raised it.
   std::optional<double> betBefore_;
 };

@@ -39,7 +39,7 @@ std::optional<platform::Json> ObjectOrNull(const platform::Json* value) {
 }
 
 /// Coins of "feature_bonus_win" (a decimal text, or a number); 0 when absent or not a number.
-float BonusCredits(const std::optional<platform::Json>& v) {
+double BonusCredits(const std::optional<platform::Json>& v) {
   double coins = 0;
   if (!v) return 0;
   if (v->is_number()) coins = v->get<double>();
@@ -47,7 +47,7 @@ float BonusCredits(const std::optional<platform::Json>& v) {
     platform::LogWarning("Gong bonus win that is no number: " + platform::Quoted(v->dump()));
     return 0;
   }
-  return coins > 0 && coins < std::numeric_limits<float>::max() ? static_cast<float>(coins) : 0.0f;
+  return coins > 0 && coins < std::numeric_limits<float>::max() ? coins : 0.0;
 }
 
 }  // namespace
@@ -182,7 +182,8 @@ void GameNetwork::CustomProcessFeatureSS(Reelset* reelset, const SSSpinResponse&
   if (!reelset || !result.res) return;
   if (reelset->GetGameObject().Name() == "Reelset1") gongDic.clear();
   const SSSpinResponse::SSSpinData& d = *result.res;
-  float credits = 0;
+  // Coins in double precision: the reelset's win must be the server's less exactly the credits.
+  double credits = 0;
   if (lastSpinType == "normal") {
     if (d.feature) {
       const std::optional<std::string> each = Text(d.feature->get("freespins_each"));
@@ -199,12 +200,14 @@ void GameNetwork::CustomProcessFeatureSS(Reelset* reelset, const SSSpinResponse&
     entry.spinID = d.spin_id;
     if (part) {
       if (part->feature_bonus && part->feature_bonus->is_string()) entry.bonus = part->feature_bonus->get<std::string>();
-      entry.credits = credits = BonusCredits(part->feature_bonus_win);
+      credits = BonusCredits(part->feature_bonus_win);
+      entry.credits = static_cast<float>(credits);
+      entry.coins = credits;
     }
     gongDic[reelset->GetGameObject().Name()] = std::move(entry);
   }
   // The server's win holds the gong credits; they join the win when the bonus plays.
-  reelset->currentWin = d.paytable_win - static_cast<double>(credits);
+  reelset->currentWin = d.paytable_win - credits;
   reelset->currentReelIDs.reset();
   reelset->nextSpinStops = d.stop_stops;
   pendingReels = d.stop_reels;

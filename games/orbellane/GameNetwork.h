@@ -63,6 +63,7 @@ class GameNetwork : public HVEngine::Gameplay::MultiReelsetGameNetwork {
     /// "flip_horizontal", "flip_vertical", "shift_right", "shift_left", "first_to_last", "credits"; null: none.
     std::optional<std::string> bonus;
     float credits = 0;  ///< coins the bonus adds to the reelset's win
+    double coins = 0;   ///< the same, as the server wrote it: what the win counts
     /// The spin the entry belongs to: an entry of an earlier spin never plays.
     std::optional<std::string> spinID;
   };

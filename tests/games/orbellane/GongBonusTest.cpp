@@ -119,7 +119,7 @@ TEST_F(TwoReelsetCredits, TwoBonusesOfDifferentLengthsKeepTheButtonBlockedUntilT
     r->SetReelItem(EventHandler::kGongReel, 1, r->symbols.Get()->GetSymbolID("BONUSGONG"), false);
     h->awardGongs = true;
     ASSERT_TRUE(h->ProcessGongs(r));
-    h->gongData = GameNetwork::GongResponseData{kinds[k], k == 0 ? 5.0f : 0.0f, r->currentSpinID};
+    h->gongData = GameNetwork::GongResponseData{kinds[k], k == 0 ? 5.0f : 0.0f, k == 0 ? 5.0 : 0.0, r->currentSpinID};
     h->bonusRetrieved = true;
     h->SelectGongBonus();
     h->AwardGongBonus(r);
@@ -162,7 +162,7 @@ TEST_F(TwoReelsetCredits, AGongMadeAgainWhileABonusIsSelectedShowsItsIconAndBloc
   gb->Animate();
   button->Activate(false);
   EXPECT_TRUE(button->Blocked());
-  h->gongData = GameNetwork::GongResponseData{"credits", 3, std::nullopt};
+  h->gongData = GameNetwork::GongResponseData{"credits", 3, 3, std::nullopt};
   h->bonusRetrieved = true;
   h->PrepareBonus();
   EXPECT_EQ(gb->preventSpin, 2);

@@ -105,7 +105,7 @@ class GridMotion : public ::testing::Test {
   void Play(const std::string& bonus) {
     HVEngine::HVSharedData::lastSpinType = "free";
     handler->gongPending = true;
-    handler->gongData = HVGS::OrbellaneSS::GameNetwork::GongResponseData{bonus, 0, std::nullopt};
+    handler->gongData = HVGS::OrbellaneSS::GameNetwork::GongResponseData{bonus, 0, 0, std::nullopt};
     handler->SelectGongBonus();
     handler->AwardGongBonus(r);
   }

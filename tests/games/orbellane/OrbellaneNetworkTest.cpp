@@ -127,6 +127,9 @@ TEST_F(OrbellaneAnswers, EachAnswerSetsTheCountsTheWinAndTheGongTable) {
   EXPECT_FLOAT_EQ(net->gongDic["Reelset1"].credits, 12.5f);
   EXPECT_EQ(net->gongDic["Reelset2"].bonus, std::nullopt);
   EXPECT_FLOAT_EQ(net->gongDic["Reelset2"].credits, 0);
+  // Credits come off in double precision: no single-precision rounding in the reelset's win.
+  Process(first, {20.3, Json{{"feature_id", "9"}, {"spins_left", "8"}}, Json("credits"), Json("0.1")}, true);
+  EXPECT_DOUBLE_EQ(first->currentWin, 20.3 - 0.1);
   // The last free spin keeps its win less the credits.
   Process(first, {3, Json{{"feature_id", "9"}, {"spins_left", "0"}}, Json("shift_left"), Json("2")}, true);
   EXPECT_EQ(HVSharedData::freeGames, 0);
