@@ -86,9 +86,24 @@ class BenchNetwork : public GameNetwork {
   void Start() override {}
 };
 
-std::string Stops(int i, int salt) {
+/// Stops spread over strips of 30 cells; the middle reel's window never shows the gong (a gong
+/// would add its bonus's seconds to one layout's spins and not the other's).
+std::string Stops(int i, int salt, const Json& file, const Json& reels) {
   std::string out;
-  for (int r = 0; r < 5; ++r) out += (r ? "," : "") + std::to_string((i * (7 + 2 * r) + salt * 5 + r) % 30);
+  for (int r = 0; r < 5; ++r) {
+    int stop = (i * (7 + 2 * r) + salt * 5 + r) % 30;
+    const std::string strip = file["strips"][reels[static_cast<std::size_t>(r)].get<std::string>()];
+    std::vector<std::string> cells;
+    std::stringstream in(strip);
+    for (std::string c; std::getline(in, c, ',');) cells.push_back(c);
+    const auto shows = [&](int s) {
+      for (int row = 0; row < 3; ++row)
+        if (cells[static_cast<std::size_t>((s + row) % 30)] == "BONUSGONG") return true;
+      return false;
+    };
+    while (shows(stop)) stop = (stop + 1) % 30;
+    out += (r ? "," : "") + std::to_string(stop);
+  }
   return out;
 }
 
@@ -137,8 +152,8 @@ struct Game {
       for (int k = 0; k < reelsets; ++k) {
         const char* block = k == 0 ? R"(,"feature":{"feature_id":"1","spins_left":"1000000","spins_done":"7"})" : "";
         parts += (k ? "," : "") + std::string("\"") + std::to_string(k) + "\":" +
-                 SpinData(Stops(i, k + 1), Reels(file["feature"]["reelsets"][static_cast<std::size_t>(k)]["reels"]), i,
-                          block);
+                 SpinData(Stops(i, k + 1, file, file["feature"]["reelsets"][static_cast<std::size_t>(k)]["reels"]),
+                          Reels(file["feature"]["reelsets"][static_cast<std::size_t>(k)]["reels"]), i, block);
       }
       HVGS::OrbellaneSS::BMLMultiSpinResponseSet set;
       if (!platform::ParseJson(parts + "}}", set)) std::abort();
@@ -157,6 +172,8 @@ struct Game {
     HVSharedData::freeGames = 1000000;
     HVSharedData::lastSpinType = "free";
     Gameplay::BaseGameNetwork::featureID = "1";
+    // As a resumed feature has it: the free-games label up, so no spin starts the feature anew.
+    if (auto* label = gameplay->freeGamesLabel.Get()) label->GetGameObject().SetActive(true);
     gameplay->ResumeFeature();  // the layout; it presses the button once
     RunToRest();
     if (static_cast<int>(gameplay->GetActiveReelsets().size()) != reelsets) std::abort();
@@ -211,8 +228,10 @@ void BM_OrbellaneFreeSpin(benchmark::State& state) {
   }
   Game g(reelsets);
   for (int i = 0; i < 20; ++i) g.Spin();
+  long long frames = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) g.Spin();
+  for (auto _ : state) frames += g.Spin();
+  state.counters["frames_per_spin"] = static_cast<double>(frames) / static_cast<double>(std::max<long long>(1, state.iterations()));
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double rate = static_cast<double>(state.iterations()) / std::max(1e-9, elapsed);
   state.counters["spins_per_s"] = rate;

@@ -83,6 +83,12 @@ void GongFeature::Awake() {
   if (GongSelection::maxSelections.empty()) RevealRemainder();
 }
 
+void GongFeature::Start() {
+  HVComponent::Start();
+  // A screen without a gong to strike would never close.
+  if (!closing_ && ClosedItems().empty()) RevealRemainder();
+}
+
 void GongFeature::OnDestroy() {
   HVEngine::Gameplay::PickScreens::Unregister(this);
   HVComponent::OnDestroy();

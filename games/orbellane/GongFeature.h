@@ -64,6 +64,7 @@ class GongFeature : public HVEngine::HVComponent, public HVEngine::Gameplay::IPi
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
  private:
