@@ -46,8 +46,8 @@ std::string Padded(std::string text, std::size_t width, bool right) {
 
 }  // namespace
 
-AllGamesDriver::AllGamesDriver(int spins, std::function<std::optional<double>()> ledger)
-    : spins_(spins), ledger_(std::move(ledger)) {}
+AllGamesDriver::AllGamesDriver(int spins, int pick, std::function<std::optional<double>()> ledger)
+    : spins_(spins), pick_(pick), ledger_(std::move(ledger)) {}
 
 double AllGamesDriver::SecondsFor(int spins, int games) {
   return games * (kSecondsPerGame + kSecondsPerSpin * spins);
@@ -84,6 +84,8 @@ void AllGamesDriver::StartGame() {
   Print("all games: " + std::to_string(current_ + 1) + " of " + std::to_string(keys_.size()) + ": " + key);
   flow_ = std::make_unique<SceneFlow>(key);
   player_ = std::make_unique<GamePlayer>(key, spins_);
+  pickDriver_ = std::make_unique<PickDriver>(pick_);
+  featureCheck_ = std::make_unique<FeatureWinCheck>();
   startedAt_ = platform::Time::GameTime();
   phase_ = Phase::Playing;
 }
@@ -106,6 +108,8 @@ void AllGamesDriver::EndGame() {
   rows_.push_back(std::move(row));
   flow_.reset();
   player_.reset();
+  pickDriver_.reset();
+  featureCheck_.reset();
   ++current_;
   phase_ = current_ < keys_.size() ? Phase::Launch : Phase::Done;
   if (phase_ != Phase::Done) return;
@@ -132,7 +136,15 @@ void AllGamesDriver::Step() {
       return;
     case Phase::Playing: {
       flow_->Step();
-      if (flow_->Failure().empty()) player_->Step();
+      if (flow_->Failure().empty()) {
+        // As for one game: a feature's end is reported before the summary, a failed check ends the play.
+        pickDriver_->Step();
+        featureCheck_->Step(player_->Game());
+        player_->Step();
+        if (!player_->Done() && (!pickDriver_->Failures().empty() || !featureCheck_->Failures().empty()))
+          player_->Stop(!pickDriver_->Failures().empty() ? pickDriver_->Failures().front()
+                                                         : featureCheck_->Failures().front());
+      }
       const bool over = player_->Done() || !flow_->Failure().empty() ||
                         platform::Time::GameTime() - startedAt_ > GameSeconds();
       if (!over) return;

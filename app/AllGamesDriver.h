@@ -2,7 +2,7 @@
 // The runner's tour of the whole catalogue (--all-games --spins N): every
 // row of the game table with a server side and a loader scene, in table
 // order, on one player: it opens the game from the lobby, plays N spins with
-// the same checks as a single game, goes back to the lobby and goes on to
+// the same checks as a single game (its picks and feature wins too), goes back to the lobby and goes on to
 // the next game, past a failure. Rows without a scene are skipped and named.
 // At the end it prints one row per game and the tally, and fails when any
 // game did.
@@ -12,15 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "app/FeatureWinCheck.h"
 #include "app/GamePlayer.h"
+#include "app/PickDriver.h"
 #include "app/SceneFlow.h"
 
 namespace slotclient {
 
 class AllGamesDriver {
  public:
-  /// `ledger`: the server's balance for the player, when the server is ours; none otherwise.
-  AllGamesDriver(int spins, std::function<std::optional<double>()> ledger);
+  /// `pick`: the pick driver's choice (--pick); `ledger`: the server's balance
+  /// for the player, when the server is ours; none otherwise.
+  AllGamesDriver(int spins, int pick, std::function<std::optional<double>()> ledger);
 
   /// The rows it will play and those it skips, from the game table; once it exists.
   void Plan();
@@ -49,6 +52,7 @@ class AllGamesDriver {
   void EndGame();
 
   int spins_;
+  int pick_;
   std::function<std::optional<double>()> ledger_;
   Phase phase_ = Phase::Planning;
   std::vector<std::string> keys_, skipped_;
@@ -56,6 +60,8 @@ class AllGamesDriver {
   double startedAt_ = 0;
   std::unique_ptr<SceneFlow> flow_;
   std::unique_ptr<GamePlayer> player_;
+  std::unique_ptr<PickDriver> pickDriver_;
+  std::unique_ptr<FeatureWinCheck> featureCheck_;
   std::vector<Row> rows_;
   std::vector<std::string> failures_;
   std::string ledgerLine_;

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/AllGamesDriver.h"
+#include "app/FeatureWinCheck.h"
 #include "app/GamePlayer.h"
+#include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/SceneFlow.h"
@@ -60,6 +62,7 @@ struct Options {
   std::optional<int> spins;  ///< with game: spins to play on autoplay
   bool allGames = false;     ///< every game of the table with a scene, --spins each
   bool featureFirst = false;  ///< the local server plays each game's first paid spin on its trigger
+  int pick = 1;              ///< the closed item a pick screen's taps go to; 0 never taps
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -68,7 +71,7 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N]] [--offline]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N] [--pick N]] [--offline]\n"
       "                  [--all-games --spins N] [--feature-first]\n"
       "                  [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
@@ -85,6 +88,8 @@ void Usage() {
       "              one player, each checked as --game is; a table of them at the end\n"
       "  --feature-first  the local game server plays each game's first paid spin on the\n"
       "              stops that win its feature\n"
+      "  --pick      with --game: a pick screen's taps go to its N-th closed item (default 1,\n"
+      "              counting round past the last); 0 never taps\n"
       "  --offline   no server: play the boot scene only\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
       "  --base-url, --server-config-url  an outside game server (either names it); without\n"
@@ -142,6 +147,15 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
         return false;
       }
       o.spins = n;
+    } else if (a == "--pick") {
+      if (!value(v)) return false;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 0 || n > 1000) {
+        error = "bad number for --pick (0 to 1000): " + v;
+        return false;
+      }
+      o.pick = n;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -304,6 +318,13 @@ int main(int argc, char** argv) {
   }
   std::optional<slotclient::GamePlayer> gamePlayer;
   if (opt.spins && !opt.allGames) gamePlayer.emplace(opt.game, *opt.spins);
+  // A game's pick screens and the wins of its features, whatever the game.
+  std::optional<slotclient::PickDriver> pickDriver;
+  std::optional<slotclient::FeatureWinCheck> featureCheck;
+  if (gamePlayer) {
+    pickDriver.emplace(opt.pick);
+    featureCheck.emplace();
+  }
   std::optional<slotclient::AllGamesDriver> allGames;
   // Every game of the table could be played: the tour's time is bounded by its own per-game limit.
   const double seconds =
@@ -419,7 +440,7 @@ int main(int argc, char** argv) {
   // Made after the engine reset, which forgets scene listeners.
   if (!opt.offline && !opt.allGames) flow.emplace(opt.game);
   if (opt.allGames)
-    allGames.emplace(*opt.spins, [&server]() -> std::optional<double> {
+    allGames.emplace(*opt.spins, opt.pick, [&server]() -> std::optional<double> {
       if (!server) return std::nullopt;
       return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
     });
@@ -454,7 +475,16 @@ int main(int argc, char** argv) {
     ++frames;
     if (!opt.offline) Watch(session, opt);
     if (flow) flow->Step();
-    if (gamePlayer && session.printedPlayer) gamePlayer->Step();
+    if (gamePlayer && session.printedPlayer) {
+      // A feature's end is reported before the summary the player prints in the same frame.
+      pickDriver->Step();
+      featureCheck->Step(gamePlayer->Game());
+      gamePlayer->Step();
+      // A failed check ends the play at once.
+      if (!gamePlayer->Done() && (!pickDriver->Failures().empty() || !featureCheck->Failures().empty()))
+        gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
+                                                         : featureCheck->Failures().front());
+    }
     if (allGames && session.printedPlayer) allGames->Step();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -509,6 +539,12 @@ int main(int argc, char** argv) {
       failures.push_back("game " + opt.game + ": the game scene did not open");
     }
     for (const std::string& f : gamePlayer->Failures()) failures.push_back("game " + opt.game + ": " + f);
+    for (const std::string& f : pickDriver->Failures())
+      if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
+        failures.push_back("game " + opt.game + ": " + f);
+    for (const std::string& f : featureCheck->Failures())
+      if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
+        failures.push_back("game " + opt.game + ": " + f);
   }
   flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());

@@ -97,8 +97,30 @@ void CQMiniFeature::TransitionCompleted() {
   for (const auto& h : startAnimations)
     if (platform::Animation* a = h.Get()) a->Play();
   StartTask(AllowClicksLater(), "AllowClicksLater");
+  HVEngine::Gameplay::PickScreens::Register(this);
+  report_.lines.push_back("dynamite pick: " + std::to_string(clicksleft) + " dynamites to set off");
   if (HVMusicSource* m = Music(); m && !dynamiteSounds.empty() && dynamiteSounds[SOUND_IDLE])
     m->PlaySound(dynamiteSounds[SOUND_IDLE], true);
+}
+
+void CQMiniFeature::OnDestroy() {
+  HVEngine::Gameplay::PickScreens::Unregister(this);
+  HVComponent::OnDestroy();
+}
+
+std::vector<platform::GameObject*> CQMiniFeature::ClosedItems() const {
+  std::vector<platform::GameObject*> out;
+  for (CQMiniFeatureDynamite* d : GetGameObject().GetComponentsInChildren<CQMiniFeatureDynamite>()) {
+    const auto* collider = d->GetGameObject().GetComponent<platform::Collider>();
+    if (d->clickState == 0 && collider && collider->Enabled()) out.push_back(&d->GetGameObject());
+  }
+  return out;
+}
+
+void CQMiniFeature::Revealed(int value) {
+  ++revealed_;
+  report_.lines.push_back("dynamite " + std::to_string(revealed_) + ": " +
+                          (value ? std::to_string(value) + " spins" : std::string("nothing")));
 }
 
 platform::Task CQMiniFeature::AllowClicksLater() {
@@ -141,6 +163,11 @@ void CQMiniFeature::DynamiteExploded() {
 platform::Task CQMiniFeature::EndPick() {
   PlayOnce(bellSound);
   if (platform::GameObject* panel = endPanel.Get()) panel->SetActive(true);
+  report_.lines.push_back("dynamite pick closed: " + std::to_string(revealed_) + " dynamites, " +
+                          std::to_string(totalSpins) + " free spins (server " + std::to_string(freeGames) + ")");
+  if (totalSpins != freeGames)
+    report_.failures.push_back("the dynamite pick shows " + std::to_string(totalSpins) + " free spins, the server grants " +
+                               std::to_string(freeGames));
   if (platform::GameObject* multi = platform::GameObject::Find("Label_MULTI"))
     if (auto* label = multi->GetComponent<platform::Label>()) label->SetText(std::to_string(totalSpins) + " FREE SPINS");
   co_await platform::Seconds(kEndSeconds);
@@ -219,6 +246,7 @@ platform::Task CQMiniFeatureDynamite::Explode() {
   CQMiniFeature* pick = miniFeatureScript.Get();
   if (!pick) co_return;
   spinsValue = pick->GetSpinsValue(pick->clicksleft);
+  pick->Revealed(spinsValue);
   platform::Label* label = spinsLabel.Get();
   if (spinsValue != 0) {
     if (label) {

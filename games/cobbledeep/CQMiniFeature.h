@@ -7,11 +7,13 @@
 // announces before the reels return and the first free spin starts. The
 // client draws only the decoys and the number of clicks. The pick starts
 // once, however many ways ask for it. Main thread only.
+#include <utility>
 #include <vector>
 
 #include "engine/core/HVAttributes.h"
 #include "engine/core/HVComponent.h"
 #include "engine/gameplay/HVFeatureDialog.h"
+#include "engine/gameplay/PickScreen.h"
 #include "platform/media/Animation.h"
 #include "platform/media/AudioClip.h"
 #include "platform/ui/Label.h"
@@ -38,7 +40,7 @@ class CobbledeepFeatureWon : public HVEngine::Gameplay::HVFeatureDialog {
   platform::Task PlaySounds();
 };
 
-class CQMiniFeature : public HVEngine::HVComponent {
+class CQMiniFeature : public HVEngine::HVComponent, public HVEngine::Gameplay::IPickScreen {
   HV_COMPONENT_NAMED(CQMiniFeature, "HVGS.Cobbledeep.CQMiniFeature", HVEngine::HVComponent)
 
  public:
@@ -80,11 +82,22 @@ class CQMiniFeature : public HVEngine::HVComponent {
   void BuildSpinValues();
   /// Plays dynamiteSounds[index] once, when set.
   void PlaySound(int index) const;
+  /// A dynamite showed `value` (the revealed spins; 0 for none).
+  void Revealed(int value);
+
+  // ---- the pick port ----------------------------------------------------------------
+  std::string PickName() const override { return "dynamite pick"; }
+  bool PickOpen() const override { return dynamiteClickAvailable && clicksleft > 0 && !ClosedItems().empty(); }
+  std::vector<platform::GameObject*> ClosedItems() const override;
+  HVEngine::Gameplay::PickReport TakeReport() override { return std::exchange(report_, {}); }
 
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  HVEngine::Gameplay::PickReport report_;
+  int revealed_ = 0;
   platform::Task AllowClicksLater();
   platform::Task EndPick();
   bool started_ = false;

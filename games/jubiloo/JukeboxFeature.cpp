@@ -81,11 +81,30 @@ void JukeboxFeature::Start() {
   clickedJukeboxes.clear();
   PlayOnce(startSound);
   StartTask(PlayLoopLater(), "PlayLoopLater");
+  HVEngine::Gameplay::PickScreens::Register(this);
+  report_.lines.push_back("jukebox pick: " + std::to_string(clicks) + (clicks == 1 ? " pick" : " picks"));
   if (clicks <= 0) {
     // Opened with nothing to pick: the total (none) is shown and the screen closes.
     platform::LogWarning("Jubiloo: the jukebox pick opened without wins");
     StartTask(CloseLater(), "CloseLater");
   }
+}
+
+void JukeboxFeature::OnDestroy() {
+  HVEngine::Gameplay::PickScreens::Unregister(this);
+  HVComponent::OnDestroy();
+}
+
+bool JukeboxFeature::PickOpen() const { return !closing_ && clicks > 0 && !ClosedItems().empty(); }
+
+std::vector<platform::GameObject*> JukeboxFeature::ClosedItems() const {
+  std::vector<platform::GameObject*> out;
+  for (const auto& h : jukeboxes) {
+    platform::GameObject* go = h.Get();
+    const auto* collider = go ? go->GetComponent<platform::Collider>() : nullptr;
+    if (go && collider && collider->Enabled() && !clickedJukeboxes.contains(go)) out.push_back(go);
+  }
+  return out;
 }
 
 platform::Task JukeboxFeature::PlayLoopLater() {
@@ -131,9 +150,12 @@ void JukeboxFeature::JukeboxClicked(platform::GameObject* jukebox) {
   const GameNetwork* net = network.Get();
   const std::size_t count = net && net->jukeboxWins ? net->jukeboxWins->size() : 0;
   const std::size_t index = count - 1 - static_cast<std::size_t>(std::max(clicks, 0));
-  if (index < count)
-    if (auto* label = jukebox->GetComponentInChildren<platform::Label>(true))
-      label->SetText(WinText((*net->jukeboxWins)[index]));
+  if (index < count) {
+    const double win = (*net->jukeboxWins)[index];
+    shownTotal_ += win;
+    if (auto* label = jukebox->GetComponentInChildren<platform::Label>(true)) label->SetText(WinText(win));
+    report_.lines.push_back("jukebox " + std::to_string(clickedJukeboxes.size()) + ": " + WinText(win));
+  }
   if (HVEngine::HVMusicSource* music = Music()) {
     musicVolume = music->GetMusicVolume();
     if (music->GetMusicVolume() > 0 && music->GetSoundVolume() > 0)
@@ -168,11 +190,19 @@ platform::Task JukeboxFeature::CloseLater() {
   closing_ = true;
   co_await platform::Seconds(kTotalDelay);
   if (platform::GameObject* panel = bonusWonDialog.Get()) panel->SetActive(true);
+  const GameNetwork* net = network.Get();
+  const double total = net ? net->jukeboxTotal : 0;
   if (HVEngine::UI::HVCounter* counter = bonusWonCounter.Get()) {
-    const GameNetwork* net = network.Get();
-    counter->SetTargetValue(net ? net->jukeboxTotal : 0);
+    counter->SetTargetValue(total);
     counter->TerminateInSeconds(kCountSeconds);
   }
+  std::string server;
+  if (net && net->jukeboxWins)
+    for (const double w : *net->jukeboxWins) server += (server.empty() ? "" : ", ") + WinText(w);
+  report_.lines.push_back("jukebox pick closed: " + WinText(total) + " added (server " + server + ")");
+  // With as many jukeboxes as wins, the picks show every win the total adds.
+  if (net && net->jukeboxWins && clickedJukeboxes.size() == net->jukeboxWins->size() && shownTotal_ != total)
+    report_.failures.push_back("the jukeboxes show " + WinText(shownTotal_) + ", the total added is " + WinText(total));
   co_await platform::Seconds(kCloseDelay);
   Release();
 }

@@ -6,10 +6,12 @@
 // A screen with fewer jukeboxes than wins closes once none is left to pick.
 // Main thread only.
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/HVAttributes.h"
 #include "engine/core/HVComponent.h"
+#include "engine/gameplay/PickScreen.h"
 #include "engine/ui/HVCounter.h"
 #include "games/jubiloo/GameNetwork.h"
 #include "platform/media/Animation.h"
@@ -37,7 +39,7 @@ class BonusGame : public HVEngine::HVComponent {
   platform::Task ReleaseLater();
 };
 
-class JukeboxFeature : public HVEngine::HVComponent {
+class JukeboxFeature : public HVEngine::HVComponent, public HVEngine::Gameplay::IPickScreen {
   HV_COMPONENT_NAMED(JukeboxFeature, "HVGS.Jubiloo.JukeboxFeature", HVEngine::HVComponent)
 
  public:
@@ -78,8 +80,15 @@ class JukeboxFeature : public HVEngine::HVComponent {
   /// The text a pick shows for a win: whole coins with commas, millions as "1.23M".
   static std::string WinText(double coins);
 
+  // ---- the pick port ----------------------------------------------------------------
+  std::string PickName() const override { return "jukebox pick"; }
+  bool PickOpen() const override;
+  std::vector<platform::GameObject*> ClosedItems() const override;
+  HVEngine::Gameplay::PickReport TakeReport() override { return std::exchange(report_, {}); }
+
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
   void RefreshPicks();
@@ -92,6 +101,8 @@ class JukeboxFeature : public HVEngine::HVComponent {
   platform::Task WinSound();
   platform::Task Closing();
   bool closing_ = false;
+  HVEngine::Gameplay::PickReport report_;
+  double shownTotal_ = 0;  ///< the wins the picks showed
 };
 
 class JukeboxClick : public HVEngine::HVComponent {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/gameplay/DefaultSpinReelset.h"
+#include "engine/gameplay/PlayReport.h"
 #include "engine/reelsets/Reelset.h"
 #include "games/rosewyn/RWEventHandler.h"
 #include "games/rosewyn/RWHeartsFeature.h"
@@ -139,7 +140,10 @@ void RWGameplay::DeactivateFeature() {
   canGamble.SetValue(false);
   ResetPaylineAnimations();
   if (RWHeartsFeature::reelsetBonus >= RWNetwork::kMaxCounted) {
-    if (const double sum = CounterSum(false); sum != 0) playerWin.SetValue(playerWin.Value() + sum);
+    const double sum = CounterSum(false);
+    HVEngine::Gameplay::PlayReport::Line("all four reelsets counted, " + std::to_string(static_cast<long long>(sum)) +
+                                         " paid");
+    if (sum != 0) playerWin.SetValue(playerWin.Value() + sum);
     winsDiscarded = true;
     StartTask(DelayedDeactivateFeature(), "DelayedDeactivateFeature");
     return;

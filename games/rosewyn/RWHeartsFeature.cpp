@@ -90,6 +90,23 @@ void RWHeartsFeature::TransitionCompleted() {
   // Every heart may be picked, by a tap from now on or automatically later.
   notSelected.clear();
   for (int i = 0; i < static_cast<int>(hearts.size()); ++i) notSelected.push_back(i);
+  HVEngine::Gameplay::PickScreens::Register(this);
+  report_.lines.push_back("hearts pick: " + std::to_string(hearts.size()) + " hearts");
+}
+
+void RWHeartsFeature::OnDestroy() {
+  HVEngine::Gameplay::PickScreens::Unregister(this);
+  HVComponent::OnDestroy();
+}
+
+std::vector<platform::GameObject*> RWHeartsFeature::ClosedItems() const {
+  std::vector<platform::GameObject*> out;
+  for (const int i : notSelected) {
+    platform::GameObject* heart = hearts[static_cast<std::size_t>(i)].Get();
+    const auto* collider = heart ? heart->GetComponent<platform::Collider>() : nullptr;
+    if (collider && collider->Enabled()) out.push_back(heart);
+  }
+  return out;
 }
 
 platform::Task RWHeartsFeature::AfterStart(float delay) {
@@ -165,6 +182,10 @@ platform::Task RWHeartsFeature::Clicked(int index) {
         SetComponentEnabled(*rose, "TweenAlpha", true);
       }
   }
+  report_.lines.push_back(std::string("heart ") + std::to_string(index + 1) + ": " +
+                          (colour < 0 ? "a counted reelset (" + std::to_string(reelsetsWon + 1) + " so far)"
+                                      : std::string(kColours[colour]) + " rose (" +
+                                            std::to_string(rosesWon[static_cast<std::size_t>(colour)]) + " of 3)"));
   co_await platform::Seconds(kRoseSeconds);
   if (colour >= 0 && rosesWon[static_cast<std::size_t>(colour)] >= 3) {
     EndFeature(colour);
@@ -183,6 +204,14 @@ void RWHeartsFeature::EndFeature(int colour) {
   canClick = false;
   canAutoPlay = false;
   freeGames = rosesVal[static_cast<std::size_t>(std::clamp(colour, 0, 2))];
+  const int expected = rosesVal[static_cast<std::size_t>(WonColour(spinsBonus))];
+  report_.lines.push_back("hearts pick closed: " + std::to_string(freeGames) + " free games, " +
+                          std::to_string(reelsetsWon + 1) + " counted reelsets (server " + std::to_string(spinsBonus) +
+                          ", " + std::to_string(reelsetBonus) + ")");
+  if (freeGames != expected || reelsetsWon + 1 != reelsetBonus)
+    report_.failures.push_back("the hearts pick shows " + std::to_string(freeGames) + " free games on " +
+                               std::to_string(reelsetsWon + 1) + " counted reelsets, the server's are " +
+                               std::to_string(spinsBonus) + " on " + std::to_string(reelsetBonus));
   StartTask(Dismiss(), "Dismiss");
 }
 

@@ -10,10 +10,12 @@
 // cupid components. Main thread only.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/HVAttributes.h"
 #include "engine/core/HVComponent.h"
+#include "engine/gameplay/PickScreen.h"
 #include "platform/data/Json.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Animator.h"
@@ -22,7 +24,7 @@
 
 namespace HVGS::Rosewyn {
 
-class RWHeartsFeature : public HVEngine::HVComponent {
+class RWHeartsFeature : public HVEngine::HVComponent, public HVEngine::Gameplay::IPickScreen {
   HV_COMPONENT_NAMED(RWHeartsFeature, "HVGS.Rosewyn.RWHeartsFeature", HVEngine::HVComponent)
 
  public:
@@ -78,10 +80,18 @@ class RWHeartsFeature : public HVEngine::HVComponent {
   /// Closes the screen and starts the first free spin.
   void Release() override;
 
+  // ---- the pick port ----------------------------------------------------------------
+  std::string PickName() const override { return "hearts pick"; }
+  bool PickOpen() const override { return canClick && !ClosedItems().empty(); }
+  std::vector<platform::GameObject*> ClosedItems() const override;
+  HVEngine::Gameplay::PickReport TakeReport() override { return std::exchange(report_, {}); }
+
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  HVEngine::Gameplay::PickReport report_;
   platform::Task AfterStart(float delay);
   platform::Task Clicked(int index);
   platform::Task Dismiss();

@@ -6,6 +6,7 @@
 #include "engine/core/HVMusicSource.h"
 #include "engine/core/HVTransition.h"
 #include "engine/gameplay/HVPlayerWin.h"
+#include "engine/gameplay/PlayReport.h"
 #include "games/rosewyn/RWGameplay.h"
 #include "platform/core/Log.h"
 
@@ -72,6 +73,8 @@ void RWWinSelection::ShowNextPanel() {
 
 void RWWinSelection::AwardWins() {
   const double sum = RWGameplay::CounterSum(true);
+  HVEngine::Gameplay::PlayReport::Line("win selection: reelsets " + reels_counted + " counted, " +
+                                       std::to_string(static_cast<long long>(sum)) + " paid");
   if (sum == 0) return;
   if (auto* meter = GetInstance<HVEngine::Gameplay::HVPlayerWin>(false)) meter->SetCurrentValue(0);
   playerWin.SetValue(playerWin.Value() + sum);

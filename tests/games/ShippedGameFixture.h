@@ -40,6 +40,28 @@ inline void ComponentTypes(const Json& objects, std::vector<std::string>& out) {
   }
 }
 
+/// Each clip event of a scene names a method some component of its object takes: "object: function" for
+/// every one that none does.
+inline void UnboundEvents(const Json& objects, std::vector<std::string>& out) {
+  for (const auto& o : objects) {
+    const Json comps = o.value("components", Json::array());
+    for (const auto& c : comps) {
+      if (c.value("type", std::string()) != "Animation") continue;
+      const Json fields = c.value("fields", Json::object());
+      for (const auto& clip : fields.value("clips", Json::array()))
+        for (const auto& e : clip.value("events", Json::array())) {
+          const std::string fn = e.value("function", std::string());
+          bool bound = false;
+          for (const auto& other : comps)
+            if (const platform::TypeInfo* t = platform::TypeInfo::Find(other.value("type", std::string())))
+              bound = bound || t->FindMessage(fn);
+          if (!bound) out.push_back(o.value("name", std::string()) + ": " + fn);
+        }
+    }
+    UnboundEvents(o.value("children", Json::array()), out);
+  }
+}
+
 class ShippedGameFixture : public GameFixture {
  protected:
   static void SetUpTestSuite() {

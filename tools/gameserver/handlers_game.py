@@ -174,8 +174,10 @@ def game_session(call):
     }
     f = p["feature"]
     if f is not None:
-        block = _feature_block(f, features.module(game.feature), "session")
-        pos = f["positions"]
+        kind = features.module(game.feature)
+        block = _feature_block(f, kind, "session")
+        # Only the reelsets the feature plays on have a place to resume at.
+        pos = {i: v for i, v in f["positions"].items() if kind.has_part(game, f, int(i))}
         if game.feature.multi:
             block["start_reels"] = {i: _csv(v["reels"]) for i, v in pos.items()}
             block["start_stops"] = {i: _csv(v["stops"]) for i, v in pos.items()}
@@ -249,16 +251,25 @@ def spin(call):
     return Reply({"res": res})
 
 
-def feature_spin(call):
+def _open_feature(call):
+    """(game, progress, feature) of a call naming the current session and its running feature, or the Reply refusing it."""
     opened, refused = _open_session(call)
     if refused:
-        return refused
+        return None, refused
     game, p = opened
     f = p["feature"]
     if f is None:
-        return Reply.fail("no feature running")
+        return None, Reply.fail("no feature running")
     if call.form.get("feature_id", "") != f["id"]:
-        return Reply.fail("invalid feature id")
+        return None, Reply.fail("invalid feature id")
+    return (game, p, f), None
+
+
+def feature_spin(call):
+    opened, refused = _open_feature(call)
+    if refused:
+        return refused
+    game, p, f = opened
     _settle_gamble(call.player, p)
     kind = features.module(game.feature)
     # Scripted stops are spent per reelset in index order, also by a reelset that stands still.
@@ -270,6 +281,9 @@ def feature_spin(call):
         return "scripted stops do not fit: " + reason if reason else stops
 
     played = reelmath.play_free_game(call.state.rng, game, f, f["line_bet"], stops_for)
+    # A reelset the feature does not play on has no part at all.
+    played = [p for p in played if isinstance(played, str) or kind.has_part(game, f, p[0])] \
+        if not isinstance(played, str) else played
     if isinstance(played, str):
         return Reply.fail(played)
     spin_id = _next_spin_id(call)
@@ -306,15 +320,10 @@ def feature_spin(call):
 
 def feature_choose(call):
     """A choice the feature offers ("choice" and the kind's own fields), taken by the game's kind."""
-    opened, refused = _open_session(call)
+    opened, refused = _open_feature(call)
     if refused:
         return refused
-    game, p = opened
-    f = p["feature"]
-    if f is None:
-        return Reply.fail("no feature running")
-    if call.form.get("feature_id", "") != f["id"]:
-        return Reply.fail("invalid feature id")
+    game, _, f = opened
     data, reason = features.module(game.feature).choose(call.state.rng, game, f, call.form)
     if reason:
         return Reply.fail(reason)

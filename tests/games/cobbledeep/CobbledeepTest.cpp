@@ -145,6 +145,38 @@ TEST_F(Cobbledeep, TheShippedSceneLoadsWithoutAComplaintAndPlaysTheServersSymbol
   for (const char* scene : {"Cobbledelve", "CobbledelveLoader"})
     ComponentTypes(ShippedScenes("cobbledeep_ss.bundle")[scene]["objects"], types);
   for (const std::string& t : types) EXPECT_TRUE(platform::TypeInfo::Find(t)) << t;
+  // The clips' events are scene data: each reaches a method of its object.
+  std::vector<std::string> unbound;
+  for (const char* scene : {"Cobbledelve", "CobbledelveLoader"}) UnboundEvents(ShippedScenes("cobbledeep_ss.bundle")[scene]["objects"], unbound);
+  EXPECT_TRUE(unbound.empty()) << unbound.front();
+}
+
+TEST_F(Cobbledeep, TheWildLightsItsEffectsPlaysTheClipsItHasAndLetsItsDynamiteGo) {
+  Open();
+  platform::GameObject* templ = nullptr;
+  for (platform::GameObject* root : platform::Engine::AllRoots())
+    if (root->Name() == "Templates") templ = root->FindChild("Symbols/Wild");
+  ASSERT_TRUE(templ);
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "its whole hierarchy" : "without its effect clips");
+    platform::GameObject* wild = platform::GameObject::Instantiate(*templ);
+    wild->SetActive(true);
+    if (!whole) HVComponent::SafeDestroy(wild->FindChild("R/Body"));
+    RunFor(0.1);
+    auto* controller = wild->GetComponent<HVGS::Cobbledeep::KJWildController>();
+    ASSERT_TRUE(controller);
+    controller->AnimateNow();
+    EXPECT_TRUE(wild->FindChild("Sparkles")->ActiveSelf());
+    EXPECT_TRUE(wild->FindChild("FireExp")->ActiveSelf());
+    if (whole) {
+      EXPECT_TRUE(wild->FindChild("R/Body/Chain/dynamite")->GetComponent<platform::Animation>()->IsPlaying());
+      EXPECT_TRUE(wild->FindChild("R/Body/Text/WILD_text")->GetComponent<platform::Animation>()->IsPlaying());
+    }
+    RunFor(1.4);
+    EXPECT_FALSE(wild->FindChild("Dynamite")) << "gone 1.3 s after the wild animated";
+    EXPECT_FALSE(wild->FindChild("Sparkles"));
+    HVComponent::SafeDestroy(wild);
+  }
 }
 
 TEST_F(Cobbledeep, TheDialogOpensThePickWhoseLastDynamiteShowsTheServersGrantThenTheFreeSpinsStart) {

@@ -122,6 +122,10 @@ TEST_F(Jubiloo, TheShippedSceneLoadsWithoutAComplaintAndPlaysTheServersSymbols) 
   for (const char* scene : {"Jubiloo", "JubilooLoader", "JubilooVIP", "JubilooVIPLoader"})
     ComponentTypes(ShippedScenes("jubiloo.bundle")[scene]["objects"], types);
   for (const std::string& t : types) EXPECT_TRUE(platform::TypeInfo::Find(t)) << t;
+  // The clips' events are scene data: each reaches a method of its object.
+  std::vector<std::string> unbound;
+  for (const char* scene : {"Jubiloo", "JubilooLoader", "JubilooVIP", "JubilooVIPLoader"}) UnboundEvents(ShippedScenes("jubiloo.bundle")[scene]["objects"], unbound);
+  EXPECT_TRUE(unbound.empty()) << unbound.front();
 }
 
 TEST_F(Jubiloo, JukeboxWinsAreSplitOutOfTheFreeSpinsWinInDoublePrecision) {

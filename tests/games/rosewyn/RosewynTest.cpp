@@ -156,6 +156,10 @@ TEST_F(Rosewyn, TheShippedSceneLoadsWithoutAComplaintAndEachReelsetPlaysTheServe
   for (const char* scene : {"Rosewyn", "RosewynLoader", "RosewynVIP", "RosewynVIPLoader"})
     ComponentTypes(ShippedScenes("rosewyn.bundle")[scene]["objects"], types);
   for (const std::string& t : types) EXPECT_TRUE(platform::TypeInfo::Find(t)) << t;
+  // The clips' events are scene data: each reaches a method of its object.
+  std::vector<std::string> unbound;
+  for (const char* scene : {"Rosewyn", "RosewynLoader", "RosewynVIP", "RosewynVIPLoader"}) UnboundEvents(ShippedScenes("rosewyn.bundle")[scene]["objects"], unbound);
+  EXPECT_TRUE(unbound.empty()) << unbound.front();
 }
 
 TEST_F(Rosewyn, TheWinSelectionRevealsFourPanelsPaysOnlyTheCountedAndShootsByItselfWhenLeft) {

@@ -45,9 +45,16 @@ class Kind:
         "session" (the open feature at session start)."""
         return {}
 
+    def has_part(self, game, f, index):
+        """Reelset `index` of the feature belongs to this feature's layout: its
+        answers carry a part for it (spinning or standing still) and an open
+        feature resumes it. Every reelset by default."""
+        return True
+
     def spins(self, game, f, index):
-        """Reelset `index` of the feature spins in the next free game."""
-        return game.feature.is_open(index, f["done"])
+        """Reelset `index` of the feature spins in the next free game (one of
+        the layout that does not spin stands where it is and wins nothing)."""
+        return self.has_part(game, f, index) and game.feature.is_open(index, f["done"])
 
     def window(self, rng, game, f, index, reelset, window):
         """(window, part fields) of one reelset's free game: the window the
