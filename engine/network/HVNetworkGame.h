@@ -119,8 +119,10 @@ class HVNetworkGame : public HVNetworkPlayer {
   /// One gamble turn on the win open to the gamble (bet in coins).
   platform::Task GambleWinSS(double bet, std::string type, std::string playerChoice, std::function<void()> onSuccess,
                              TextCallback onFailure);
-  /// Settles the win open to the gamble; the mark is cleared whatever the answer.
-  platform::Task GambleFinishSS();
+  /// Settles the win open to the gamble. The mark is cleared when the server
+  /// took it and kept otherwise; onDone(settled) runs at the end, also when
+  /// the task is stopped (false then). Nothing open counts as settled.
+  platform::Task GambleFinishSS(std::function<void(bool)> onDone = nullptr);
   /// Stores the strips of a comma list of strip ids under "reel" + id, only
   /// those not stored yet unless force; one fetch at a time per component.
   platform::Task GetReelsData(std::string ids, bool force, std::function<void()> onSuccess, TextCallback onFailure);

@@ -91,6 +91,9 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
       {"position", {0, 300, 0}},
       {"components", {{{"type", "HVPlayerBalance"}, {"fields", {{"useCommas", true}, {"showFullValue", true}}}}}},
       {"children", {LabelObject("Value")}}};
+  // The test game gambles beat the dealer (Thornvale has the card gamble).
+  Json gamble = at(ButtonObject("GambleButton"), 200, -300);
+  gamble["components"].push_back({{"type", "HVPlayGamble"}, {"fields", {{"gambleType", "HV_BeatTheDealer"}}}});
   Json freeGames = {{"name", "FreeGames"},
                     {"active", false},
                     {"components", {{{"type", "FreeGamesLabel"}}}},
@@ -104,7 +107,8 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
       {"name", "UI"},
       {"tag", "RuntimeUI"},
       {"components", {{{"type", "Camera"}}, {{"type", "UICamera"}}, {{"type", "UIRoot"}}}},
-      {"children", {spin, bets, win, balance, level, freeGames, {{"name", "Dialogs"}, {"tag", "RuntimeUIDialogs"}}}}};
+      {"children",
+       {spin, bets, win, balance, level, gamble, freeGames, {{"name", "Dialogs"}, {"tag", "RuntimeUIDialogs"}}}}};
   Json reelset = {{"name", "Reelset"},
                   {"components",
                    {{{"type", "SymbolManager"}, {"fields", {{"symbols", symbols}}}},
@@ -122,7 +126,10 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
   Json screens = {
       {"name", "Screens"},
       {"components",
-       {{{"type", "TestSlotScreens"}, {"fields", {{"tutorialScreenContent", {{"ref", "Screens/Tutorial"}}}}}}}},
+       {{{"type", "TestSlotScreens"},
+         {"fields",
+          {{"tutorialScreenContent", {{"ref", "Screens/Tutorial"}}},
+           {"gambleScreen", {{"template", "GameDialogs/GenericGambleBTD"}}}}}}}},
       {"children", {{{"name", "Tutorial"}}}}};
   Json network = {{"name", "Network"},
                   {"components", {{{"type", "TestSlotNetwork"}, {"fields", {{"hasAwards", true}}}}}}};
