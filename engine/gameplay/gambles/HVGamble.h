@@ -145,11 +145,12 @@ class HVGamble : public HVComponent {
 
   /// TransitionCompleted paused the game's music; Release resumes it.
   bool musicPaused = false;
+  /// TransitionCompleted ran: the screen is shown.
+  bool opened = false;
 
  private:
   bool finishing = false;
   bool released = false;
-  bool opened = false;
 };
 
 /// The keep-win button inside the gamble screen. A tap settles the win with

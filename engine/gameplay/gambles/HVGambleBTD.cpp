@@ -80,6 +80,8 @@ platform::GameObject* HVGambleBTD::PlayerCard(int position) const {
 
 void HVGambleBTD::TransitionCompleted() {
   // No music pause and no hint here: the first dealer's card turns at once.
+  if (opened) return;
+  opened = true;
   if (platform::GameObject* button = doubleButton.Get())
     if (auto* dealer = button->GetComponent<HVGambleSelectionBTD>()) dealer->OnClick();
 }

@@ -62,7 +62,9 @@ class GambleTest : public SpinFixture {
   /// Taps the gamble button and runs until the screen is shown.
   bool OpenGamble() {
     if (!Tap("UI/GambleButton")) return false;
-    return RunUntil([] { return Screen() && Screen()->Opened(); }, 5);
+    const bool ok = RunUntil([] { return Screen() && Screen()->Opened(); }, 5);
+    if (!ok) ADD_FAILURE() << "screen " << (Screen() ? "exists" : "missing") << ", gambling " << HVGamble::gambling;
+    return ok;
   }
   static platform::GameObject* InScreen(const std::string& path) {
     HVGamble* s = Screen();
@@ -151,7 +153,9 @@ TEST_F(GambleTest, ColourAndSuitTurnsFollowTheServersCards) {
       if (c.factor > 0) {
         expected *= c.choices[turn] == "Red" || c.choices[turn] == "Black" ? 2 : 4;
         ASSERT_TRUE(RunUntil([&] { return HVSharedData::playerWin.Value() == expected; }, 3));
-        if (last) EXPECT_EQ(History(), c.history);
+        if (last) {
+          EXPECT_EQ(History(), c.history);
+        }
       }
     }
     if (c.factor == 0) {
@@ -216,11 +220,13 @@ TEST_F(GambleTest, BeatTheDealerComparesRanksAndRedrawsOnATie) {
       stray->OnClick();
       EXPECT_TRUE(screen->canClickCards) << "a position outside 0 to 3 is ignored";
       stray->position = pick;
+      const int posts = Count("games/testslot/spin_gamble.php");
+      const double stake = HVSharedData::playerWin.Value();
       ASSERT_TRUE(platform::Input::Tap(*screen->PlayerCard(pick)));
+      ASSERT_TRUE(RunUntil([&] { return Count("games/testslot/spin_gamble.php") == posts + 1; }, 3));
       EXPECT_EQ(Field("games/testslot/spin_gamble.php", "choice"), "");
       EXPECT_EQ(Field("games/testslot/spin_gamble.php", "type"), "");
-      EXPECT_EQ(Field("games/testslot/spin_gamble.php", "bet"),
-                Network::HVNetworkGame::FormatBet(HVSharedData::playerWin.Value()));
+      EXPECT_EQ(Field("games/testslot/spin_gamble.php", "bet"), Network::HVNetworkGame::FormatBet(stake));
       ASSERT_TRUE(RunUntil([&] { return CardShown(screen->PlayerCard(pick)) == c.cards[next + 1]; }, 3));
       // The other three turn from 1.8 s on: never the dealer's card, the pick or one another.
       RunFor(2.8);
@@ -280,8 +286,9 @@ class GambleFaultTest : public GambleTest {
       ASSERT_GT(win, 0);
       const int lobbies = lobbyLoads;
       const std::string fault = c.fault;
-      if (fault == "answer")
+      if (fault == "answer") {
         ASSERT_TRUE(server->Control("script", {{"path", "games/testslot/spin_gamble.php"}, {"answers", {c.answer}}}));
+      }
       if (fault == "no dealer's card") HVGamble::gambleCard = "ZZ";
       ASSERT_TRUE(OpenGamble());
       if (fault == "no spin id") HVSharedData::finishPreviousSpinGamble.reset();
@@ -294,7 +301,9 @@ class GambleFaultTest : public GambleTest {
       ASSERT_TRUE(ClosedAndFree());
       EXPECT_EQ(HVSharedData::playerWin.Value(), win) << "the win is unchanged";
       EXPECT_EQ(lobbyLoads - lobbies, c.toLobby ? 1 : 0);
-      if (fault != "answer") EXPECT_EQ(Count("games/testslot/spin_gamble.php"), 0);
+      if (fault != "answer") {
+        EXPECT_EQ(Count("games/testslot/spin_gamble.php"), 0);
+      }
       ASSERT_TRUE(server->Control("script/clear"));
       server->ClearLog();
     }
@@ -453,18 +462,13 @@ TEST(GambleHistory, TheServersHistoryIsRenumberedAndTheScreenKeepsWhatItShows) {
   EXPECT_FALSE(HVGamble::gambleHistory);
 
   // A screen with four places keeps the four newest of five draws.
-  platform::SceneManager::RegisterScene(
-      "GambleHistory",
-      {{"objects",
-        {{{"name", "Screen"},
-          {"components", {{{"type", "HVGamble"}}}},
-          {"children",
-           {{{"name", "History"},
-             {"children",
-              {{{"name", "Item0"}, {"components", {{{"type", "Sprite"}}}}},
-               {{"name", "Item1"}, {"components", {{{"type", "Sprite"}}}}},
-               {{"name", "Item2"}, {"components", {{{"type", "Sprite"}}}}},
-               {{"name", "Item3"}, {"components", {{{"type", "Sprite"}}}}}}}}}}}}}}});
+  Json items = Json::array();
+  for (int i = 0; i < 4; ++i)
+    items.push_back({{"name", "Item" + std::to_string(i)}, {"components", Json::array({{{"type", "Sprite"}}})}});
+  Json screenObject = {{"name", "Screen"},
+                       {"components", Json::array({{{"type", "HVGamble"}}})},
+                       {"children", Json::array({{{"name", "History"}, {"children", items}}})}};
+  platform::SceneManager::RegisterScene("GambleHistory", {{"objects", Json::array({screenObject})}});
   ASSERT_TRUE(platform::SceneManager::LoadScene("GambleHistory"));
   platform::Engine::Tick(0);
   auto* screen = HVComponent::GetInstance<HVGamble>(false);

@@ -1,0 +1,20 @@
+#include "engine/gameplay/HVGameTutorial.h"
+
+#include "engine/gameplay/HVBaseScreens.h"
+
+namespace HVEngine::Gameplay {
+
+void HVGameTutorial::Awake() {
+  HVComponent::Awake();
+  PopulateContent();
+}
+
+void HVGameTutorial::PopulateContent() {
+  // The screens holder is looked up, never made: a tutorial opened outside a game has none.
+  const HVBaseScreens* screens = GetInstance<HVBaseScreens>(false);
+  platform::GameObject* content = screens ? screens->tutorialScreenContent.Get() : nullptr;
+  platform::GameObject* container = GetGameObject().FindChild("GameContentContainer");
+  if (content && container) InstantiatePrefab(content, container);
+}
+
+}  // namespace HVEngine::Gameplay
