@@ -39,6 +39,9 @@ class HVNetworkGame : public HVNetworkPlayer {
   static inline std::optional<std::string> lastSpinStop;
   static inline std::optional<platform::OrderedMap<platform::Json>> unfinishedFeature;
   static inline std::optional<SSGambleData> unfinishedGambleSS;
+  /// The last gamble turn's answer as the server sent it (what a turn's
+  /// outcome can be checked against); none before a turn was answered.
+  static inline std::optional<GambleResponseSS::GambleData> lastGambleTurn;
   static inline bool uniRateInitialised = false;
   /// A rating prompt is open; the gameplay sets it, the prompt's handlers clear it.
   static inline bool unirateDialogExists = false;

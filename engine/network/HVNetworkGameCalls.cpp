@@ -174,6 +174,7 @@ platform::Task HVNetworkGame::GambleWinSS(double bet, std::string type, std::str
   const GambleResponseSS::GambleData& res = *(*answer)->res;
   HVTrackEvent::TrackEarnCredits(item, res.win.value_or(std::string()));
   nextGamble = res.server_choice;
+  lastGambleTurn = res;
   if (gameplayPort.SetGambleTurn) gameplayPort.SetGambleTurn(res.gamble_card, res.finished);
   if (onSuccess) onSuccess();
 }
