@@ -1,5 +1,7 @@
 #include "engine/gameplay/HVGameTutorial.h"
 
+#include "engine/core/HVFadeTransition.h"
+#include "engine/core/HVTransition.h"
 #include "engine/gameplay/HVBaseScreens.h"
 
 namespace HVEngine::Gameplay {
@@ -15,6 +17,10 @@ void HVGameTutorial::PopulateContent() {
   platform::GameObject* content = screens ? screens->tutorialScreenContent.Get() : nullptr;
   platform::GameObject* container = GetGameObject().FindChild("GameContentContainer");
   if (content && container) InstantiatePrefab(content, container);
+}
+
+void HVGameTutorial::Close() {
+  Transitions::TransitionExtensions::ReleaseWithTransition<Transitions::HVFadeTransition>(this, 0);
 }
 
 }  // namespace HVEngine::Gameplay

@@ -15,9 +15,12 @@ class HVGameTutorial : public HVComponent {
     t.Attribute(HVDialogAttribute{true});
     t.Attribute(HVPrefabAttribute{"GameDialogs/GenericTutorial"});
     t.Attribute(HVBundleAttribute{"client.common_assets", "GenericTutorial"});
+    t.Message("Close", &HVGameTutorial::Close);
   }
   /// Puts the game's tutorial content under "GameContentContainer".
   void PopulateContent();
+  /// Fades the dialog out and releases it (its close button's tap).
+  void Close();
 
  protected:
   void Awake() override;

@@ -46,7 +46,8 @@ inline platform::Json LabelObject(const std::string& name, platform::Json more =
 inline platform::Json HelpObjects(const platform::Json& game, const std::string& screens) {
   using platform::Json;
   auto text = [](const std::string& name, const std::string& value) {
-    return Json{{"name", name}, {"components", {{{"type", "Label"}, {"fields", {{"text", value}}}}}}}};
+    Json label = {{"type", "Label"}, {"fields", {{"text", value}}}};
+    return Json{{"name", name}, {"components", Json::array({label})}};
   };
   auto tab = [&](const std::string& name, const std::string& page) {
     return Json{{"name", name},

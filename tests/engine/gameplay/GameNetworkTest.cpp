@@ -374,7 +374,8 @@ TEST_F(GameNetworkTest, GambleTurnAndSettlementRoundTrip) {
   EXPECT_EQ(HVSharedData::playerBalance.Value(), balance + (won ? 2 * win : 0));
   EXPECT_EQ(HVSharedData::playerBalance.Value(), ServerBalance());
 
-  // Nothing open now: the turn fails at once and posts nothing.
+  // Nothing marked open: the turn fails at once and posts nothing.
+  HVSharedData::finishPreviousSpinGamble.reset();
   failure.clear();
   net->StartTask(net->GambleWinSS(win, "colours", "R", nullptr, [&](std::string w) { failure = w; }));
   EXPECT_EQ(failure, "no open gamble");

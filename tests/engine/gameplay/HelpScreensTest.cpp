@@ -66,34 +66,34 @@ class HelpScreens : public ::testing::Test {
 
 /// A reelset of a line symbol "A" and a scatter "S", five pays each; lines dynamic or not.
 Json PaytableScene(bool dynamic, bool upper) {
-  Json reels = Json::array();
-  for (int r = 0; r < 5; ++r) reels.push_back({{"visibleSymbols", 3}});
-  Json amounts = Json::array();
+  Json scene = *platform::ParseJsonText(R"([
+    {"name": "Reelset", "components": [
+      {"type": "SymbolManager", "fields": {"symbols": [
+        {"name": "A", "maxInstances": [4, 4, 4, 4, 4]},
+        {"name": "S", "scatter": true, "maxInstances": [1, 1, 1, 1, 1]}]}},
+      {"type": "OverlayManager"},
+      {"type": "PaylineManager", "fields": {"configs": [{"name": "Lines", "dynamic": false, "reels": 5}]}},
+      {"type": "PayoutManager", "fields": {"_count": 5, "payouts": [{"name": "Base", "symbols": [
+        {"pays": [0, 0, 5, 10, 24691.34]}, {"pays": [0, 0, 1, 10, 2000]}]}]}},
+      {"type": "Reelset", "fields": {"reels": [{"visibleSymbols": 3}, {"visibleSymbols": 3}, {"visibleSymbols": 3},
+                                              {"visibleSymbols": 3}, {"visibleSymbols": 3}]}}]},
+    {"name": "Bets", "components": [{"type": "PlayerBetLines", "fields": {"Bets": [50]}}]},
+    {"name": "Paytable", "components": [
+      {"type": "HVPaytable", "fields": {"useUpperCase": false,
+                                        "targetReelset": {"ref": "Reelset", "component": "Reelset"}}}],
+     "children": []}])");
+  scene[0]["components"][2]["fields"]["configs"][0]["dynamic"] = dynamic;
+  scene[2]["components"][0]["fields"]["useUpperCase"] = upper;
   for (const char* symbol : {"A", "S"}) {
     Json counts = Json::array();
-    for (int c = 1; c <= 5; ++c) counts.push_back({{"name", std::to_string(c)}, {"children", {LabelObject("Value")}}});
-    amounts.push_back({{"name", symbol}, {"children", {{{"name", "amounts"}, {"children", counts}}}}});
+    for (int c = 1; c <= 5; ++c) {
+      Json value = {{"name", "Value"}, {"components", Json::array({Json{{"type", "Label"}}})}};
+      counts.push_back({{"name", std::to_string(c)}, {"children", Json::array({value})}});
+    }
+    Json amounts = {{"name", "amounts"}, {"children", counts}};
+    scene[2]["children"].push_back({{"name", symbol}, {"children", Json::array({amounts})}});
   }
-  Json lines = {{"configs", {{{"name", "Lines"}, {"dynamic", dynamic}, {"reels", 5}}}}};
-  Json pays = {{{"name", "Base"},
-                {"symbols", {{{"pays", {0, 0, 5, 10, 24691.34}}}, {{"pays", {0, 0, 1, 10, 2000}}}}}}}};
-  return Json::array(
-      {{{"name", "Reelset"},
-        {"components",
-         {{{"type", "SymbolManager"},
-           {"fields", {{"symbols", {{{"name", "A"}, {"maxInstances", {4, 4, 4, 4, 4}}},
-                                     {{"name", "S"}, {"scatter", true}, {"maxInstances", {1, 1, 1, 1, 1}}}}}}}},
-          {{"type", "OverlayManager"}},
-          {{"type", "PaylineManager"}, {"fields", lines}},
-          {{"type", "PayoutManager"}, {"fields", {{"_count", 5}, {"payouts", pays}}}},
-          {{"type", "Reelset"}, {"fields", {{"reels", reels}}}}}}},
-       {{"name", "Bets"}, {"components", {{{"type", "PlayerBetLines"}, {"fields", {{"Bets", {50}}}}}}}},
-       {{"name", "Paytable"},
-        {"active", false},
-        {"components",
-         {{{"type", "HVPaytable"},
-           {"fields", {{"useUpperCase", upper}, {"targetReelset", {{"ref", "Reelset"}, {"component", "Reelset"}}}}}}}},
-        {"children", amounts}}});
+  return scene;
 }
 
 TEST_F(HelpScreens, ThePaytableShowsEachPayAtTheBetAndHidesWhatPaysNothing) {
@@ -117,7 +117,9 @@ TEST_F(HelpScreens, ThePaytableShowsEachPayAtTheBetAndHidesWhatPaysNothing) {
     panel->SetBetLines(20, true);
     ASSERT_EQ(panel->BetValue(), 50);
     ASSERT_EQ(panel->TotalBet(), 1000);
+    // Enabled again after the bet changed: the amounts are refilled at the bet.
     GameObject* page = GameObject::Find("Paytable");
+    page->SetActive(false);
     page->SetActive(true);
     Step();
     auto* paytable = page->GetComponent<HVPaytable>();
@@ -127,7 +129,9 @@ TEST_F(HelpScreens, ThePaytableShowsEachPayAtTheBetAndHidesWhatPaysNothing) {
         GameObject* entry = page->FindChild(std::string(symbol) + "/amounts/" + std::to_string(n));
         const std::string want = expected[n - 1];
         EXPECT_EQ(entry->ActiveSelf(), want != "-") << symbol << n;
-        if (want != "-") EXPECT_EQ(Text(entry->FindChild("Value")), want) << symbol << n;
+        if (want != "-") {
+          EXPECT_EQ(Text(entry->FindChild("Value")), want) << symbol << n;
+        }
       }
     }
     page->SetActive(false);
@@ -141,6 +145,7 @@ TEST_F(HelpScreens, APaytableWithoutAReelsetOrBetPanelSaysSoOnceAndShowsNothingN
   scene.erase(1);  // no bet panel
   Load(scene);
   GameObject* page = GameObject::Find("Paytable");
+  ASSERT_TRUE(page);
   for (int i = 0; i < 3; ++i) {
     page->SetActive(true);
     Step();
@@ -196,7 +201,8 @@ TEST_F(HelpScreens, TheTitleFollowsThePageBeingRead) {
       Step();
       EXPECT_EQ(screen->titleLabel.Get()->Text(), title) << value;
     }
-    screen->Close();
+    // Its close button fades it out.
+    ASSERT_TRUE(platform::Input::Tap(*screen->GetGameObject().FindChild("CloseButton")));
     Step(3);
     EXPECT_FALSE(HVComponent::InstanceExists<HVHelpScreen>());
   }
