@@ -7,12 +7,18 @@
 
 namespace HVEngine::Gameplay {
 
+/// Marks the object that holds the tip boxes of a scene.
+class HVInfoBoxContainer : public HVComponent {
+  HV_COMPONENT(HVInfoBoxContainer, HVComponent)
+};
+
+/// Made under the scene's HVInfoBoxContainer, else under the UI.
 class HVInfoBox : public HVComponent {
   HV_COMPONENT(HVInfoBox, HVComponent)
 
  public:
   static void Describe(platform::TypeBuilder<HVInfoBox>& t) {
-    t.Attribute(HV2DAttribute{false});
+    t.Attribute(HVParentAttribute{&HVInfoBoxContainer::StaticType});
     t.Message("Dismiss", &HVInfoBox::Dismiss);
   }
   /// Plays the box's clip backwards and releases the box when it ends; once.
@@ -21,11 +27,6 @@ class HVInfoBox : public HVComponent {
 
  private:
   bool dismissed = false;
-};
-
-/// Marks the object that holds the tip boxes of a scene.
-class HVInfoBoxContainer : public HVComponent {
-  HV_COMPONENT(HVInfoBoxContainer, HVComponent)
 };
 
 }  // namespace HVEngine::Gameplay

@@ -293,6 +293,19 @@ platform::Task HVGamble::Dismiss() {
   Release();
 }
 
+void HVGamble::EndWonTurn() {
+  detail::SetInactive(KeepWinObject(), false);
+  if (gambleFinished)
+    StartTask(KeepWinLater(), "KeepWinLater");
+  else
+    StartTask(Reset(), "Reset");
+}
+
+platform::Task HVGamble::KeepWinLater() {
+  co_await platform::Seconds(1);
+  KeepWin();
+}
+
 void HVGamble::FailTurn(const std::string& why) {
   platform::LogWarning("Gamble turn failed: " + why + "; the win stays " +
                        FormatExtensions::FormatNumber(HVSharedData::playerWin.Value(), false));

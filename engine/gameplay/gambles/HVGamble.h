@@ -127,6 +127,9 @@ class HVGamble : public HVComponent {
   bool Opened() const { return opened; }
   /// Ends the gamble with the win (the server settles it), then releases the screen.
   platform::Task FinishAndRelease();
+  /// After a won turn or a redraw: keep-win is usable again; a gamble the
+  /// server finished is kept by itself 1 s later, any other goes on to the next turn.
+  void EndWonTurn();
 
   void TransitionCompleted() override;
   void Release() override;
@@ -142,6 +145,7 @@ class HVGamble : public HVComponent {
   std::string FormatValue(double times, std::string_view prefix) const;
   /// A won or lost banner: shown for 2 s.
   platform::Task ShowBanner(platform::Handle<platform::GameObject> banner);
+  platform::Task KeepWinLater();
 
   /// TransitionCompleted paused the game's music; Release resumes it.
   bool musicPaused = false;

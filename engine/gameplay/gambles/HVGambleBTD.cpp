@@ -260,14 +260,7 @@ platform::Task HVGambleSelectionBTD::Win(float multiplier, float delay, bool red
     HVSharedData::playerWin.SetValue(HVSharedData::playerWin.Value() * multiplier);
     co_await screen->OnWin();
   }
-  if (!(screen = Screen())) co_return;
-  detail::SetInactive(screen->KeepWinObject(), false);
-  if (HVGamble::gambleFinished) {
-    co_await platform::Seconds(1);
-    if (HVGambleBTD* s = Screen()) s->KeepWin();
-  } else {
-    screen->StartTask(screen->Reset(), "Reset");
-  }
+  if ((screen = Screen())) screen->EndWonTurn();
 }
 
 platform::Task HVGambleSelectionBTD::Lose(float delay) {

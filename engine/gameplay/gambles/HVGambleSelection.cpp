@@ -149,14 +149,7 @@ platform::Task HVGambleSelection::Win(float multiplier, float delay) {
   ++HVGamble::winsInARow;
   HVSharedData::playerWin.SetValue(HVSharedData::playerWin.Value() * multiplier);
   co_await screen->OnWin();
-  if (!(screen = Screen())) co_return;
-  detail::SetInactive(screen->KeepWinObject(), false);
-  if (HVGamble::gambleFinished) {
-    co_await platform::Seconds(1);
-    if (HVGamble* s = Screen()) s->KeepWin();
-  } else {
-    screen->StartTask(screen->Reset(), "Reset");
-  }
+  if ((screen = Screen())) screen->EndWonTurn();
 }
 
 platform::Task HVGambleSelection::Lose(float delay) {
