@@ -86,6 +86,7 @@ void AllGamesDriver::StartGame() {
   player_ = std::make_unique<GamePlayer>(key, spins_);
   pickDriver_ = std::make_unique<PickDriver>(pick_);
   featureCheck_ = std::make_unique<FeatureWinCheck>();
+  help_ = std::make_unique<HelpScreenDriver>();
   startedAt_ = platform::Time::GameTime();
   phase_ = Phase::Playing;
 }
@@ -110,6 +111,7 @@ void AllGamesDriver::EndGame() {
   player_.reset();
   pickDriver_.reset();
   featureCheck_.reset();
+  help_.reset();
   ++current_;
   phase_ = current_ < keys_.size() ? Phase::Launch : Phase::Done;
   if (phase_ != Phase::Done) return;
@@ -138,12 +140,15 @@ void AllGamesDriver::Step() {
       flow_->Step();
       if (flow_->Failure().empty()) {
         // As for one game: a feature's end is reported before the summary, a failed check ends the play.
+        help_->Step();
         pickDriver_->Step();
         featureCheck_->Step(player_->Game());
         player_->Step();
-        if (!player_->Done() && (!pickDriver_->Failures().empty() || !featureCheck_->Failures().empty()))
-          player_->Stop(!pickDriver_->Failures().empty() ? pickDriver_->Failures().front()
-                                                         : featureCheck_->Failures().front());
+        const std::vector<std::string>* failed = !pickDriver_->Failures().empty()     ? &pickDriver_->Failures()
+                                                 : !featureCheck_->Failures().empty() ? &featureCheck_->Failures()
+                                                 : !help_->Failures().empty()         ? &help_->Failures()
+                                                                                      : nullptr;
+        if (!player_->Done() && failed) player_->Stop(failed->front());
       }
       const bool over = player_->Done() || !flow_->Failure().empty() ||
                         platform::Time::GameTime() - startedAt_ > GameSeconds();

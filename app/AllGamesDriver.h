@@ -2,7 +2,8 @@
 // The runner's tour of the whole catalogue (--all-games --spins N): every
 // row of the game table with a server side and a loader scene, in table
 // order, on one player: it opens the game from the lobby, plays N spins with
-// the same checks as a single game (its picks and feature wins too), goes back to the lobby and goes on to
+// the same checks as a single game (its picks, feature wins and first visit's
+// help screen too), goes back to the lobby and goes on to
 // the next game, past a failure. Rows without a scene are skipped and named.
 // At the end it prints one row per game and the tally, and fails when any
 // game did.
@@ -14,6 +15,7 @@
 
 #include "app/FeatureWinCheck.h"
 #include "app/GamePlayer.h"
+#include "app/HelpScreenDriver.h"
 #include "app/PickDriver.h"
 #include "app/SceneFlow.h"
 
@@ -62,6 +64,7 @@ class AllGamesDriver {
   std::unique_ptr<GamePlayer> player_;
   std::unique_ptr<PickDriver> pickDriver_;
   std::unique_ptr<FeatureWinCheck> featureCheck_;
+  std::unique_ptr<HelpScreenDriver> help_;
   std::vector<Row> rows_;
   std::vector<std::string> failures_;
   std::string ledgerLine_;

@@ -106,6 +106,7 @@ class App:
         settings.game_keys = list(self.games)
         settings.game_levels = {key: game.min_level for key, game in self.games.items()}
         self.outcomes = handlers_game.ScriptedOutcomes()
+        self.cards = handlers_game.ScriptedCards()
         self.state = State(settings)
         self.faults = FaultPlan()
         self.scripts = ScriptBook()
