@@ -7,6 +7,7 @@
 #include "engine/gameplay/FeatureGameNetwork.h"
 #include "engine/network/GameInfo.h"
 #include "games/thornvale/GameNetwork.h"
+#include "games/tidewhistle/TWNetwork.h"
 
 namespace HVGS {
 
@@ -88,6 +89,8 @@ void HVGameInfoBuilder::Build() {
   // Modules with a URL table of their own.
   rows["thornvale"].GameURLSS = &Thornvale::GameNetwork::GameURLSS;
   rows["thornvale_vip"].GameURLSS = &Thornvale::GameNetworkVIP::GameURLSS;
+  rows["tidewhistle"].GameURLSS = &Tidewhistle::TWNetwork::GameURLSS;
+  rows["tidewhistle"].GamePaytableSS = &Tidewhistle::TWNetwork::GetPaytableSS;
   GameInfo::Data = std::move(rows);
 }
 
