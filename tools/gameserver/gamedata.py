@@ -8,6 +8,8 @@ The format is described in README.md."""
 import json
 import os
 
+from . import features
+
 GAMES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "games")
 
 
@@ -145,6 +147,14 @@ class FeatureDef:
                     not all(isinstance(n, int) and n >= 0 for n in u) or u[0] != 0 or u != sorted(u):
                 raise GameDataError("%s: feature.unlock_after is one rising count per reelset from 0 (multi only)" %
                                     source)
+        # A game's own rules beside these: "kind" names its module in features/.
+        self.kind = d.get("kind")
+        try:
+            self.module = features.module(self.kind)
+        except ValueError as e:
+            raise GameDataError("%s: feature.kind: %s" % (source, e))
+        validate = getattr(self.module, "validate", None)
+        self.rules = validate(game, d) if validate else None
         paying = [n for n in self.free_games if n > 0]
         # What a triggering scatter brings at the least: sent with every paid spin of a staged game.
         self.potential_free_spins = paying[0] if paying else 0

@@ -13,7 +13,7 @@ once."""
 
 import json
 
-from . import ledger, reelmath
+from . import features, ledger, reelmath
 from .protocol import number_text
 from .routing import PLAYER, Reply, Route
 
@@ -79,6 +79,8 @@ def _csv(values):
 def _feature_block(f):
     block = {"feature_id": f["id"], "spins_left": str(f["left"]), "spins_done": str(f["done"]),
              "paytable_and_feature_win": number_text(f["total"])}
+    # A game's own feature keys (features/), in every block of the feature.
+    block.update(f.get("keys") or {})
     unlock = f.get("unlock")
     if unlock is not None:
         # Per reelset that starts closed: 1 in the answer of the free game after which it opens.
@@ -207,6 +209,9 @@ def spin(call):
         return Reply.fail(reason)
     spin_id = _next_spin_id(call)
     ledger.post(call.player, "bet", -total_bet, spin_id)
+    paid = features.hook(game, "on_paid_spin")
+    if paid:
+        paid(call, game, p, total_bet)
     call.player.total_spins += 1
     call.player.points += int(total_bet)
     p["spins"] += 1
@@ -231,6 +236,9 @@ def spin(call):
         if staged:
             p["feature"]["unlock"] = list(game.feature.unlock_after)
             p["feature"]["counters"] = {str(i): 0.0 for i in range(len(game.feature.reelsets))}
+        trigger = features.hook(game, "on_trigger")
+        if trigger:
+            trigger(call, game, p, p["feature"])
         res["feature"] = _feature_block(p["feature"])
     elif outcome.win > 0:
         p["gamble"] = {"spin_id": spin_id, "balance": outcome.win, "started": 0, "history": {},
@@ -252,7 +260,11 @@ def feature_spin(call):
         return Reply.fail("invalid feature id")
     _settle_gamble(call.player, p)
     outcomes = []
-    for i, rs in enumerate(game.feature.reelsets):
+    reelsets = list(game.feature.reelsets)
+    choose = features.hook(game, "free_reelset")
+    if choose:
+        reelsets = [choose(game, f, i, rs) for i, rs in enumerate(reelsets)]
+    for i, rs in enumerate(reelsets):
         if not game.feature.is_open(i, f["done"]):
             call.app.outcomes.take(game.key, str(i))  # a scripted outcome for it is spent all the same
             outcomes.append(None)
@@ -264,7 +276,7 @@ def feature_spin(call):
     spin_id = _next_spin_id(call)
     parts = {}
     won = extra = 0
-    for i, (rs, outcome) in enumerate(zip(game.feature.reelsets, outcomes)):
+    for i, (rs, outcome) in enumerate(zip(reelsets, outcomes)):
         if outcome is None:
             parts[str(i)] = _still_part(game, rs, f["positions"][str(i)]["stops"], spin_id)
             continue
@@ -282,6 +294,9 @@ def feature_spin(call):
     call.player.total_spins += 1
     if not game.feature.multi:
         p["last"] = dict(f["positions"]["0"])
+    free = features.hook(game, "on_free_spin")
+    if free:
+        free(call, game, p, f, parts["0"], spin_id)
     # The free-games count travels with the first reelset's part only.
     parts["0"]["feature"] = _feature_block(f)
     if f["left"] <= 0:
@@ -453,6 +468,17 @@ class ScriptedOutcomes:
             return None
         q.pop(0)
         return item
+
+    def take_extra(self, game, key):
+        """A game's own scripted value (features/) under `key` of the next
+        item, or None; taken only when that item names it."""
+        q = self._queues.get(game)
+        if not q or not isinstance(q[0], dict) or key not in q[0]:
+            return None
+        value = q[0].pop(key)
+        if not q[0]:
+            q.pop(0)
+        return value
 
     def clear(self):
         self._queues.clear()

@@ -194,13 +194,19 @@ def simulate(game, spins, line_bet, rng):
         won += outcome.win
         left = outcome.free_games
         played = 0
+        reelsets = list(game.feature.reelsets) if game.feature is not None else []
+        module = getattr(game.feature, "module", None) if game.feature is not None else None
+        if left > 0 and module is not None and hasattr(module, "simulate_feature"):
+            # A game's own feature may spin its free games on other strips (features/).
+            f = module.simulate_feature(game, rng)
+            reelsets = [module.free_reelset(game, f, i, rs) for i, rs in enumerate(reelsets)]
         while left > 0 and game.feature is not None:
             left -= 1
-            for i, rs in enumerate(game.feature.reelsets):
+            for i, rs in enumerate(reelsets):
                 if not game.feature.is_open(i, played):
                     continue
                 o = evaluate(game, rs, draw_stops(rng, game, rs), line_bet,
-                             with_features=game.feature.retrigger and rs is game.feature.reelsets[0])
+                             with_features=game.feature.retrigger and i == 0)
                 won += o.win
                 left += o.free_games
             played += 1
