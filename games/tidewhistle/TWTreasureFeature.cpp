@@ -81,12 +81,16 @@ void TWTreasureFeature::SplitGrant(int n, int w) {
   }
 }
 
+std::pair<int, int> TWTreasureFeature::DrawSplit() {
+  const int n = platform::Random::Range(5, 10);
+  const int half = n / 2;
+  return {n, half <= 2 ? 2 : platform::Random::Range(2, half)};
+}
+
 void TWTreasureFeature::Start() {
   HVComponent::Start();
   if (!usingTransition) TransitionCompleted();
-  const int n = platform::Random::Range(5, 10);
-  const int half = n / 2;
-  const int w = half <= 2 ? 2 : platform::Random::Range(2, half);
+  const auto [n, w] = DrawSplit();
   SplitGrant(n, w);
   PlayOnce(startSound);
   if (backgroundTrack)

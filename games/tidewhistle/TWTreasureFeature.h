@@ -10,6 +10,7 @@
 // small dialogs around the feature. Main thread only.
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/HVAttributes.h"
@@ -59,6 +60,8 @@ class TWTreasureFeature : public HVEngine::HVComponent {
   void Partition(int value, int count, bool type);
   /// The split of the grant into n pieces, w of them wilds (n from 5 to 9).
   void SplitGrant(int n, int w);
+  /// n uniform from 5 to 9; w from 2 below n / 2, or 2 when n / 2 is 2.
+  static std::pair<int, int> DrawSplit();
   /// The automatic pick: a random chest of `chests`.
   void ChestClick();
   void ResetTimer() { timer = 0; }
