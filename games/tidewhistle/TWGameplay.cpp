@@ -120,7 +120,9 @@ void TWGameplay::StartFeature() {
   if (DefaultSpinReelset* button = SpinButton()) {
     button->Activate(false);
     // The press lands on the feature dialog: the spin button opens the treasure pick.
+    pickRequested = true;
     button->Spin();
+    pickRequested = false;
   }
 }
 
@@ -355,8 +357,12 @@ int TWEventHandler::GetScatters() {
 // ---- the spin button ---------------------------------------------------------------------
 
 bool TWSpinReelset::OpenPick() {
-  if (!ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) return false;
+  // Only the feature start's press: the dialog's own press when it is done
+  // must not open the pick before the free-game machine is laid out.
   auto* gameplay = GetInstance<TWGameplay>(false);
+  if (!gameplay || !gameplay->pickRequested) return false;
+  gameplay->pickRequested = false;
+  if (!ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) return false;
   TWScreens* screens = gameplay ? gameplay->GameScreens() : GetInstance<TWScreens>(false);
   if (TWTreasureFeature* prefab = screens ? screens->treasureFeature.Get() : nullptr)
     GetInstance(prefab);
@@ -366,7 +372,7 @@ bool TWSpinReelset::OpenPick() {
 }
 
 bool TWSpinReelset::BeforeSpin() {
-  // The feature-won dialog holds the button inactive, so the press that closes it is taken here.
+  // The feature-won dialog holds the button inactive, so the feature start's press is taken here.
   if (OpenPick()) return true;
   return BaseSpinReelset<TWGameplay>::BeforeSpin();
 }

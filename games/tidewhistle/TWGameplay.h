@@ -33,6 +33,8 @@ class TWGameplay : public TWGameplayBase {
 
   /// The background track has been started since the scene opened or the last feature ended.
   bool isBckTrackStarted = false;
+  /// The feature start's press is on its way: it opens the treasure pick.
+  bool pickRequested = false;
 
   void SpinStarted() override;
   void SpinEnded() override;

@@ -51,7 +51,7 @@ TEST_F(TidewhistleGame, BothMachinesOfTheShippedScenePlayTheServersSymbolsAndLin
   EXPECT_FALSE(feature->GetGameObject().ActiveInHierarchy());
   for (Reelset* r : {base, feature}) {
     SCOPED_TRACE(r->GetGameObject().Name());
-    auto* table = r->symbols.Get();
+    auto* table = r->GetGameObject().GetComponent<HVEngine::Reelsets::SymbolManager>();
     ASSERT_TRUE(table);
     ASSERT_EQ(table->SymbolCount(), static_cast<int>(file["symbols"].size()));
     for (int id = 0; id < table->SymbolCount(); ++id) {
@@ -60,8 +60,9 @@ TEST_F(TidewhistleGame, BothMachinesOfTheShippedScenePlayTheServersSymbolsAndLin
       EXPECT_EQ(s->name(), f["name"].get<std::string>());
       EXPECT_EQ(s->scatter, f.value("scatter", false)) << s->name();
     }
-    const auto* config = r->paylines.Get()->CurrentConfig();
-    ASSERT_EQ(config->PaylineCount(), static_cast<int>(file["paylines"].size()));
+    auto* lines = r->GetGameObject().GetComponent<HVEngine::Reelsets::PaylineManager>();
+    ASSERT_TRUE(lines && lines->GetPaylineConfig(0));
+    ASSERT_EQ(lines->GetPaylineConfig(0)->PaylineCount(), static_cast<int>(file["paylines"].size()));
   }
 }
 
@@ -81,6 +82,7 @@ TEST_F(TidewhistleGame, AFeatureFromTheTriggerThroughThePickFreeSpinsOnTheWildsS
   EXPECT_FALSE(base->GetGameObject().ActiveInHierarchy());
   EXPECT_EQ(FreeSpinPosts(), 0) << "the pick is no spin";
   ASSERT_TRUE(PlayPick());
+  RunFor(0.1);
   auto* won = HVComponent::GetInstance<TWFreeSpinsWon>(false);
   EXPECT_EQ(won->label.Get()->Text(), "10") << "the server's free games";
   // The pot: its dialog after the second free spin, its labels the server's, nothing in the win.
