@@ -149,18 +149,22 @@ platform::Task TWNetwork::PostFeatureSpinToServerSS(Form form, Reelset* r, SpinR
   pending_.reset();
   const platform::Handle<TWNetwork> self(this);
   std::function<SSSpinResponse(TWFeatureSpinResponseRaw)> wrap = [self](TWFeatureSpinResponseRaw raw) {
-    TWFeatureSpinResponse answer;
-    if (raw.res) {
-      answer.jackpots = raw.res->jackpots;
-      answer.res = std::move(*raw.res);
-    }
-    // The spin cycle passes the answer on as its base record: the pots wait
-    // here for the processing of this very answer.
-    if (TWNetwork* n = self.Get())
-      n->pending_ = PendingPots{answer.res ? answer.res->spin_id : std::nullopt, answer.jackpots};
-    return SSSpinResponse(std::move(answer));
+    TWNetwork* n = self.Get();
+    return n ? n->WrapFeatureAnswer(std::move(raw)) : SSSpinResponse{};
   };
   co_await PostFeatureSpinData<TWFeatureSpinResponseRaw>(form, r, result, wrap);
+}
+
+TWNetwork::SSSpinResponse TWNetwork::WrapFeatureAnswer(TWFeatureSpinResponseRaw raw) {
+  TWFeatureSpinResponse answer;
+  if (raw.res) {
+    answer.jackpots = raw.res->jackpots;
+    answer.res = std::move(*raw.res);
+  }
+  // The spin cycle passes the answer on as its base record: the pots wait
+  // here for the processing of this very answer.
+  pending_ = PendingPots{answer.res ? answer.res->spin_id : std::nullopt, std::move(answer.jackpots)};
+  return SSSpinResponse(std::move(answer));
 }
 
 void TWNetwork::CustomProcessFeatureSS(Reelset* reelset, const SSSpinResponse& result) {

@@ -88,6 +88,10 @@ class TWNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
   /// A decimal whole number as text (or a JSON whole number); none otherwise.
   static std::optional<std::int64_t> ReadInt(const platform::Json* value);
 
+ protected:
+  /// The free-game answer as the spin cycle takes it; its pots wait for its processing.
+  SSSpinResponse WrapFeatureAnswer(TWFeatureSpinResponseRaw raw);
+
  private:
   /// The pots of the free-game answer just received, until its processing takes them.
   struct PendingPots {
