@@ -163,7 +163,9 @@ void GamePlayer::Step() {
     }
     return;
   }
-  // Playing: the game must keep spinning by itself.
+  // Playing: the game must keep spinning by itself. A modal screen (a pick
+  // that plays itself, a dialog counting down) holds it without being stuck.
+  if (HVComponent::ModalExists()) since_ = Now();
   if (!inSpin_ && Now() - since_ > kStillLimit)
     Fail("autoplay stopped after " + std::to_string(spins_) + " of " + std::to_string(wanted_) + " spins" +
          (HVSharedData::autoPlay ? "" : " (autoplay was switched off)"));

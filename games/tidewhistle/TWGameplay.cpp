@@ -379,6 +379,15 @@ bool TWSpinReelset::BeforeSpin() {
 
 void TWSpinReelset::OnSpin() {
   if (OpenPick()) return;
+  // The feature's last free spin leaves the free-game machine shown until the
+  // feature ends. A press meant for a free game (an automatic one that waited
+  // behind a pot dialog) would start a paid spin on it, which the end of the
+  // feature then hides mid-spin: the game would never stand still again.
+  if (auto* gameplay = GetInstance<TWGameplay>(false); gameplay && freeGames == 0 && !AnyReelsetSpinning())
+    if (Reelset* feature = gameplay->FeatureMachine(); feature && feature->GetGameObject().ActiveInHierarchy()) {
+      platform::LogWarning("No paid spin on the free-game machine: the feature has not ended yet");
+      return;
+    }
   BaseSpinReelset<TWGameplay>::OnSpin();
 }
 

@@ -71,6 +71,7 @@ TEST_F(TidewhistleGame, AFeatureFromTheTriggerThroughThePickFreeSpinsOnTheWildsS
   // Ten free games on the strips of two extra wilds; the second wins the pirate pot.
   std::vector<std::string> pots(10, "");
   pots[1] = "pirate";
+  pots[9] = "polly";  // on the last free spin: its dialog must start no paid spin
   ScriptFeature(2, pots);
   ASSERT_TRUE(Tap("UI/SpinButton"));
   ASSERT_TRUE(LongRun([] { return HVComponent::InstanceExists<TWTreasureFeature>(); }, 30))
@@ -95,13 +96,22 @@ TEST_F(TidewhistleGame, AFeatureFromTheTriggerThroughThePickFreeSpinsOnTheWildsS
   EXPECT_EQ(TWNetwork::awarded, "");
   EXPECT_EQ(platform::GameObject::Find("UI/Pots/Pirate")->GetComponent<platform::Label>()->Text(),
             HVGS::Tidewhistle::TWJackpot::Format(TWNetwork::piratePot));
-  ASSERT_TRUE(LongRun([] { return HVComponent::InstanceExists<HVFeatureWins>(); }, 400));
+  // The last free spin's pot: a press behind its dialog starts no paid spin on the free-game machine.
+  ASSERT_TRUE(LongRun([] { return HVComponent::InstanceExists<HVGS::Tidewhistle::TWPollyPot>() && FreeSpinPosts() == 10; }, 400));
+  button->Spin();
+  ASSERT_TRUE(LongRun([] { return HVComponent::InstanceExists<HVFeatureWins>(); }, 60));
   EXPECT_EQ(FreeSpinPosts(), 10);
   ASSERT_TRUE(LongRun([&] { return !HVComponent::InstanceExists<HVFeatureWins>() && AtRest(); }, 30));
   EXPECT_TRUE(base->GetGameObject().ActiveInHierarchy()) << "back on the base machine";
   EXPECT_FALSE(feature->GetGameObject().ActiveInHierarchy());
   EXPECT_EQ(Count("games/tidewhistle/spin.php"), 1) << "no paid spin started by itself";
   EXPECT_DOUBLE_EQ(HVSharedData::playerBalance.Value(), ServerBalance());
+  // And the base machine plays on.
+  Script("tidewhistle", Json::array({BaseStops({})}));
+  ASSERT_TRUE(Tap("UI/SpinButton"));
+  ASSERT_TRUE(LongRun([&] { return Count("games/tidewhistle/spin.php") == 2 && AtRest(); }, 30))
+      << "spinning " << base->Spinning() << " processed " << game->HasProcessedSpin() << " blocked "
+      << button->Blocked();
   (void)pots2;
 }
 
@@ -125,6 +135,20 @@ TEST_F(TidewhistleGame, ARestartMidFeatureResumesOnTheFreeGameMachineWithItsStri
   EXPECT_EQ(TWNetwork::nrWilds, 3);
   ASSERT_TRUE(LongRun([] { return HVComponent::InstanceExists<HVFeatureWins>(); }, 400));
   EXPECT_EQ(FreeSpinPosts(), 10);
+  ASSERT_TRUE(LongRun([&] { return !HVComponent::InstanceExists<HVFeatureWins>() && AtRest(); }, 30));
+  // The base machine plays on after the resumed feature.
+  Script("tidewhistle", Json::array({BaseStops({})}));
+  const int paid = Count("games/tidewhistle/spin.php");
+  // Held for autoplay, as the runner does.
+  platform::GameObject* spin = platform::GameObject::Find("UI/SpinButton");
+  ASSERT_TRUE(platform::Input::Press(*spin, true));
+  RunFor(1.2);
+  ASSERT_TRUE(platform::Input::Press(*spin, false));
+  spin->SendMessage("OnClick");
+  ASSERT_TRUE(LongRun([&] { return Count("games/tidewhistle/spin.php") >= paid + 2; }, 30))
+      << "spinning " << base->Spinning() << " processed " << game->HasProcessedSpin() << " blocked "
+      << button->Blocked() << " base active " << base->GetGameObject().ActiveInHierarchy();
+  HVSharedData::autoPlay = false;
   (void)baseStrips;
 }
 
