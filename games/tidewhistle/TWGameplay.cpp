@@ -74,7 +74,14 @@ void TWGameplay::PlayBackgroundTrack() {
 }
 
 void TWGameplay::SpinStarted() {
-  if (freeGames != 0 || !AllReelsetsSpinning()) return;
+  if (freeGames != 0) {
+    // An automatic press still waiting (behind a pot dialog, or whose spin a
+    // dialog started) would press again into this spin, stopping it short,
+    // or after the last one, into a paid spin on the free-game machine.
+    if (AllReelsetsSpinning()) StopTask("DelayedAutoPlay");
+    return;
+  }
+  if (!AllReelsetsSpinning()) return;
   if (!isBckTrackStarted) {
     if (HVMusicSource* music = Music()) music->StopSound(kMusic);
     PlayBackgroundTrack();

@@ -381,7 +381,11 @@ platform::Task TWFreeSpinsWon::ShowSpins() {
   co_await platform::Seconds(kShowSeconds);
   Release();
   if (auto* gameplay = GetInstance<TWGameplay>(false)) gameplay->PlayFeatureTrack();
-  if (auto* button = GetInstance<HVEngine::Gameplay::DefaultSpinReelset>(false)) button->Spin();
+  if (auto* button = GetInstance<HVEngine::Gameplay::DefaultSpinReelset>(false)) {
+    // The button last looked at its conditions while the feature dialog was up.
+    button->Activate(false);
+    button->Spin();
+  }
 }
 
 void TWRetriggerFreeGames::Start() {

@@ -166,7 +166,7 @@ TEST_F(TidewhistleGame, ARestartAtTheAwardPicksAgainWithTheSameGrant) {
   EXPECT_EQ(TWNetwork::nrFreeSpins, 10);
   EXPECT_EQ(TWNetwork::nrWilds, 1);
   ASSERT_TRUE(PlayPick());
-  ASSERT_TRUE(LongRun([] { return FreeSpinPosts() >= 1; }, 30));
+  ASSERT_TRUE(LongRun([&] { return FreeSpinPosts() >= 1 && AtRest(); }, 30)) << "the first free spin follows the pick";
   EXPECT_EQ(feature->reelIDs, Ids(FreeReelset(1)));
 }
 
