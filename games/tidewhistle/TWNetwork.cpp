@@ -84,7 +84,10 @@ void TWNetwork::ApplyPaytablesSS() {
         PayoutManager::server_payouts = featurePaytable;
       else
         continue;
-      if (PayoutManager* payouts = r->payouts.Get()) payouts->UpdateFromServer();
+      // The free-game machine is hidden until a feature: its table is found on its object.
+      PayoutManager* payouts = r->payouts.Get();
+      if (!payouts) payouts = r->GetGameObject().GetComponent<PayoutManager>();
+      if (payouts) payouts->UpdateFromServer();
     }
   }
   PayoutManager::server_payouts.reset();

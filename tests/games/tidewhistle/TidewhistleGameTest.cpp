@@ -7,6 +7,7 @@
 
 #include "engine/gameplay/HVFeatureDialog.h"
 #include "engine/reelsets/PaylineManager.h"
+#include "engine/reelsets/PayoutManager.h"
 #include "engine/reelsets/SymbolManager.h"
 #include "platform/core/Log.h"
 #include "tests/games/tidewhistle/TidewhistleFixture.h"
@@ -43,8 +44,10 @@ class TidewhistleGame : public TidewhistleFixture {
 
 TEST_F(TidewhistleGame, BothMachinesOfTheShippedScenePlayTheServersSymbolsAndLines) {
   platform::LogCapture log;
+  TWNetwork::awarded = "polly";  // a pot whose dialog never opened on an earlier visit
   OpenGame();
   for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find("Scene data"), std::string::npos) << e.text;
+  EXPECT_EQ(TWNetwork::awarded, "") << "a new visit shows no earlier pot";
   EXPECT_EQ(base->GetGameObject().Name(), "Reelset");
   EXPECT_EQ(feature->GetGameObject().Name(), "ReelsetFeature");
   EXPECT_TRUE(base->GetGameObject().ActiveInHierarchy());
@@ -63,6 +66,24 @@ TEST_F(TidewhistleGame, BothMachinesOfTheShippedScenePlayTheServersSymbolsAndLin
     auto* lines = r->GetGameObject().GetComponent<HVEngine::Reelsets::PaylineManager>();
     ASSERT_TRUE(lines && lines->GetPaylineConfig(0));
     ASSERT_EQ(lines->GetPaylineConfig(0)->PaylineCount(), static_cast<int>(file["paylines"].size()));
+  }
+  // Each machine pays by its own table of the server's: the base game's and the free games'.
+  EXPECT_FALSE(HVEngine::Reelsets::PayoutManager::server_payouts.has_value());
+  const struct {
+    Reelset* reelset;
+    const char* table;
+  } machines[] = {{base, "base"}, {feature, "feature"}};
+  for (const auto& m : machines) {
+    SCOPED_TRACE(m.table);
+    auto* payouts = m.reelset->GetGameObject().GetComponent<HVEngine::Reelsets::PayoutManager>();
+    auto* table = m.reelset->GetGameObject().GetComponent<HVEngine::Reelsets::SymbolManager>();
+    ASSERT_LT(static_cast<std::size_t>(payouts->activePayout), payouts->payouts.size());
+    EXPECT_EQ(payouts->payouts[static_cast<std::size_t>(payouts->activePayout)].name, "Online")
+        << "the server's table, also on the machine not shown yet";
+    for (const char* symbol : {"A", "N", "W"})
+      EXPECT_EQ(payouts->GetPayout(payouts->activePayout, table->GetSymbolID(symbol), 5),
+                file["paytables"][m.table][symbol][4].get<double>())
+          << symbol;
   }
 }
 
