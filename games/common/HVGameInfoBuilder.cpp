@@ -6,6 +6,7 @@
 #include "engine/gameplay/BaseGameNetwork.h"
 #include "engine/gameplay/FeatureGameNetwork.h"
 #include "engine/network/GameInfo.h"
+#include "games/orbellane/GameNetwork.h"
 #include "games/thornvale/GameNetwork.h"
 #include "games/tidewhistle/TWNetwork.h"
 
@@ -89,6 +90,7 @@ void HVGameInfoBuilder::Build() {
   // Modules with a URL table of their own.
   rows["thornvale"].GameURLSS = &Thornvale::GameNetwork::GameURLSS;
   rows["thornvale_vip"].GameURLSS = &Thornvale::GameNetworkVIP::GameURLSS;
+  rows["orbellane_ss"].GameURLSS = &OrbellaneSS::GameNetwork::GameURLSS;
   rows["tidewhistle"].GameURLSS = &Tidewhistle::TWNetwork::GameURLSS;
   rows["tidewhistle"].GamePaytableSS = &Tidewhistle::TWNetwork::GetPaytableSS;
   GameInfo::Data = std::move(rows);

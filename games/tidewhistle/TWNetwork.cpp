@@ -48,6 +48,7 @@ void TWNetwork::ResetStatics() {
   pollyPot = peggyPot = piratePot = 0;
   awarded = std::string();
   nrWilds = nrFreeSpins = 0;
+  pollyWon = peggyWon = pirateWon = 0;
 }
 
 // ---- game table delegates ------------------------------------------------------------

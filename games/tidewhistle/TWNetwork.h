@@ -61,6 +61,8 @@ class TWNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
   static inline std::optional<std::string> awarded = std::string();
   /// The feature's grant: extra wilds ("nr_wilds") and free spins ("freespins").
   static inline int nrWilds = 0, nrFreeSpins = 0;
+  /// Pots whose dialog opened in this run, for the player's summary.
+  static inline int pollyWon = 0, peggyWon = 0, pirateWon = 0;
   HV_STATICS(TWNetwork);
 
   // ---- game table delegates --------------------------------------------------------

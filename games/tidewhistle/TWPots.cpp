@@ -3,6 +3,7 @@
 #include "engine/core/HVMusicSource.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
+#include "engine/gameplay/PlayReport.h"
 #include "games/tidewhistle/TWGameplay.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -124,7 +125,22 @@ void TWEventHandler::OpenPot(JackpotType type) {
     }
     if (h->potsSound)
       if (HVEngine::HVMusicSource* music = HVEngine::HVMusicSource::instance.Get()) music->PlayOneShot(h->potsSound, 1);
-    if (online) TWNetwork::awarded = std::string();
+    if (!online) return;
+    TWNetwork::awarded = std::string();
+    // For a watching player: which pot, the pots as the answer left them, and the run's count.
+    const char* names[] = {"polly", "peggy", "pirate"};
+    ++(type == JackpotType::Polly ? TWNetwork::pollyWon : type == JackpotType::Peggy ? TWNetwork::peggyWon
+                                                                                     : TWNetwork::pirateWon);
+    HVEngine::Gameplay::PlayReport::Line(std::string("pot: ") + names[static_cast<int>(type)] + " won (polly " +
+                                         TWJackpot::Format(TWNetwork::pollyPot) + ", peggy " +
+                                         TWJackpot::Format(TWNetwork::peggyPot) + ", pirate " +
+                                         TWJackpot::Format(TWNetwork::piratePot) + ")");
+    std::string counts;
+    const int won[] = {TWNetwork::pollyWon, TWNetwork::peggyWon, TWNetwork::pirateWon};
+    for (int i = 0; i < 3; ++i)
+      if (won[i] > 0) counts += (counts.empty() ? "" : ", ") + std::string(names[i]) + " " + std::to_string(won[i]);
+    HVEngine::Gameplay::PlayReport::summary =
+        "pots won " + std::to_string(won[0] + won[1] + won[2]) + " (" + counts + ")";
   });
 }
 

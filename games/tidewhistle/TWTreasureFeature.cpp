@@ -1,6 +1,7 @@
 #include "games/tidewhistle/TWTreasureFeature.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/HVMusicSource.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
@@ -105,6 +106,40 @@ void TWTreasureFeature::Start() {
   StartTask(PlayStarAnim(), "PlayStarAnim");
   StartTask(PlayChestWaiting(), "PlayChestWaiting");
   StartTask(PlayCrabAnim(), "PlayCrabAnim");
+  report_.lines.push_back(std::to_string(TWNetwork::nrFreeSpins) + " free spins and " +
+                          std::to_string(TWNetwork::nrWilds) + " wilds granted, in " +
+                          std::to_string(nrSpins.size() + nrWilds.size()) + " pieces");
+  HVEngine::Gameplay::PickScreens::Register(this);
+}
+
+void TWTreasureFeature::OnDestroy() {
+  HVEngine::Gameplay::PickScreens::Unregister(this);
+  HVComponent::OnDestroy();
+}
+
+bool TWTreasureFeature::PickOpen() const { return !closing && !revealing && clicks < maxClicks && AnyClosedChest(); }
+
+std::vector<platform::GameObject*> TWTreasureFeature::ClosedItems() const {
+  std::vector<platform::GameObject*> out;
+  if (const auto all = GetInstances<TWChestClick>())
+    for (TWChestClick* c : *all)
+      if (c && c->Closed()) out.push_back(&c->GetGameObject());
+  return out;
+}
+
+void TWTreasureFeature::Revealed(const TWChestClick& chest, int kind, int piece) {
+  int index = 0;
+  if (const auto all = GetInstances<TWChestClick>())
+    for (std::size_t i = 0; i < all->size(); ++i)
+      if ((*all)[i] == &chest) index = static_cast<int>(i) + 1;
+  const std::string name = "chest " + std::to_string(index) + ": ";
+  if (kind == 0) {
+    report_.lines.push_back(name + "skull");
+    return;
+  }
+  (kind == 1 ? shownSpins_ : shownWilds_) += piece;
+  report_.lines.push_back(name + std::to_string(piece) + (kind == 1 ? " free spins" : " wilds") + " (" +
+                          std::to_string(shownSpins_) + " spins, " + std::to_string(shownWilds_) + " wilds so far)");
 }
 
 void TWTreasureFeature::Update() {
@@ -142,6 +177,13 @@ platform::Task TWTreasureFeature::Close(float delay) {
   // The first close to finish takes effect; a second in the same frame would open a second dialog.
   if (closing) co_return;
   closing = true;
+  report_.lines.push_back("chest pick closed: " + std::to_string(spins) + " of " + std::to_string(TWNetwork::nrFreeSpins) +
+                          " free spins, " + std::to_string(wilds) + " of " + std::to_string(TWNetwork::nrWilds) +
+                          " wilds shown; " + std::to_string(freeGames) + " free games");
+  // The chests only show the grant: never more than it.
+  if (spins > TWNetwork::nrFreeSpins || wilds > TWNetwork::nrWilds)
+    report_.failures.push_back("the chests showed " + std::to_string(spins) + " free spins and " +
+                               std::to_string(wilds) + " wilds, more than the grant");
   StopAnims();
   if (HVMusicSource* music = Music()) music->StopSound(-1);
   TWScreens* screens = Screens();
@@ -252,11 +294,14 @@ void TWChestClick::OnChestClicked() {
   else if (!spins.empty())
     kind = 1;
   if (kind == 0) {
+    pick->Revealed(*this, 0, 0);
     if (AwardPrizes[0]) AwardPrizes[0](0);
   } else {
     std::vector<int>& list = kind == 1 ? spins : wilds;
     const int piece = list.back();
     list.pop_back();
+    pick->revealing = true;
+    pick->Revealed(*this, kind, piece);
     if (AwardPrizes[static_cast<std::size_t>(kind)]) AwardPrizes[static_cast<std::size_t>(kind)](piece);
   }
   if (TWTreasureFeature* again = featureScript.Get() ? featureScript.Get() : PickScreen())
@@ -322,6 +367,7 @@ namespace {
 /// After a piece's count: the pick ends once the last chest allowed (or the last chest) is open.
 void AfterCount() {
   TWTreasureFeature* pick = PickScreen();
+  if (pick) pick->Counted();
   if (pick && !pick->closing && (pick->clicks >= pick->maxClicks || !pick->AnyClosedChest())) pick->EndFeature();
 }
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/core/HVAttributes.h"
 #include "engine/core/HVComponent.h"
 #include "engine/gameplay/HVFeatureDialog.h"
+#include "engine/gameplay/PickScreen.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioClip.h"
@@ -25,7 +26,7 @@ namespace HVGS::Tidewhistle {
 
 class TWChestClick;
 
-class TWTreasureFeature : public HVEngine::HVComponent {
+class TWTreasureFeature : public HVEngine::HVComponent, public HVEngine::Gameplay::IPickScreen {
   HV_COMPONENT_NAMED(TWTreasureFeature, "HVGS.Tidewhistle.TWTreasureFeature", HVEngine::HVComponent)
 
  public:
@@ -73,14 +74,28 @@ class TWTreasureFeature : public HVEngine::HVComponent {
   /// A chest that can still be opened exists.
   bool AnyClosedChest() const;
 
+  // ---- the pick port (the runner's pick driver) ------------------------------------------
+  std::string PickName() const override { return "chest pick"; }
+  bool PickOpen() const override;
+  std::vector<platform::GameObject*> ClosedItems() const override;
+  HVEngine::Gameplay::PickReport TakeReport() override { return std::exchange(report_, {}); }
+  /// What a chest showed, for the report: `kind` 0 skull, 1 spins, 2 wilds.
+  void Revealed(const TWChestClick& chest, int kind, int piece);
+  /// A chest's piece is counted: the pick may take the next tap.
+  void Counted() { revealing = false; }
+  bool revealing = false;
+
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   platform::Task PlayStarAnim();
   platform::Task PlayCrabAnim();
   platform::Task PlayChestWaiting();
+  HVEngine::Gameplay::PickReport report_;
+  int shownSpins_ = 0, shownWilds_ = 0;
 };
 
 class TWFeaturePrize;

@@ -149,8 +149,8 @@ def outcomes(app, body):
     def stops_ok(s):
         return isinstance(s, list) and len(s) == game.reels and all(isinstance(v, int) for v in s)
     # A game's feature module (features/) may take scripted values of its own beside the stops.
-    module = getattr(game.feature, "module", None) if game.feature is not None else None
-    extras = getattr(module, "SCRIPT_KEYS", ())
+    from . import features
+    extras = getattr(features.module(game.feature), "SCRIPT_KEYS", ())
     if not isinstance(items, list) or not all(
             stops_ok(i) or (isinstance(i, dict) and i and all(stops_ok(v) or k in extras for k, v in i.items()))
             for i in items):

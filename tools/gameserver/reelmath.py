@@ -194,20 +194,27 @@ def simulate(game, spins, line_bet, rng):
         won += outcome.win
         left = outcome.free_games
         played = 0
+        from . import features
+        kind = features.module(game.feature)
+        f = {"left": left, "done": 0}
+        if kind is not None and left > 0:
+            kind.award(rng, game, f)
         reelsets = list(game.feature.reelsets) if game.feature is not None else []
-        module = getattr(game.feature, "module", None) if game.feature is not None else None
-        if left > 0 and module is not None and hasattr(module, "simulate_feature"):
-            # A game's own feature may spin its free games on other strips (features/).
-            f = module.simulate_feature(game, rng)
-            reelsets = [module.free_reelset(game, f, i, rs) for i, rs in enumerate(reelsets)]
+        choose = getattr(kind, "free_reelset", None)
+        if choose is not None and left > 0:
+            # A kind may spin its free games on other strips.
+            reelsets = [choose(game, f, i, rs) for i, rs in enumerate(reelsets)]
         while left > 0 and game.feature is not None:
             left -= 1
+            f["done"] = played
             for i, rs in enumerate(reelsets):
-                if not game.feature.is_open(i, played):
+                if not game.feature.spins(f, i):
                     continue
                 o = evaluate(game, rs, draw_stops(rng, game, rs), line_bet,
                              with_features=game.feature.retrigger and i == 0)
                 won += o.win
+                if kind is not None:
+                    won += kind.bonus(rng, game, rs, o, line_bet)[1]
                 left += o.free_games
             played += 1
     return staked, won

@@ -39,6 +39,11 @@ class Rules:
         self.weights = weights
 
 
+def check(feature, game, source):
+    """Reads the game's own rules into feature.rules; GameDataError when they cannot be played."""
+    feature.rules = validate(game, feature.raw)
+
+
 def validate(game, d):
     where = "%s: feature" % game.source
     wild = d.get("wild_reelsets")
@@ -87,20 +92,36 @@ def on_paid_spin(call, game, progress, total_bet):
         pots[k] += total_bet * game.feature.rules.share
 
 
+def award(rng, game, f):
+    """The pick's grant: the free games won and 0 to 3 extra wilds."""
+    f["keys"] = {"freespins": str(f["left"]), "nr_wilds": str(rng.randint(0, MAX_WILDS))}
+
+
 def on_trigger(call, game, progress, feature):
     # A test may script the extra wilds with the trigger's stops: {"base": [...], "nr_wilds": n}.
     scripted = call.app.outcomes.take_extra(game.key, "nr_wilds")
     if isinstance(scripted, int) and not isinstance(scripted, bool) and 0 <= scripted <= MAX_WILDS:
-        wilds = scripted
-    else:
-        wilds = call.state.rng.randint(0, MAX_WILDS)
-    feature["keys"] = {"freespins": str(feature["left"]), "nr_wilds": str(wilds)}
+        feature["keys"]["nr_wilds"] = str(scripted)
     # The free games play on their own machine: the base one stays where it stood.
     feature["base_last"] = dict(progress["last"])
 
 
-def simulate_feature(game, rng):
-    return {"keys": {"nr_wilds": str(rng.randint(0, MAX_WILDS))}}
+def is_open(f, index):
+    return True
+
+
+def feature_fields(f, where):
+    """The grant in every feature block: the award's, each free game's and the open feature's."""
+    return dict(f.get("keys") or {})
+
+
+def award_fields(f):
+    return {}
+
+
+def bonus(rng, game, rs, outcome, line_bet):
+    """No bonus of its own inside a part: the pots come beside it (on_free_spin)."""
+    return {}, 0
 
 
 def _wilds(feature):
