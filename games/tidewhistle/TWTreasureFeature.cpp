@@ -106,7 +106,7 @@ void TWTreasureFeature::Start() {
   StartTask(PlayStarAnim(), "PlayStarAnim");
   StartTask(PlayChestWaiting(), "PlayChestWaiting");
   StartTask(PlayCrabAnim(), "PlayCrabAnim");
-  report_.lines.push_back(std::to_string(TWNetwork::nrFreeSpins) + " free spins and " +
+  report_.lines.push_back("chest pick: " + std::to_string(TWNetwork::nrFreeSpins) + " free spins and " +
                           std::to_string(TWNetwork::nrWilds) + " wilds granted, in " +
                           std::to_string(nrSpins.size() + nrWilds.size()) + " pieces");
   HVEngine::Gameplay::PickScreens::Register(this);
