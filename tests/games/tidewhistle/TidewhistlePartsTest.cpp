@@ -11,6 +11,7 @@
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/reelsets/Reelset.h"
+#include "games/tidewhistle/TWGamble.h"
 #include "games/tidewhistle/TWGameplay.h"
 #include "platform/core/Core.h"
 #include "platform/core/Input.h"
@@ -538,6 +539,81 @@ TEST(Animator, ClipLengthsStatesAndParametersByNameOrId) {
   platform::Engine::Tick(1);
   EXPECT_NEAR(anim->NormalizedTime(), 0.25, 1e-6) << "speed 0 freezes it";
   platform::Engine::Reset();
+}
+
+}  // namespace
+}  // namespace tidewhistletest
+
+namespace tidewhistletest {
+namespace {
+
+using HVGS::Tidewhistle::TWGamble;
+using HVGS::Tidewhistle::TWGambleSelection;
+
+class TidewhistleGamble : public TidewhistleParts {
+ protected:
+  void SetUp() override {
+    TidewhistleParts::SetUp();
+    LoadTemplates();
+    HVSharedData::playerWin.SetValue(100);
+    screen = HVComponent::GetInstance(static_cast<TWGamble*>(screens->gambleScreen.Get()));
+    ASSERT_TRUE(screen);
+    platform::Engine::Tick(0);
+    platform::Engine::Tick(0);
+  }
+  TWGambleSelection* Choice(const std::string& name) {
+    return screen->GetGameObject().FindChild("Hotspots/" + name)->GetComponent<TWGambleSelection>();
+  }
+  bool Shown(const std::string& path) { return screen->GetGameObject().FindChild(path)->ActiveSelf(); }
+  TWGamble* screen = nullptr;
+};
+
+TEST_F(TidewhistleGamble, AColourWinsTwiceAndASuitFourTimesOnlyAfterTheWinMessage) {
+  const struct {
+    const char* choice;
+    const char* drawn;
+    double win;
+    const char* shown;
+  } cases[] = {{"Red", "D", 200, "Card/Result/turn_diamonds"}, {"Diamonds", "D", 400, "Card/Result/turn_diamonds"},
+               {"Black", "S", 200, "Card/Result/turn_spades"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    HVSharedData::playerWin.SetValue(100);
+    HVSharedData::nextGamble = c.drawn;
+    const platform::Handle<TWGamble> h(screen);
+    Choice(c.choice)->Decide();
+    EXPECT_TRUE(Shown(c.shown));
+    RunFor(screen->ResultDelay() + 0.5);
+    EXPECT_DOUBLE_EQ(HVSharedData::playerWin.Value(), 100) << "the win message first";
+    EXPECT_TRUE(Shown("MessageHolder/WinMessage"));
+    RunFor(0.6);
+    EXPECT_DOUBLE_EQ(HVSharedData::playerWin.Value(), c.win);
+    ASSERT_TRUE(h.Get());
+    RunFor(screen->ResetDelay() + 0.1);
+    EXPECT_FALSE(Shown(c.shown)) << "the next turn starts from the card's back";
+  }
+}
+
+TEST_F(TidewhistleGamble, ALostTurnShowsItsMessageThenClosesAndADrawThatIsNoSuitClosesWithTheWinUnchanged) {
+  HVSharedData::nextGamble = "C";
+  const platform::Handle<TWGamble> h(screen);
+  TWGambleSelection* red = Choice("Red");
+  red->Decide();
+  RunFor(screen->ResultDelay() + 0.1);
+  EXPECT_TRUE(Shown("MessageHolder/LoseMessage"));
+  RunFor(1.1);
+  EXPECT_FALSE(h.Get()) << "released a second and a frame after the message";
+  EXPECT_DOUBLE_EQ(HVSharedData::playerWin.Value(), 0);
+
+  HVSharedData::playerWin.SetValue(100);
+  screen = HVComponent::GetInstance(static_cast<TWGamble*>(screens->gambleScreen.Get()));
+  platform::Engine::Tick(0);
+  const platform::Handle<TWGamble> again(screen);
+  HVSharedData::nextGamble = "X";
+  Choice("Red")->Decide();
+  RunFor(0.1);
+  EXPECT_FALSE(again.Get()) << "no choice left locked for good";
+  EXPECT_DOUBLE_EQ(HVSharedData::playerWin.Value(), 100);
 }
 
 }  // namespace
