@@ -26,7 +26,10 @@ void RenderAll() {
 }
 }  // namespace
 
-void Screen::ResetStatics() { width_ = 1024, height_ = 768; }
+void Screen::ResetStatics() {
+  width_ = 1024, height_ = 768;
+  fullScreen_ = true;
+}
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("rect", &Camera::rect)
@@ -49,6 +52,18 @@ Mat4 Camera::ProjectionMatrix() const {
 void Camera::SetProjectionMatrix(const Mat4& m) {
   projection_ = m;
   customProjection_ = true;
+}
+
+Rect Camera::PixelRect() const {
+  float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  if (const Texture* target = targetTexture.Get()) {
+    w = static_cast<float>(target->Width());
+    h = static_cast<float>(target->Height());
+  }
+  // As a viewport is kept on its target: the origin inside it, the size up to its far edge.
+  const float x = std::clamp(rect.x, 0.0f, 1.0f), y = std::clamp(rect.y, 0.0f, 1.0f);
+  const float rw = std::clamp(rect.x + rect.w, 0.0f, 1.0f) - x, rh = std::clamp(rect.y + rect.h, 0.0f, 1.0f) - y;
+  return {x * w, y * h, std::max(0.0f, rw) * w, std::max(0.0f, rh) * h};
 }
 
 void Camera::Render() {
