@@ -1,7 +1,6 @@
 #include "platform/ui/Panel.h"
 
 #include <cmath>
-#include <functional>
 
 #include "platform/media/Camera.h"
 #include "platform/ui/UIRoot.h"
@@ -35,19 +34,18 @@ bool Panel::IsVisible(Vec3 worldPoint) const {
   return std::abs(p.x - r.x) <= r.z * 0.5f && std::abs(p.y - r.y) <= r.w * 0.5f;
 }
 
+namespace {
+void CollectWidgets(const GameObject& g, bool root, std::vector<Widget*>& out) {
+  if (!g.ActiveInHierarchy() || (!root && g.GetComponent<Panel>())) return;
+  if (Widget* w = g.GetComponent<Widget>(); w && w->Enabled()) out.push_back(w);
+  const Transform& t = g.GetTransform();
+  for (int i = 0; i < t.ChildCount(); ++i) CollectWidgets(t.GetChild(i)->GetGameObject(), false, out);
+}
+}  // namespace
+
 std::vector<Widget*> Panel::Widgets() const {
   std::vector<Widget*> out;
-  std::function<void(const GameObject&)> visit = [&](const GameObject& g) {
-    if (!g.ActiveInHierarchy()) return;
-    for (Widget* w : g.GetComponents<Widget>())
-      if (w->Enabled()) out.push_back(w);
-    const Transform& t = g.GetTransform();
-    for (int i = 0; i < t.ChildCount(); ++i) {
-      const GameObject& child = t.GetChild(i)->GetGameObject();
-      if (!child.GetComponent<Panel>()) visit(child);
-    }
-  };
-  visit(GetGameObject());
+  CollectWidgets(GetGameObject(), true, out);
   return out;
 }
 

@@ -17,6 +17,7 @@ class TextureWidget : public Widget {
   void SetMainTexture(Texture* texture);
   /// The material it draws with; null for the default one.
   Material* GetMaterial() const { return material_.get(); }
+  const std::shared_ptr<Material>& SharedMaterial() const { return material_; }
   void SetMaterial(std::shared_ptr<Material> material);
   /// Takes the texture's size in pixels; nothing without a texture.
   void MakePixelPerfect() override;

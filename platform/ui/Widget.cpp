@@ -60,43 +60,58 @@ bool Widget::IsDrawn() const {
   return p && p->IsActiveAndEnabled();
 }
 
+namespace {
+/// Calls `f` with the depth of each widget drawn under `g` by the panel on `g`
+/// (children with a panel of their own draw their own). One widget per
+/// object, as the toolkit draws them.
+template <class F>
+void ForEachDrawnDepth(const GameObject& g, bool root, F& f) {
+  if (!g.ActiveInHierarchy()) return;
+  if (!root && g.GetComponent<Panel>()) return;
+  if (const Widget* w = g.GetComponent<Widget>(); w && w->Enabled()) f(w->depth);
+  const Transform& t = g.GetTransform();
+  for (int i = 0; i < t.ChildCount(); ++i) ForEachDrawnDepth(t.GetChild(i)->GetGameObject(), false, f);
+}
+
+void Extend(std::optional<Bounds>& b, Vec3 p) {
+  if (!b) {
+    b = Bounds{p, p};
+    return;
+  }
+  b->min = {std::min(b->min.x, p.x), std::min(b->min.y, p.y), std::min(b->min.z, p.z)};
+  b->max = {std::max(b->max.x, p.x), std::max(b->max.y, p.y), std::max(b->max.z, p.z)};
+}
+
+void AddWidgetBounds(const GameObject& g, const Transform& space, std::optional<Bounds>& b) {
+  if (!g.ActiveInHierarchy()) return;
+  const Transform& t = g.GetTransform();
+  if (const Widget* w = g.GetComponent<Widget>(); w && w->Enabled()) {
+    const Bounds r = w->LocalRect();
+    for (const Vec3 corner : {r.min, Vec3{r.max.x, r.min.y, 0}, Vec3{r.min.x, r.max.y, 0}, r.max})
+      Extend(b, space.InverseTransformPoint(t.TransformPoint(corner)));
+  }
+  for (int i = 0; i < t.ChildCount(); ++i) AddWidgetBounds(t.GetChild(i)->GetGameObject(), space, b);
+}
+}  // namespace
+
 int Widget::DrawCallRenderQueue() const {
   if (!IsDrawn()) return -1;
   const Panel* panel = GetPanel();
-  int lower = 0;
-  std::vector<int> seen;
-  for (const Widget* w : panel->Widgets())
-    if (w->depth < depth && std::find(seen.begin(), seen.end(), w->depth) == seen.end()) {
-      seen.push_back(w->depth);
-      ++lower;
-    }
-  return panel->startingRenderQueue + lower;
+  // Reused, so a widget asked every frame costs no allocation once warm.
+  thread_local std::vector<int> lower;
+  lower.clear();
+  auto collect = [&](int d) {
+    if (d < depth) lower.push_back(d);
+  };
+  ForEachDrawnDepth(panel->GetGameObject(), true, collect);
+  std::sort(lower.begin(), lower.end());
+  const auto distinct = std::unique(lower.begin(), lower.end()) - lower.begin();
+  return panel->startingRenderQueue + static_cast<int>(distinct);
 }
 
 std::optional<Bounds> RelativeWidgetBounds(const GameObject& content, const Transform& space) {
   std::optional<Bounds> b;
-  const auto add = [&](Vec3 p) {
-    if (!b) {
-      b = Bounds{p, p};
-      return;
-    }
-    b->min = {std::min(b->min.x, p.x), std::min(b->min.y, p.y), std::min(b->min.z, p.z)};
-    b->max = {std::max(b->max.x, p.x), std::max(b->max.y, p.y), std::max(b->max.z, p.z)};
-  };
-  std::vector<const GameObject*> stack{&content};
-  while (!stack.empty()) {
-    const GameObject& g = *stack.back();
-    stack.pop_back();
-    if (!g.ActiveInHierarchy()) continue;
-    const Transform& t = g.GetTransform();
-    for (const Widget* w : g.GetComponents<Widget>()) {
-      if (!w->Enabled()) continue;
-      const Bounds r = w->LocalRect();
-      for (const Vec3 corner : {r.min, Vec3{r.max.x, r.min.y, 0}, Vec3{r.min.x, r.max.y, 0}, r.max})
-        add(space.InverseTransformPoint(t.TransformPoint(corner)));
-    }
-    for (int i = t.ChildCount() - 1; i >= 0; --i) stack.push_back(&t.GetChild(i)->GetGameObject());
-  }
+  AddWidgetBounds(content, space, b);
   return b;
 }
 

@@ -3,7 +3,7 @@
 // virtual pixels and the pivot the size grows from. Headless, a widget is
 // state that code sets and reads; MarkAsChanged counts the redraws that would
 // be asked for. A widget is drawn by the nearest panel on its object or above
-// it, one draw call per depth, in depth order.
+// it, one draw call per depth, in depth order; an object carries one widget.
 #include <array>
 #include <cstdint>
 #include <optional>
