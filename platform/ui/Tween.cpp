@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/Statics.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Widget.h"
 
@@ -27,6 +28,11 @@ float Ease(Tweener::Method method, float f) {
 }  // namespace
 
 Tweener* Tweener::current = nullptr;
+
+namespace {
+void ResetTweens() { Tweener::current = nullptr; }
+const StaticsReset kReset{&ResetTweens};
+}  // namespace
 
 void Tweener::Describe(TypeBuilder<Tweener>& t) {
   t.Field("duration", &Tweener::duration)
