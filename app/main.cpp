@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/BarsReport.h"
 #include "app/GamePlayer.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
@@ -395,7 +396,8 @@ int main(int argc, char** argv) {
     if (gamePlayer && gamePlayer->Done()) return false;
     return Time::UnscaledTime() < seconds - Time::kTimeSlack;
   };
-  while (playing() || (flow && flow->Finishing())) {
+  slotclient::BarsReport bars;
+  while (playing() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -420,6 +422,8 @@ int main(int argc, char** argv) {
     if (!opt.offline) Watch(session, opt);
     if (flow) flow->Step();
     if (gamePlayer && session.printedPlayer) gamePlayer->Step();
+    if (session.printedPlayer) bars.Step();
+    if (gamePlayer && gamePlayer->Done()) bars.GameEnded();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The run's job, each failed part with its reason.
@@ -466,7 +470,9 @@ int main(int argc, char** argv) {
       failures.push_back("game " + opt.game + ": the game scene did not open");
     }
     for (const std::string& f : gamePlayer->Failures()) failures.push_back("game " + opt.game + ": " + f);
+    if (gamePlayer->Started()) bars.GameEnded();
   }
+  for (const std::string& f : bars.Failures()) failures.push_back(f);
   flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
   traffic.Uninstall();
