@@ -3,6 +3,9 @@
 // resume's layout and counters, and the level bar on its clip slider.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/HVSharedData.h"
 #include "engine/gameplay/HVPlayerProgress.h"
 #include "engine/gameplay/HVPlayerWin.h"
@@ -248,20 +251,23 @@ TEST_F(ThornvaleGame, TheLevelBarOnItsClipSliderRunsForwardThroughALevelUp) {
   EXPECT_FLOAT_EQ(fill->baseClipRegion.z, 2 * 300 * clip->value());
   EXPECT_TRUE(fill->Enabled());
 
+  // Every frame from here on: the bar may only grow, but for one drop through the full mark.
+  std::vector<float> seen{clip->value()};
+  const std::uint64_t hook =
+      platform::Engine::AddFrameHook(platform::FramePhase::FrameEnd, [&] { seen.push_back(clip->value()); });
   spin(999);
   const float target = static_cast<float>((999 + bet - 1000) / 2000);
   EXPECT_FLOAT_EQ(bar->TargetValue(), target);
   EXPECT_EQ(HVSharedData::currentLevelID, 2);
-  bool wrapped = false;
-  float last = clip->value();
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        wrapped = wrapped || clip->value() < last;
-        last = clip->value();
-        return clip->value() == bar->TargetValue();
-      },
-      20, 0.02));
-  EXPECT_TRUE(wrapped) << "forward through the full mark, never back";
+  ASSERT_TRUE(RunUntil([&] { return clip->value() == bar->TargetValue(); }, 20, 0.02));
+  platform::Engine::RemoveFrameHook(hook);
+  int drops = 0;
+  for (std::size_t i = 1; i < seen.size(); ++i)
+    if (seen[i] < seen[i - 1]) {
+      ++drops;
+      EXPECT_GT(seen[i - 1] - seen[i], 0.5f) << "a drop is the wrap from full to the new level";
+    }
+  EXPECT_EQ(drops, 1) << "forward through the full mark, never back";
 }
 
 }  // namespace
