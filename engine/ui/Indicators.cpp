@@ -12,23 +12,15 @@ void Show(const platform::Handle<platform::GameObject>& object, bool shown) {
 bool Audible(const char* key) { return HVPlayerPrefs::GetFloat(key, kDefaultVolume) != 0; }
 }  // namespace
 
-void MusicToggle::FixedUpdate() {
-  const bool audible = Audible("MusicVolume");
-  Show(muteOn, !audible);
-  Show(muteOff, audible);
+void VolumeIndicator::FixedUpdate() {
+  const bool muted = Muted();
+  Show(muteOn, muted);
+  Show(muteOff, !muted);
 }
 
-void SoundToggle::FixedUpdate() {
-  const bool audible = Audible("SoundVolume");
-  Show(muteOn, !audible);
-  Show(muteOff, audible);
-}
-
-void MuteIndicators::FixedUpdate() {
-  const bool sound = Audible("MusicVolume") || Audible("SoundVolume");
-  Show(muteOn, !sound);
-  Show(muteOff, sound);
-}
+bool MusicToggle::Muted() const { return !Audible("MusicVolume"); }
+bool SoundToggle::Muted() const { return !Audible("SoundVolume"); }
+bool MuteIndicators::Muted() const { return !Audible("MusicVolume") && !Audible("SoundVolume"); }
 
 void LinkToButtonState::FixedUpdate() {
   if (const platform::Button* b = btn.Get()) Show(target, b->IsEnabled());

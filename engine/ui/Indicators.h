@@ -12,43 +12,41 @@ namespace HVEngine::UI::Misc {
 /// The volume a player who never set one hears.
 constexpr float kDefaultVolume = 0.6f;
 
-/// Each fixed step: `muteOn` shown while "MusicVolume" is 0, `muteOff` otherwise.
-class MusicToggle : public platform::Component {
-  HV_COMPONENT(MusicToggle, platform::Component)
+/// What the mute indicators share: each fixed step `muteOn` is shown while
+/// muted and `muteOff` while not, each changed only when it differs.
+class VolumeIndicator : public platform::Component {
+  HV_COMPONENT(VolumeIndicator, platform::Component)
  public:
-  static void Describe(platform::TypeBuilder<MusicToggle>& t) {
-    t.Field("muteOn", &MusicToggle::muteOn).Field("muteOff", &MusicToggle::muteOff);
+  static void Describe(platform::TypeBuilder<VolumeIndicator>& t) {
+    t.Field("muteOn", &VolumeIndicator::muteOn).Field("muteOff", &VolumeIndicator::muteOff);
   }
   platform::Handle<platform::GameObject> muteOn, muteOff;
 
  protected:
   void FixedUpdate() override;
+  /// Whether what it shows is silent.
+  virtual bool Muted() const { return false; }
 };
 
-/// The same after "SoundVolume".
-class SoundToggle : public platform::Component {
-  HV_COMPONENT(SoundToggle, platform::Component)
- public:
-  static void Describe(platform::TypeBuilder<SoundToggle>& t) {
-    t.Field("muteOn", &SoundToggle::muteOn).Field("muteOff", &SoundToggle::muteOff);
-  }
-  platform::Handle<platform::GameObject> muteOn, muteOff;
-
+/// Muted while "MusicVolume" is 0.
+class MusicToggle : public VolumeIndicator {
+  HV_COMPONENT(MusicToggle, VolumeIndicator)
  protected:
-  void FixedUpdate() override;
+  bool Muted() const override;
 };
 
-/// `muteOn` shown only while both volumes are 0, `muteOff` while either is not.
-class MuteIndicators : public platform::Component {
-  HV_COMPONENT(MuteIndicators, platform::Component)
- public:
-  static void Describe(platform::TypeBuilder<MuteIndicators>& t) {
-    t.Field("muteOn", &MuteIndicators::muteOn).Field("muteOff", &MuteIndicators::muteOff);
-  }
-  platform::Handle<platform::GameObject> muteOn, muteOff;
-
+/// Muted while "SoundVolume" is 0.
+class SoundToggle : public VolumeIndicator {
+  HV_COMPONENT(SoundToggle, VolumeIndicator)
  protected:
-  void FixedUpdate() override;
+  bool Muted() const override;
+};
+
+/// Muted only while both volumes are 0.
+class MuteIndicators : public VolumeIndicator {
+  HV_COMPONENT(MuteIndicators, VolumeIndicator)
+ protected:
+  bool Muted() const override;
 };
 
 /// Each fixed step `target` is shown exactly while the button on this object is not inactive.

@@ -36,36 +36,35 @@ std::vector<Transform*> LayoutChildren(const GameObject& parent, LayoutSorting s
   return list;
 }
 
-void Grid::Describe(TypeBuilder<Grid>& t) {
-  t.Field("arrangement", &Grid::arrangement)
-      .Field("sorting", &Grid::sorting)
-      .Field("pivot", &Grid::pivot)
-      .Field("maxPerLine", &Grid::maxPerLine)
-      .Field("cellWidth", &Grid::cellWidth)
-      .Field("cellHeight", &Grid::cellHeight)
-      .Field("hideInactive", &Grid::hideInactive)
-      .Field("repositionNow", &Grid::repositionNow);
+void Layout::Describe(TypeBuilder<Layout>& t) {
+  t.Field("sorting", &Layout::sorting)
+      .Field("hideInactive", &Layout::hideInactive)
+      .Field("repositionNow", &Layout::repositionNow);
 }
 
-Grid::Grid(const Grid& o)
-    : Component(o),
-      arrangement(o.arrangement),
-      sorting(o.sorting),
-      pivot(o.pivot),
-      maxPerLine(o.maxPerLine),
-      cellWidth(o.cellWidth),
-      cellHeight(o.cellHeight),
-      hideInactive(o.hideInactive),
-      repositionNow(o.repositionNow) {}
-
-void Grid::Update() {
+void Layout::Update() {
   if (!repositionNow) return;
   repositionNow = false;
   Reposition();
 }
 
-void Grid::Reposition() {
-  const std::vector<Transform*> list = GetChildList();
+void Layout::Reposition() {
+  Place(GetChildList());
+  if (onReposition) {
+    auto done = onReposition;  // the callback may replace itself
+    done();
+  }
+}
+
+void Grid::Describe(TypeBuilder<Grid>& t) {
+  t.Field("arrangement", &Grid::arrangement)
+      .Field("pivot", &Grid::pivot)
+      .Field("maxPerLine", &Grid::maxPerLine)
+      .Field("cellWidth", &Grid::cellWidth)
+      .Field("cellHeight", &Grid::cellHeight);
+}
+
+void Grid::Place(const std::vector<Transform*>& list) {
   float right = 0, bottom = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const auto at = static_cast<int>(i);
@@ -79,47 +78,21 @@ void Grid::Reposition() {
     right = std::max(right, x);
     bottom = std::min(bottom, y);
   }
-  if (pivot != Pivot::TopLeft) {
-    // The block's cell origins span x 0 .. right and y bottom .. 0.
-    const Vec2 po = PivotOffset(pivot);
-    const float fx = right * po.x, fy = bottom * (1 - po.y);
-    for (Transform* t : list) {
-      const Vec3 p = t->LocalPosition();
-      t->SetLocalPosition({p.x - fx, p.y - fy, p.z});
-    }
-  }
-  if (onReposition) {
-    auto done = onReposition;
-    done();
+  if (pivot == Pivot::TopLeft) return;
+  // The block's cell origins span x 0 .. right and y bottom .. 0.
+  const Vec2 po = PivotOffset(pivot);
+  const float fx = right * po.x, fy = bottom * (1 - po.y);
+  for (Transform* t : list) {
+    const Vec3 p = t->LocalPosition();
+    t->SetLocalPosition({p.x - fx, p.y - fy, p.z});
   }
 }
 
 void Table::Describe(TypeBuilder<Table>& t) {
-  t.Field("columns", &Table::columns)
-      .Field("direction", &Table::direction)
-      .Field("sorting", &Table::sorting)
-      .Field("padding", &Table::padding)
-      .Field("hideInactive", &Table::hideInactive)
-      .Field("repositionNow", &Table::repositionNow);
+  t.Field("columns", &Table::columns).Field("direction", &Table::direction).Field("padding", &Table::padding);
 }
 
-Table::Table(const Table& o)
-    : Component(o),
-      columns(o.columns),
-      direction(o.direction),
-      sorting(o.sorting),
-      padding(o.padding),
-      hideInactive(o.hideInactive),
-      repositionNow(o.repositionNow) {}
-
-void Table::Update() {
-  if (!repositionNow) return;
-  repositionNow = false;
-  Reposition();
-}
-
-void Table::Reposition() {
-  const std::vector<Transform*> list = GetChildList();
+void Table::Place(const std::vector<Transform*>& list) {
   const std::size_t perRow = columns > 0 ? static_cast<std::size_t>(columns) : std::max<std::size_t>(1, list.size());
   std::vector<Bounds> boxes;
   boxes.reserve(list.size());
@@ -139,10 +112,6 @@ void Table::Reposition() {
     const float top = rowStart[i / perRow] + padding.y;
     const float y = direction == Direction::Down ? -top - b.max.y : top - b.min.y;
     list[i]->SetLocalPosition({x, y, list[i]->LocalPosition().z});
-  }
-  if (onReposition) {
-    auto done = onReposition;
-    done();
   }
 }
 

@@ -24,31 +24,50 @@ struct EnumNames<LayoutSorting> {
 /// The children a layout places, in its order.
 std::vector<Transform*> LayoutChildren(const GameObject& parent, LayoutSorting sorting, bool hideInactive);
 
-class Grid : public Component {
-  HV_COMPONENT(Grid, Component)
+/// What the grid and the table share: which children they place, in which
+/// order, and when.
+class Layout : public Component {
+  HV_COMPONENT(Layout, Component)
  public:
-  enum class Arrangement { Horizontal, Vertical };
   using Sorting = LayoutSorting;
-  static void Describe(TypeBuilder<Grid>& t);
-  Grid() = default;
+  static void Describe(TypeBuilder<Layout>& t);
+  Layout() = default;
   /// A copy takes the settings; the callback belongs to whoever set it.
-  Grid(const Grid& other);
+  Layout(const Layout& other)
+      : Component(other),
+        sorting(other.sorting),
+        hideInactive(other.hideInactive),
+        repositionNow(other.repositionNow) {}
 
-  Arrangement arrangement = Arrangement::Horizontal;  ///< lines run along x (rows) or along y (columns)
   Sorting sorting = Sorting::None;
-  Pivot pivot = Pivot::TopLeft;  ///< the point of the block of cells at the object's origin
-  int maxPerLine = 0;            ///< cells per line; 0: one line
-  float cellWidth = 200, cellHeight = 200;
   bool hideInactive = true;
   bool repositionNow = false;  ///< lays out at the next frame, then falls
   std::function<void()> onReposition;
 
   std::vector<Transform*> GetChildList() const { return LayoutChildren(GetGameObject(), sorting, hideInactive); }
+  /// Lays the children out now, then calls onReposition.
   void Reposition();
 
  protected:
   void Start() override { Reposition(); }
   void Update() override;
+  /// Sets each child's local x and y.
+  virtual void Place(const std::vector<Transform*>& children) {}
+};
+
+class Grid : public Layout {
+  HV_COMPONENT(Grid, Layout)
+ public:
+  enum class Arrangement { Horizontal, Vertical };
+  static void Describe(TypeBuilder<Grid>& t);
+
+  Arrangement arrangement = Arrangement::Horizontal;  ///< lines run along x (rows) or along y (columns)
+  Pivot pivot = Pivot::TopLeft;                       ///< the point of the block of cells at the object's origin
+  int maxPerLine = 0;                                 ///< cells per line; 0: one line
+  float cellWidth = 200, cellHeight = 200;
+
+ protected:
+  void Place(const std::vector<Transform*>& children) override;
 };
 
 template <>
@@ -56,32 +75,21 @@ struct EnumNames<Grid::Arrangement> {
   static constexpr std::array kNames{"Horizontal", "Vertical"};
 };
 
-class Table : public Component {
-  HV_COMPONENT(Table, Component)
+/// Each child's widget box gets its top-left (bottom-left going up) corner
+/// at its cell's, cells as wide as their column's widest box and as high as
+/// their row's highest, plus the padding on each side.
+class Table : public Layout {
+  HV_COMPONENT(Table, Layout)
  public:
   enum class Direction { Down, Up };
-  using Sorting = LayoutSorting;
   static void Describe(TypeBuilder<Table>& t);
-  Table() = default;
-  Table(const Table& other);
 
   int columns = 0;  ///< children per row; 0: one row
   Direction direction = Direction::Down;
-  Sorting sorting = Sorting::None;
   Vec2 padding;  ///< around each child's box
-  bool hideInactive = true;
-  bool repositionNow = false;
-  std::function<void()> onReposition;
-
-  std::vector<Transform*> GetChildList() const { return LayoutChildren(GetGameObject(), sorting, hideInactive); }
-  /// Each child's widget box gets its top-left (bottom-left going up) corner
-  /// at its cell's, cells as wide as their column's widest box and as high as
-  /// their row's highest, plus the padding on each side.
-  void Reposition();
 
  protected:
-  void Start() override { Reposition(); }
-  void Update() override;
+  void Place(const std::vector<Transform*>& children) override;
 };
 
 template <>
