@@ -34,7 +34,8 @@ float Animator::StateLength(std::string_view state) const {
 
 float Animator::NormalizedTime() const {
   const float length = state_.empty() ? 0.0f : StateLength(state_);
-  return length > 0 ? normalizedStart_ + played_ / length : normalizedStart_ + played_;
+  // A state with no clip length has no time to advance: it holds where it was played from.
+  return length > 0 ? normalizedStart_ + played_ / length : normalizedStart_;
 }
 
 void Animator::Update() {

@@ -6,7 +6,8 @@
 // own plays the clip of its name); bool and trigger parameters, by name or by
 // the id StringToHash gives. Headless nothing is posed: the current state's
 // time advances with the scaled engine clock times the speed, and parameters
-// are kept as set (no transitions run, so a trigger stays set until reset).
+// are kept as set (no transitions run, so a trigger stays set until reset);
+// a state without a clip length holds its time.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,8 +43,8 @@ class Animator : public Component {
   /// The state last played; empty before the first Play.
   const std::string& CurrentState() const { return state_; }
   int CurrentLayer() const { return layer_; }
-  /// Of the current state: time / length, advancing while it plays (the
-  /// time played when the state has no length).
+  /// Of the current state: time / length, advancing while it plays; a state
+  /// with no clip length holds the time it was played from.
   float NormalizedTime() const;
   /// Times Play was called.
   int PlayCount() const { return plays_; }
