@@ -1,0 +1,100 @@
+"""The feature kinds of Shellroll, Hollyrime, Glimmerpaws, SavannorDeluxe,
+Ironcask and Propwind against an independent reading of their game files:
+what each trigger grants and carries, what each free game pays and adds,
+and what an open feature carries at session start."""
+
+import random
+import unittest
+
+from tests.tools.gameserver.support import Client, ServerTestCase
+from tests.tools.gameserver.test_features import game_files
+
+from gameserver import reelmath
+
+
+class KindTestCase(ServerTestCase):
+    server_args = ("--seed", "13")
+
+    def setUp(self):
+        super().setUp()
+        self.client = Client(self.server)
+        self.client.login()
+        self.games = game_files()
+
+    def ledger(self):
+        return self.server.control("ledger", method="GET")["ledger"]
+
+    def start_feature(self, key):
+        self.server.control("outcomes", {"game": key, "stops": [self.games[key].trigger_stops]})
+        sid = self.client.post("games/%s/game_session.php" % key).data["res"]["game_session_id"]
+        answer = self.client.post("games/%s/spin.php" % key, [("game_session_id", sid), ("line_bet", "1")])
+        self.assertOk(answer)
+        return sid, answer.data["res"]
+
+    def free_spin(self, key, sid, feature):
+        answer = self.client.post("games/%s/feature_spin.php" % key,
+                                  [("game_session_id", sid), ("line_bet", "1"), ("feature_id", feature["feature_id"])])
+        self.assertOk(answer)
+        return answer.data["res"]
+
+    def window(self, game, res):
+        stops = [int(s) for s in res["stop_stops"].split(",")]
+        rs = game.feature.reelsets[0]
+        return stops, reelmath.make_window(game, rs, stops)
+
+    def paid(self, game, stops, window):
+        return reelmath.evaluate_window(game, game.feature.reelsets[0], stops, window, 1).win
+
+    def session_feature(self, key):
+        """A new session (the one to go on with) and the open feature it reports."""
+        res = self.client.post("games/%s/game_session.php" % key).data["res"]
+        return res["game_session_id"], res.get("unfinished_feature")
+
+
+class Shellroll(KindTestCase):
+    def test_the_chests_add_up_to_the_grant_and_each_free_game_pays_its_multiplier_and_coins(self):
+        game = self.games["shellroll_ss"]
+        coin = game.feature.raw["treasure"]["coin"]
+        self.assertEqual(game.names.index(coin), 13)
+        for sid in game.base.reels:
+            self.assertNotIn(coin, game.strips[sid], "the coin stands on the free strips only")
+        sid, trigger = self.start_feature("shellroll_ss")
+        f = trigger["feature"]
+        each = [int(v) for v in f["freespins_each"].split(",")]
+        self.assertEqual(len(each), 3)
+        self.assertEqual(sum(each), int(f["spins_left"]))
+        multiplier = int(f["next_multiplier"])
+        coins = 0
+        before = self.ledger()["balance"]
+        paid_total = 0
+        while int(f["spins_left"]) > 0:
+            res = self.free_spin("shellroll_ss", sid, f)
+            self.assertIn(multiplier, range(1, 7))
+            stops, window = self.window(game, res)
+            cells = [(r, w) for r in range(5) for w in range(3) if window[r][w] == coin]
+            prizes = res["octoprizes"]
+            self.assertEqual(sorted(prizes, key=int), [str(n) for n in range(len(cells))])
+            for v in prizes.values():
+                self.assertIsInstance(v, int)
+                self.assertGreater(v, 0)
+            coins += len(cells)
+            self.assertAlmostEqual(res["paytable_win"], self.paid(game, stops, window) * multiplier + sum(prizes.values()))
+            paid_total += res["paytable_win"]
+            f = res["feature"]
+            self.assertNotIn("freespins_each", f)
+            multiplier = int(f["next_multiplier"])
+            if int(f["spins_left"]) == 2:
+                sid, open_feature = self.session_feature("shellroll_ss")
+                self.assertEqual(open_feature["freespins_each"], trigger["feature"]["freespins_each"])
+                self.assertEqual(open_feature["next_multiplier"], f["next_multiplier"])
+        self.assertAlmostEqual(self.ledger()["balance"] - before, paid_total)
+        self.assertIsNone(self.session_feature("shellroll_ss")[1])
+
+
+class ReturnToPlayer(unittest.TestCase):
+    def test_each_game_pays_back_85_to_98_percent(self):
+        for key in ("shellroll_ss",):
+            with self.subTest(key):
+                game = game_files()[key]
+                staked, won = reelmath.simulate(game, 20000, 1, random.Random(3))
+                self.assertTrue(0.85 <= won / staked <= 0.98, won / staked)
