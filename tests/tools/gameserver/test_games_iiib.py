@@ -91,9 +91,49 @@ class Shellroll(KindTestCase):
         self.assertIsNone(self.session_feature("shellroll_ss")[1])
 
 
+class Hollyrime(KindTestCase):
+    def test_substitutes_are_paid_in_place_and_each_gift_symbol_brings_one_gift(self):
+        game = self.games["hollyrime"]
+        g = game.feature.raw["gifts"]
+        for sid in game.base.reels:
+            self.assertNotIn("GIFT", game.strips[sid])
+        sid, trigger = self.start_feature("hollyrime")
+        f = trigger["feature"]
+        left = int(f["spins_left"])
+        subs = gifts = spins = 0
+        while int(f["spins_left"]) > 0:
+            res = self.free_spin("hollyrime", sid, f)
+            stops, window = self.window(game, res)
+            cells = [(r, w) for r in range(5) for w in range(3) if window[r][w] == "GIFT"]
+            for sub in res["feature_subs"].values():
+                self.assertIn(sub["2"], g["symbols"])
+                self.assertNotIn((sub["0"], sub["1"]), cells, "a gift cell stays a gift")
+                window[sub["0"]][sub["1"]] = sub["2"]
+                subs += 1
+            self.assertEqual(len(res["gifts"]), len(cells), "one gift per gift symbol")
+            coins = added = 0
+            for entry in res["gifts"].values():
+                kind, x = entry[0], float(entry[1:])
+                self.assertIn(kind, "ws")
+                if kind == "w":
+                    coins += x * 10
+                else:
+                    added += int(x)
+            gifts += len(cells)
+            spins += added
+            self.assertAlmostEqual(res["paytable_win"], self.paid(game, stops, window) + coins)
+            self.assertEqual(int(res["feature"]["spins_left"]), int(f["spins_left"]) - 1 + added)
+            f = res["feature"]
+            if int(f["spins_left"]) == 1:
+                sid, open_feature = self.session_feature("hollyrime")
+                self.assertEqual(open_feature["feature_subs"], res["feature_subs"])
+        self.assertGreater(subs, 0)
+        self.assertEqual(int(f["spins_done"]), left + spins)
+
+
 class ReturnToPlayer(unittest.TestCase):
     def test_each_game_pays_back_85_to_98_percent(self):
-        for key in ("shellroll_ss",):
+        for key in ("shellroll_ss", "hollyrime"):
             with self.subTest(key):
                 game = game_files()[key]
                 staked, won = reelmath.simulate(game, 20000, 1, random.Random(3))
