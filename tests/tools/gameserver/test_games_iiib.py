@@ -131,9 +131,30 @@ class Hollyrime(KindTestCase):
         self.assertEqual(int(f["spins_done"]), left + spins)
 
 
+class Glimmerpaws(KindTestCase):
+    def test_each_free_game_carries_its_multiplier_and_pays_its_window_times_it(self):
+        game = self.games["glimmerpaws"]
+        sid, trigger = self.start_feature("glimmerpaws")
+        f = trigger["feature"]
+        self.assertNotIn("multiplier", f)
+        seen = set()
+        while int(f["spins_left"]) > 0:
+            res = self.free_spin("glimmerpaws", sid, f)
+            f = res["feature"]
+            m = int(f["multiplier"])
+            self.assertIn(m, range(1, 6))
+            seen.add(m)
+            stops, window = self.window(game, res)
+            self.assertAlmostEqual(res["paytable_win"], self.paid(game, stops, window) * m)
+            if int(f["spins_left"]) == 1:
+                sid, open_feature = self.session_feature("glimmerpaws")
+                self.assertEqual(open_feature["multiplier"], f["multiplier"])
+        self.assertGreater(len(seen), 1)
+
+
 class ReturnToPlayer(unittest.TestCase):
     def test_each_game_pays_back_85_to_98_percent(self):
-        for key in ("shellroll_ss", "hollyrime"):
+        for key in ("shellroll_ss", "hollyrime", "glimmerpaws"):
             with self.subTest(key):
                 game = game_files()[key]
                 staked, won = reelmath.simulate(game, 20000, 1, random.Random(3))
