@@ -152,9 +152,32 @@ class Glimmerpaws(KindTestCase):
         self.assertGreater(len(seen), 1)
 
 
+class Masks(KindTestCase):
+    def test_every_feature_block_carries_the_grant_and_the_multiplier_that_each_free_game_pays(self):
+        for key in ("savannor_deluxe_ss", "iron_cask"):
+            with self.subTest(key):
+                game = self.games[key]
+                m = game.feature.raw["masks"]
+                sid, trigger = self.start_feature(key)
+                f = trigger["feature"]
+                grant, multiplier = f["freespins"], f["multiplier"]
+                self.assertIn(int(grant), m["free_games"])
+                self.assertIn(int(multiplier), m["multipliers"])
+                self.assertEqual(f["spins_left"], grant)
+                while int(f["spins_left"]) > 0:
+                    res = self.free_spin(key, sid, f)
+                    f = res["feature"]
+                    self.assertEqual((f["freespins"], f["multiplier"]), (grant, multiplier))
+                    stops, window = self.window(game, res)
+                    self.assertAlmostEqual(res["paytable_win"], self.paid(game, stops, window) * int(multiplier))
+                    if int(f["spins_left"]) == 1:
+                        sid, open_feature = self.session_feature(key)
+                        self.assertEqual((open_feature["freespins"], open_feature["multiplier"]), (grant, multiplier))
+
+
 class ReturnToPlayer(unittest.TestCase):
     def test_each_game_pays_back_85_to_98_percent(self):
-        for key in ("shellroll_ss", "hollyrime", "glimmerpaws"):
+        for key in ("shellroll_ss", "hollyrime", "glimmerpaws", "savannor_deluxe_ss", "iron_cask"):
             with self.subTest(key):
                 game = game_files()[key]
                 staked, won = reelmath.simulate(game, 20000, 1, random.Random(3))
