@@ -175,9 +175,25 @@ class Masks(KindTestCase):
                         self.assertEqual((open_feature["freespins"], open_feature["multiplier"]), (grant, multiplier))
 
 
+class Propwind(KindTestCase):
+    def test_the_trigger_grants_two_to_five_hits_adding_up_to_the_free_games_and_the_open_feature_keeps_them(self):
+        game = self.games["propwind_2_ss"]
+        p = game.feature.raw["planes"]
+        sid, trigger = self.start_feature("propwind_2_ss")
+        f = trigger["feature"]
+        each = [int(v) for v in f["freespins_each"].split(",")]
+        self.assertIn(len(each), p["hits"])
+        self.assertTrue(all(v in p["values"] for v in each))
+        self.assertEqual(sum(each), int(f["spins_left"]))
+        res = self.free_spin("propwind_2_ss", sid, f)
+        self.assertNotIn("freespins_each", res["feature"], "later answers leave the list out")
+        sid, open_feature = self.session_feature("propwind_2_ss")
+        self.assertEqual(open_feature["freespins_each"], f["freespins_each"])
+
+
 class ReturnToPlayer(unittest.TestCase):
     def test_each_game_pays_back_85_to_98_percent(self):
-        for key in ("shellroll_ss", "hollyrime", "glimmerpaws", "savannor_deluxe_ss", "iron_cask"):
+        for key in ("shellroll_ss", "hollyrime", "glimmerpaws", "savannor_deluxe_ss", "iron_cask", "propwind_2_ss"):
             with self.subTest(key):
                 game = game_files()[key]
                 staked, won = reelmath.simulate(game, 20000, 1, random.Random(3))
