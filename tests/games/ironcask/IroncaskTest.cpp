@@ -10,6 +10,10 @@
 #include "games/ironcask/Gameplay.h"
 #include "games/ironcask/MaskFeature.h"
 #include "platform/media/Animator.h"
+#include "games/ironcask/Gamble.h"
+#include "platform/media/TweenEvent.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Tween.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace ironcasktest {
@@ -147,6 +151,33 @@ TEST_F(Ironcask, ARestartAtTheMasksPicksTheSameValuesAgainAndOneMidFeatureKeepsT
   EXPECT_EQ(MaskFeature::multiplier, multiplier);
   ASSERT_TRUE(RunGame([&] { return HVComponent::InstanceExists<HVFeatureWins>(); }, 40.0 * spins));
   EXPECT_EQ(Count("games/iron_cask/feature_spin.php"), spins);
+}
+
+
+TEST_F(Ironcask, EachGambleTurnTakesAFreshCardWhoseResultFadesInWithTheDrawnCard) {
+  Open();
+  platform::GameObject* templ = nullptr;
+  for (platform::GameObject* root : platform::Engine::AllRoots())
+    if (root->Name() == "Templates") templ = root->FindChild("Gamble");
+  ASSERT_TRUE(templ);
+  platform::GameObject* go = platform::GameObject::Instantiate(*templ);
+  auto* gamble = go->GetComponent<ironcask::Gamble>();
+  ASSERT_TRUE(gamble);
+  EXPECT_FLOAT_EQ(gamble->ResultDelay(), 1);
+  gamble->ResetResult();
+  platform::GameObject* first = gamble->theCard.Get();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetTransform().Parent(), &go->GetTransform());
+  gamble->ResetResult();
+  platform::GameObject* second = gamble->theCard.Get();
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second) << "a fresh copy per turn";
+  gamble->ShowResult("hearts_7");
+  EXPECT_TRUE(second->GetComponent<platform::TweenEvent>()->Enabled());
+  EXPECT_TRUE(second->FindChild("Background")->GetComponent<platform::TweenAlpha>()->Enabled());
+  EXPECT_TRUE(second->FindChild("Result")->GetComponent<platform::TweenAlpha>()->Enabled());
+  EXPECT_EQ(second->FindChild("Result")->GetComponent<platform::Sprite>()->spriteName, "hearts_7");
+  HVComponent::SafeDestroy(go);
 }
 
 }  // namespace

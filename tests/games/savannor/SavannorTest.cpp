@@ -9,6 +9,10 @@
 #include "games/savannor/GameNetwork.h"
 #include "games/savannor/Gameplay.h"
 #include "games/savannor/MaskFeature.h"
+#include "games/savannor/Gamble.h"
+#include "platform/media/TweenEvent.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Tween.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace savannortest {
@@ -140,6 +144,33 @@ TEST_F(Savannor, ARestartAtTheMasksPicksTheSameValuesAgainAndOneMidFeatureKeepsT
   EXPECT_FALSE(HVComponent::InstanceExists<MaskFeature>()) << "no masks mid-feature";
   ASSERT_TRUE(RunGame([&] { return HVComponent::InstanceExists<HVFeatureWins>(); }, 40.0 * spins));
   EXPECT_EQ(Count("games/savannor_deluxe_ss/feature_spin.php"), spins);
+}
+
+
+TEST_F(Savannor, EachGambleTurnTakesAFreshCardWhoseResultFadesInWithTheDrawnCard) {
+  Open();
+  platform::GameObject* templ = nullptr;
+  for (platform::GameObject* root : platform::Engine::AllRoots())
+    if (root->Name() == "Templates") templ = root->FindChild("Gamble");
+  ASSERT_TRUE(templ);
+  platform::GameObject* go = platform::GameObject::Instantiate(*templ);
+  auto* gamble = go->GetComponent<HVGS::SavannorSS::Gamble>();
+  ASSERT_TRUE(gamble);
+  EXPECT_FLOAT_EQ(gamble->ResultDelay(), 1);
+  gamble->ResetResult();
+  platform::GameObject* first = gamble->theCard.Get();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetTransform().Parent(), &go->GetTransform());
+  gamble->ResetResult();
+  platform::GameObject* second = gamble->theCard.Get();
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second) << "a fresh copy per turn";
+  gamble->ShowResult("hearts_7");
+  EXPECT_TRUE(second->GetComponent<platform::TweenEvent>()->Enabled());
+  EXPECT_TRUE(second->FindChild("Background")->GetComponent<platform::TweenAlpha>()->Enabled());
+  EXPECT_TRUE(second->FindChild("Result")->GetComponent<platform::TweenAlpha>()->Enabled());
+  EXPECT_EQ(second->FindChild("Result")->GetComponent<platform::Sprite>()->spriteName, "hearts_7");
+  HVComponent::SafeDestroy(go);
 }
 
 }  // namespace
