@@ -82,6 +82,25 @@ class Kind:
         default nothing."""
         return {}, 0
 
+    def free_reelset(self, game, f, index, reelset):
+        """The reelset (strips and paytable) part `index` of a free game spins
+        on; by default the file's."""
+        return reelset
+
+    # ---- hooks with the call (the player's progress, scripted values, the ledger) ----------
+
+    #: Names a test may script beside the stops of a control "outcomes" item (take_extra).
+    SCRIPT_KEYS = ()
+
+    def on_paid_spin(self, call, game, progress, total_bet):
+        """After a paid spin's bet is taken."""
+
+    def on_trigger(self, call, game, progress, f):
+        """After award, with the call: scripted values, the player's progress."""
+
+    def on_free_spin(self, call, game, progress, f, part, spin_id):
+        """After a free game is paid; `part` is the answer's first part, to add keys to."""
+
 
 _loaded = {}
 
