@@ -186,16 +186,27 @@ void EventHandler::OnSpinStart(Reelset* reelset, int reelID) {
 
 // ---- the spin button ----------------------------------------------------------------------
 
+bool SpinReelset::OpenWheel() {
+  if (!ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) return false;
+  auto* game = GetInstance<Gameplay>(false);
+  Screens* screens = game ? game->GameScreens() : nullptr;
+  if (BMLWheelFeature* wheel = screens ? screens->wheelFeature.Get() : nullptr)
+    HVEngine::Transitions::HVTransition::CreateTransition<HVEngine::Transitions::HVFadeTransition, BMLWheelFeature>(wheel);
+  else
+    platform::LogError("Bambrel: no bonus wheel template on the screens holder");
+  return true;
+}
+
+bool SpinReelset::BeforeSpin() {
+  if (OpenWheel()) return true;
+  // The wheel's own release presses for the first free spin; any other request meanwhile
+  // (the feature start's, when the dialog's own came first) would spin under it.
+  if (InstanceExists<BMLWheelFeature>()) return true;
+  return BaseSpinReelset::BeforeSpin();
+}
+
 void SpinReelset::OnSpin() {
-  if (ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) {
-    auto* game = GetInstance<Gameplay>(false);
-    Screens* screens = game ? game->GameScreens() : nullptr;
-    if (BMLWheelFeature* wheel = screens ? screens->wheelFeature.Get() : nullptr)
-      HVEngine::Transitions::HVTransition::CreateTransition<HVEngine::Transitions::HVFadeTransition, BMLWheelFeature>(wheel);
-    else
-      platform::LogError("Bambrel: no bonus wheel template on the screens holder");
-    return;
-  }
+  if (OpenWheel()) return;
   if (freeGames > 0 && lastSpinType && *lastSpinType == "free")
     HVEngine::HVSharedMethods::ForEachReelset(AllReelsets(), [](Reelset* r) {
       if (auto* wilds = r->GetGameObject().GetComponent<BMLFlyingWilds>()) wilds->StopFlyingWilds();

@@ -89,8 +89,15 @@ class SpinReelset : public HVEngine::Gameplay::BaseSpinReelset<Gameplay> {
   HV_COMPONENT_NAMED(SpinReelset, "HVGS.Bambrel.SpinReelset", HVEngine::Gameplay::BaseSpinReelset<Gameplay>)
 
  protected:
+  /// The feature dialog holds the button inactive, so the request that closes it (the dialog's own,
+  /// the feature start's) is taken here: it opens the wheel; no press goes through while the wheel is up.
+  bool BeforeSpin() override;
   /// A press on the feature dialog opens the wheel; a free-spin press stops flying wilds.
   void OnSpin() override;
+
+ private:
+  /// Releases the feature dialog and fades the wheel in; false when no dialog was open.
+  bool OpenWheel();
 };
 
 /// The gamble's suit is shown by a child of "Result" named after it; no delay.

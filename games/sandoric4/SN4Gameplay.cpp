@@ -46,8 +46,9 @@ void SN4Gameplay::DeactivateFeature() {
     SN4Screens* screens = GameScreens();
     SN4SekharaFeature* prefab = screens ? screens->sekharaFeature.Get() : nullptr;
     if (prefab) {
-      if (DefaultSpinReelset* button = SpinButton()) button->RegisterStateUpdater(kSekhBlock, &CheckSekhFeature, true);
       GetInstance(prefab);
+      // Registered once the pick exists: the button asks it at once.
+      if (DefaultSpinReelset* button = SpinButton()) button->RegisterStateUpdater(kSekhBlock, &CheckSekhFeature, true);
       for (const auto& h : sekhFeatureObjects)
         if (platform::GameObject* go = h.Get()) go->SetActive(true);
       return;
@@ -102,17 +103,26 @@ void SN4EventHandler::OnSpinEnd(Reelset* reelset) {
 
 // ---- the spin button ----------------------------------------------------------------------
 
+bool SN4SpinReelset::OpenPrisms() {
+  if (!ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) return false;
+  auto* game = GetInstance<SN4Gameplay>(false);
+  SN4Screens* screens = game ? game->GameScreens() : nullptr;
+  if (SN4PharaohFeature* prefab = screens ? screens->pharaohFeature.Get() : nullptr)
+    HVEngine::Transitions::HVTransition::CreateTransition<HVEngine::Transitions::HVFadeTransition, SN4PharaohFeature>(
+        prefab);
+  else
+    platform::LogError("Sandoric4: no prism reels template on the screens holder");
+  return true;
+}
+
+bool SN4SpinReelset::BeforeSpin() {
+  if (OpenPrisms()) return true;
+  if (InstanceExists<SN4PharaohFeature>()) return true;
+  return BaseSpinReelset::BeforeSpin();
+}
+
 void SN4SpinReelset::OnSpin() {
-  if (ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) {
-    auto* game = GetInstance<SN4Gameplay>(false);
-    SN4Screens* screens = game ? game->GameScreens() : nullptr;
-    if (SN4PharaohFeature* prefab = screens ? screens->pharaohFeature.Get() : nullptr)
-      HVEngine::Transitions::HVTransition::CreateTransition<HVEngine::Transitions::HVFadeTransition, SN4PharaohFeature>(
-          prefab);
-    else
-      platform::LogError("Sandoric4: no prism reels template on the screens holder");
-    return;
-  }
+  if (OpenPrisms()) return;
   BaseSpinReelset::OnSpin();
 }
 

@@ -71,8 +71,15 @@ class SN4SpinReelset : public HVEngine::Gameplay::BaseSpinReelset<SN4Gameplay> {
   HV_COMPONENT_NAMED(SN4SpinReelset, "HVGS.Sandoric4.SN4SpinReelset", HVEngine::Gameplay::BaseSpinReelset<SN4Gameplay>)
 
  protected:
+  /// The feature dialog holds the button inactive, so the request that closes it is taken here: it
+  /// fades the prism reels in; no request goes through while they are up (their close presses spin).
+  bool BeforeSpin() override;
   /// A press on the feature dialog opens the prism reels through a fade.
   void OnSpin() override;
+
+ private:
+  /// Releases the feature dialog and fades the prism reels in; false when no dialog was open.
+  bool OpenPrisms();
 };
 
 /// The gamble with its own music and a result sprite.

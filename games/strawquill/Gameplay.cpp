@@ -43,17 +43,29 @@ void EventHandler::OnSpinStart(Reelset* reelset, int reelID) {
   if (HVEngine::Reelsets::OverlayData* background = overlays->GetOverlayData(0)) background->SetSymbolID(id);
 }
 
+bool SpinReelset::OpenPick() {
+  if (!ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) return false;
+  auto* game = GetInstance<Gameplay>(false);
+  Screens* screens = game ? game->GameScreens() : nullptr;
+  if (STQGoldenEggFeature* pick = screens ? screens->goldeneggFeature.Get() : nullptr)
+    GetInstance(pick);
+  else
+    platform::LogError("StrawquillSS: no pick screen template on the screens holder");
+  return true;
+}
+
+bool SpinReelset::BeforeSpin() {
+  if (InstanceExists<HVEngine::Gameplay::HVFeatureDialog>()) {
+    STQGoldeneggcontroller::NewSpin();
+    return OpenPick();
+  }
+  if (InstanceExists<STQGoldenEggFeature>()) return true;
+  return BaseSpinReelset::BeforeSpin();
+}
+
 void SpinReelset::OnSpin() {
   STQGoldeneggcontroller::NewSpin();
-  if (ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) {
-    auto* game = GetInstance<Gameplay>(false);
-    Screens* screens = game ? game->GameScreens() : nullptr;
-    if (STQGoldenEggFeature* pick = screens ? screens->goldeneggFeature.Get() : nullptr)
-      GetInstance(pick);
-    else
-      platform::LogError("StrawquillSS: no pick screen template on the screens holder");
-    return;
-  }
+  if (OpenPick()) return;
   BaseSpinReelset::OnSpin();
 }
 

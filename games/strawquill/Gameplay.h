@@ -61,8 +61,15 @@ class SpinReelset : public HVEngine::Gameplay::BaseSpinReelset<Gameplay> {
   HV_COMPONENT_NAMED(SpinReelset, "HVGS.StrawquillSS.SpinReelset", HVEngine::Gameplay::BaseSpinReelset<Gameplay>)
 
  protected:
+  /// The feature dialog holds the button inactive, so the request that closes it is taken here: it
+  /// opens the pick; no request goes through while the pick is up (its close asks for the first free spin).
+  bool BeforeSpin() override;
   /// The eggs' counters back to 0; a press on the feature dialog opens the pick.
   void OnSpin() override;
+
+ private:
+  /// Releases the feature dialog and opens the pick; false when no dialog was open.
+  bool OpenPick();
 };
 
 /// A 3D feature symbol: its child "Background" shows while it is the chosen one.

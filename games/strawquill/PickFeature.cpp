@@ -241,8 +241,11 @@ std::pair<std::string, std::string> STQGoldeneggcontroller::EntryText(const std:
 }
 
 void STQGoldeneggcontroller::AnimateNow() {
+  // A replay while this egg's staggered reveal waits: the reveal is still to come, once.
+  if (!Delayed() && staggeredSerial_ == spinSerial) return;
   // A new spin: what this egg did belongs to the last one.
   if (!Delayed() && !GameNetwork::feature_bonuses.empty() && revealedSerial_ != spinSerial) {
+    staggeredSerial_ = spinSerial;
     blockSpin = true;
     if (DefaultSpinReelset* button = SpinButton()) {
       const platform::Handle<STQGoldeneggcontroller> self(this);

@@ -126,6 +126,8 @@ class STQGoldeneggcontroller : public HVEngine::Reelsets::SymbolController {
   void Reveal();
   int delayedSerial_ = -1;
   int revealedSerial_ = -1;
+  /// The spin whose staggered reveal this egg has started (a replay meanwhile waits for it).
+  int staggeredSerial_ = -1;
 };
 
 }  // namespace HVGS::StrawquillSS

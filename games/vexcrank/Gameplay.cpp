@@ -31,10 +31,7 @@ bool AnyReelsetSpinning() {
 }  // namespace
 
 float StateLength(const platform::Animator* animator, std::string_view state) {
-  if (!animator) return 0;
-  for (const platform::AnimatorState& s : animator->states)
-    if (s.name == state) return s.length;
-  return 0;
+  return animator ? animator->StateLength(state) : 0;
 }
 
 void Screens::Describe(platform::TypeBuilder<Screens>& t) {

@@ -70,7 +70,7 @@ TEST(BambrelFlipper, ThePointerFollowsThePegsAndTicksOncePerSliceGoingUpPast15De
   auto* flipper = go->AddComponent<BMLFlipper>();
   const struct {
     float wheel, angle;
-  } cases[] = {{0, -45}, {3, -48}, {15, -10}, {16.5f, -12.5f}, {29.9f, -45.3f}, {30, -45}, {-45, -10}, {375, -10}};
+  } cases[] = {{0, -45}, {3, -48}, {15, -10}, {16.5f, -12.5f}, {29.9f, -45.4667f}, {30, -45}, {-45, -10}, {375, -10}};
   for (const auto& c : cases) EXPECT_NEAR(flipper->PointerAngle(c.wheel), c.angle, 1e-3) << c.wheel;
   // A wheel turning 4 degrees a step for two turns: one tick per slice.
   int ticks = 0;

@@ -134,7 +134,9 @@ TEST_F(Strawquill, ThreeEggsRevealInTurnTakeOneEntryEachAndHoldTheButtonAndAutop
   Open();
   auto* bets = HVComponent::GetInstance<HVEngine::PlayerBetLines>(false);
   ASSERT_TRUE(bets);
-  platform::GameObject* prefab = platform::GameObject::Find("Templates/Symbols/Egg");
+  platform::GameObject* prefab = nullptr;  // under the inactive "Templates", which Find skips
+  for (platform::GameObject* root : platform::Engine::AllRoots())
+    if (root->Name() == "Templates") prefab = root->FindChild("Symbols/Egg");
   ASSERT_TRUE(prefab);
   std::vector<STQGoldeneggcontroller*> eggs;
   for (int i = 0; i < 3; ++i) {
@@ -241,7 +243,7 @@ TEST_F(Strawquill, AnOfferThatIsNoPositiveCountKeepsTheTriggersFreeSpins) {
   auto* pick = HVComponent::GetInstance(holder->goldeneggFeature.Get());
   RunFor(0.1);
   EXPECT_EQ(pick->spins, (std::vector<int>{10, 10, 10, 10, 25}));
-  EXPECT_EQ(log.Count("warning"), 3);
+  EXPECT_EQ(log.Count("is no positive whole number"), 3) << log.Text();
 }
 
 TEST_F(Strawquill, ARestartAtThePickOffersTheSameAndOneMidFeatureKeepsTheChoice) {
