@@ -101,7 +101,7 @@ void BMLFlyingWilds::OnSpinStart(Reelset* reelset, int reelID) {
   outcomeSet = false;
   added_ = false;
   growPlayed_ = false;
-  started_.clear();
+  std::fill(started_.begin(), started_.end(), 0);
   reportPending_ = true;
   StartTask(Flight(), "Flight");
 }
@@ -189,6 +189,14 @@ void BMLFlyingWilds::AddWilds() {
     for (int i = 0; i < reelset->GetReelHeight(k); ++i)
       if (reelset->GetDirectSymbolID(k, i) <= 0) reelset->SetDirectReelItem(k, i, wildSymbolID, false, true);
   reelset->PopulateWithOverlays(false);
+  cellBase_.assign(static_cast<std::size_t>(std::max(0, reelset->ReelsCount())), 0);
+  int cells = 0;
+  for (int k = 0; k < reelset->ReelsCount(); ++k) {
+    cellBase_[static_cast<std::size_t>(k)] = cells;
+    cells += std::max(0, reelset->GetReelHeight(k));
+  }
+  overlayOf_.assign(static_cast<std::size_t>(cells), -1);
+  started_.assign(static_cast<std::size_t>(cells), 0);
   const float reels = static_cast<float>(std::max(1, reelset->ReelsCount()));
   const float rows = static_cast<float>(std::max(1, reelset->maxVisibleSymbols));
   const platform::Handle<BMLFlyingWilds> self(this);
@@ -207,12 +215,22 @@ void BMLFlyingWilds::AddWilds() {
       offset->GetTransform().SetLocalPosition({a / reels * s1, b / rows * s2, 0});
       offset->GetTransform().SetLocalScale({1, 1, 1});
       offset->GetTransform().SetLocalEulerAngles({0, 0, 0});
+      if (const int slot = CellSlot(k, row); slot >= 0) overlayOf_[static_cast<std::size_t>(slot)] = n;
       reelset->SetPositionOffset(k, row, offset, false, true, [self](int reel, int at, platform::GameObject* o) {
         BMLFlyingWilds* s = self.Get();
         return s && s->UpdateOffset(reel, at, o);
       });
       ++totalWilds;
     }
+}
+
+int BMLFlyingWilds::CellSlot(int reel, int wrappedRow) const {
+  if (reel < 0 || static_cast<std::size_t>(reel) >= cellBase_.size() || wrappedRow < 0) return -1;
+  const std::size_t slot = static_cast<std::size_t>(cellBase_[static_cast<std::size_t>(reel)] + wrappedRow);
+  const std::size_t end = static_cast<std::size_t>(reel) + 1 < cellBase_.size()
+                              ? static_cast<std::size_t>(cellBase_[static_cast<std::size_t>(reel) + 1])
+                              : started_.size();
+  return slot < end ? static_cast<int>(slot) : -1;
 }
 
 bool BMLFlyingWilds::UpdateOffset(int reel, int row, platform::GameObject* object) {
@@ -225,12 +243,24 @@ bool BMLFlyingWilds::UpdateOffset(int reel, int row, platform::GameObject* objec
   p.z = std::min(0.0f, p.z + 0.01f);
   t.SetLocalPosition(p);
   const int height = std::max(1, reelset->GetReelHeight(reel));
-  const int wrapped = ((row % height) + height) % height;
-  const bool first = started_.insert(object->InstanceId()).second;
-  for (int n = 0; n < reelset->GetOverlayCount(reel); ++n) {
-    if (reelset->GetOverlayLocation(reel, n) != wrapped) continue;
+  // Rows mostly come in range: the division only for the others.
+  const int wrapped = row >= 0 && row < height ? row : ((row % height) + height) % height;
+  const int slot = CellSlot(reel, wrapped);
+  bool first = true;
+  if (slot >= 0) {
+    char& started = started_[static_cast<std::size_t>(slot)];
+    first = !started;
+    started = 1;
+  }
+  // The overlay the wild was added for, while it still stands on the cell; else the reel's overlays in turn.
+  const int hint = slot >= 0 ? overlayOf_[static_cast<std::size_t>(slot)] : -1;
+  const bool hinted = hint >= 0 && reelset->GetOverlayLocation(reel, hint) == wrapped;
+  const int count = hinted ? hint + 1 : reelset->GetOverlayCount(reel);
+  for (int n = hinted ? hint : 0; n < count; ++n) {
+    if (!hinted && reelset->GetOverlayLocation(reel, n) != wrapped) continue;
     platform::Vec2 s = reelset->GetOverlayScale(reel, n);
-    if (!first) {
+    // Outside the flight's cells (strips changed since): the wild's first step is its scale of 1.
+    if (slot >= 0 ? !first : s.x != 1) {
       if (s.x != 1) {
         s.x = std::max(1.0f, s.x - std::max(0.1f, (s.x - 1) * scaleFactor));
         s.y = std::max(1.0f, s.y - std::max(0.1f, (s.y - 1) * scaleFactor));
@@ -271,7 +301,8 @@ void BMLFlyingWilds::RemoveOffsets() {
     reelset->PopulateWithOverlays(false);
   }
   removedOffsets = true;
-  started_.clear();
+  std::fill(started_.begin(), started_.end(), 0);
+  std::fill(overlayOf_.begin(), overlayOf_.end(), -1);
 }
 
 void BMLFlyingWilds::StopFlyingWilds() {

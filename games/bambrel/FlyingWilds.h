@@ -11,7 +11,7 @@
 // Main thread only.
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/reelsets/ReelsetEventHandler.h"
 #include "platform/media/AudioClip.h"
@@ -75,8 +75,14 @@ class BMLFlyingWilds : public HVEngine::Reelsets::ReelsetEventHandler {
   void ApplyBorder(Reelset& reelset);
   bool added_ = false;
   bool growPlayed_ = false;
-  /// Flights that have had their first step (an object's id): each starts once.
-  std::unordered_set<std::uint64_t> started_;
+  /// Per strip cell of the last flight (reel by reel, `cellBase_` the first of each): the overlay
+  /// its wild was added for, and whether its flight has had its first step (each starts once,
+  /// even when its scale is back to 1 before its offset). Sized when the wilds are added, so a
+  /// step allocates nothing.
+  std::vector<int> cellBase_, overlayOf_;
+  std::vector<char> started_;
+  /// The cell's slot, or -1 outside the last flight's cells.
+  int CellSlot(int reel, int wrappedRow) const;
   /// The spin's flights are to be reported at its end.
   static inline bool reportPending_ = false;
 };

@@ -15,6 +15,8 @@
 #include "games/sandoric4/SN4PharaohFeature.h"
 #include "games/sandoric4/SN4SekharaFeature.h"
 #include "platform/media/MeshRenderer.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/ImmediateGui.h"
 #include "engine/core/FormatExtensions.h"
 #include "engine/network/SpinReport.h"
 #include "tests/games/ShippedGameFixture.h"
@@ -28,6 +30,7 @@ using HVGS::Sandoric4::SN4PharaohFeature;
 using HVGS::Sandoric4::SN4ReelsRandomizer;
 using HVGS::Sandoric4::SN4SekharaFeature;
 using HVGS::Sandoric4::SN4SpinFeatureReel;
+using ::restartLevel;
 
 TEST(Sandoric4URLs, EachRequestTypeHasItsFileAndTheRowBindsItButNoChoice) {
   platform::Engine::Reset();
@@ -57,6 +60,21 @@ SN4ReelsRandomizer* MakePrism(int materials) {
   go->SetActive(true);
   platform::Engine::Tick(0);
   return prism;
+}
+
+TEST(Sandoric4Restart, TheResetButtonLoadsTheGameSceneItselfWithoutItsLoader) {
+  platform::Engine::Reset();
+  platform::SceneManager::RegisterScene("Sandoric4", {{"objects", Json::array({{{"name", "Reloaded"}}})}});
+  auto* go = platform::GameObject::Create("Debug");
+  go->AddComponent<restartLevel>();
+  platform::Engine::Tick(0.02);
+  EXPECT_EQ(platform::ImmediateGui::Buttons(), std::vector<std::string>{"Reset"});
+  EXPECT_FALSE(platform::GameObject::Find("Reloaded"));
+  platform::ImmediateGui::Click("Reset");
+  for (int i = 0; i < 3; ++i) platform::Engine::Tick(0.02);
+  EXPECT_TRUE(platform::GameObject::Find("Reloaded")) << "no loader scene, no session on the way";
+  EXPECT_EQ(platform::SceneManager::ActiveSceneName(), "Sandoric4");
+  platform::Engine::Reset();
 }
 
 TEST(Sandoric4Prisms, TheFaceGetsItsMaterialAndTheDecoysNeverTheLastOrAlternateForTwo) {

@@ -15,6 +15,8 @@
 #include "games/strawquill/PickFeature.h"
 #include "engine/core/FormatExtensions.h"
 #include "engine/network/SpinReport.h"
+#include "platform/media/Animation.h"
+#include "platform/ui/Sprite.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace strawquilltest {
@@ -25,6 +27,45 @@ using HVEngine::Gameplay::PlayReport;
 using HVGS::StrawquillSS::GameNetwork;
 using HVGS::StrawquillSS::STQGoldeneggcontroller;
 using HVGS::StrawquillSS::STQGoldenEggFeature;
+
+TEST(StrawquillDecor, TheScatterPlaysItsClipsTheWildDoesNotAndAGambleSpriteSwapsOnHover) {
+  platform::Engine::Reset();
+  const auto make = [](const std::string& name) {
+    auto* glow = platform::GameObject::Create(name + "Glow");
+    glow->SetActive(false);
+    auto* clip = platform::GameObject::Create(name + "Clip");
+    auto* a = clip->AddComponent<platform::Animation>();
+    a->SetPlayAutomatically(false);
+    a->SetClip(platform::MakeAnimationClip("shine", 1.0f));
+    return std::pair{glow, a};
+  };
+  auto [scatGlow, scatAnim] = make("Scatter");
+  auto* scatter = platform::GameObject::Create("Scatter")->AddComponent<HVGS::StrawquillSS::STQScatController>();
+  scatter->objects = {platform::Handle<platform::GameObject>(scatGlow)};
+  scatter->animations = {platform::Handle<platform::Animation>(scatAnim)};
+  auto [wildGlow, wildAnim] = make("Wild");
+  auto* wild = platform::GameObject::Create("Wild")->AddComponent<HVGS::StrawquillSS::STQWildController>();
+  wild->objects = {platform::Handle<platform::GameObject>(wildGlow)};
+  wild->animations = {platform::Handle<platform::Animation>(wildAnim)};
+  scatter->AnimateNow();
+  wild->AnimateNow();
+  EXPECT_TRUE(scatGlow->ActiveSelf());
+  EXPECT_TRUE(scatAnim->IsPlaying());
+  EXPECT_TRUE(wildGlow->ActiveSelf());
+  EXPECT_FALSE(wildAnim->IsPlaying()) << "the wild's clips are set but not played";
+
+  auto* go = platform::GameObject::Create("Red");
+  auto* sprite = go->AddComponent<platform::Sprite>();
+  sprite->spriteName = "red";
+  auto* hover = go->AddComponent<HVGS::StrawquillSS::STQGambleButtons>();
+  hover->type = 1;
+  hover->symbolSprite = platform::Handle<platform::Sprite>(sprite);
+  hover->OnHover(true);
+  EXPECT_EQ(sprite->spriteName, "red_mouse_over");
+  hover->OnHover(false);
+  EXPECT_EQ(sprite->spriteName, "red");
+  platform::Engine::Reset();
+}
 
 TEST(StrawquillURLs, BothRowsAnswerEveryTypeTheChoiceIncluded) {
   platform::Engine::Reset();
