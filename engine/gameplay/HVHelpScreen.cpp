@@ -8,7 +8,7 @@
 namespace HVEngine::Gameplay {
 
 namespace {
-enum : std::uint32_t { kNoScreens = 1, kNoContent = 2, kNoPages = 4, kNoBar = 8, kNoTitle = 16 };
+enum : std::uint32_t { kNoScreens = 1, kNoContent = 2, kNoPages = 4, kNoBar = 8, kNoTitle = 16, kNoScroll = 32 };
 }  // namespace
 
 void HVHelpScreen::Describe(platform::TypeBuilder<HVHelpScreen>& t) {
@@ -40,6 +40,13 @@ void HVHelpScreen::PopulatePages() {
   if (!clone) return;
   pagesContent = clone->GetComponentInChildren<HVHelpScreenContent>(true);
   if (!pagesContent.Get()) Missing(kNoPages, "the help content lists no pages");
+  // Drags anywhere on the screen move the content, whose bar then drives the title.
+  dragScroll = GetGameObject().GetComponent<platform::DragScrollView>();
+  platform::ScrollView* view = clone->GetComponentInChildren<platform::ScrollView>(true);
+  if (dragScroll.Get() && view)
+    dragScroll.Get()->scrollView = view;
+  else
+    Missing(kNoScroll, dragScroll.Get() ? "the help content has no scroll view" : "the screen has no drag-scroll");
   scrollbar = clone->GetComponentInChildren<platform::Slider>(true);
   if (!scrollbar.Get()) Missing(kNoBar, "the help content has no scroll bar");
   platform::GameObject* title = clone->FindChild("PageTitle/titleText");
