@@ -8,7 +8,7 @@
 namespace HVEngine::Gameplay {
 
 namespace {
-enum : std::uint32_t { kNoScreens = 1, kNoContent = 2, kNoPages = 4, kNoBar = 8, kNoTitle = 16, kNoScroll = 32 };
+enum : std::uint32_t { kNoScreens = 1, kNoContent = 2, kNoPages = 4, kNoBar = 8, kNoTitle = 16 };
 }  // namespace
 
 void HVHelpScreen::Describe(platform::TypeBuilder<HVHelpScreen>& t) {
@@ -40,13 +40,11 @@ void HVHelpScreen::PopulatePages() {
   if (!clone) return;
   pagesContent = clone->GetComponentInChildren<HVHelpScreenContent>(true);
   if (!pagesContent.Get()) Missing(kNoPages, "the help content lists no pages");
-  // Drags anywhere on the screen move the content, whose bar then drives the title.
+  // Drags anywhere on the screen move the content, whose bar then drives the title. Content
+  // that turns its pages by buttons has no scroll view, and no drag moves it.
   dragScroll = GetGameObject().GetComponent<platform::DragScrollView>();
-  platform::ScrollView* view = clone->GetComponentInChildren<platform::ScrollView>(true);
-  if (dragScroll.Get() && view)
-    dragScroll.Get()->scrollView = view;
-  else
-    Missing(kNoScroll, dragScroll.Get() ? "the help content has no scroll view" : "the screen has no drag-scroll");
+  if (platform::DragScrollView* drag = dragScroll.Get())
+    drag->scrollView = clone->GetComponentInChildren<platform::ScrollView>(true);
   scrollbar = clone->GetComponentInChildren<platform::Slider>(true);
   if (!scrollbar.Get()) Missing(kNoBar, "the help content has no scroll bar");
   platform::GameObject* title = clone->FindChild("PageTitle/titleText");
