@@ -52,6 +52,13 @@ void HVCloseFriendsList::Action() {
   if (auto* list = HVComponent::GetInstance<Dialogs::HVFriendsList>(false, true)) list->Close();
 }
 
-void HVCloseHelpScreen::Action() { ReleaseOnceWithFade(HVComponent::GetInstance(kHelpScreenType, false)); }
+void HVCloseHelpScreen::Action() {
+  ReleaseOnceWithFade(HVComponent::GetInstance(GameScreenClasses::helpScreen, false));
+}
+
+void GameScreenClasses::ResetStatics() {
+  helpScreen = "HVHelpScreen";
+  screensHolder = "HVBaseScreens";
+}
 
 }  // namespace HVEngine::Actions

@@ -5,6 +5,8 @@
 // is closed once, however often the button is tapped meanwhile. The game's
 // help screen lives in a module above this one and is found by its class
 // name. Main thread only.
+#include <string>
+
 #include "engine/core/HVComponent.h"
 #include "engine/core/HVFadeTransition.h"
 #include "engine/dialogs/HVAwardsDialog.h"
@@ -18,6 +20,14 @@ namespace HVEngine::Actions {
 
 /// Releases `dialog` through a fade; nothing when it is none or already fading out.
 void ReleaseOnceWithFade(HVComponent* dialog);
+
+/// The class names by which the games' help screen and screens holder are
+/// found (they live in the gameplay module, above this one).
+struct GameScreenClasses {
+  static inline std::string helpScreen = "HVHelpScreen";
+  static inline std::string screensHolder = "HVBaseScreens";
+  HV_STATICS(GameScreenClasses);
+};
 
 class HVCloseComponent : public HVClickAction {
   HV_COMPONENT(HVCloseComponent, HVClickAction)
@@ -99,12 +109,11 @@ class HVCloseShop : public HVCloseShopBase {
   HV_COMPONENT(HVCloseShop, HVCloseShopBase)
 };
 
-/// The game's help screen, found by its class name "HVHelpScreen".
+/// The game's help screen, found by its class name.
 class HVCloseHelpScreen : public HVClickAction {
   HV_COMPONENT(HVCloseHelpScreen, HVClickAction)
 
  public:
-  static constexpr const char* kHelpScreenType = "HVHelpScreen";
   void Action() override;
 };
 

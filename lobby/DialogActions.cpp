@@ -1,5 +1,7 @@
 #include "lobby/DialogActions.h"
 
+#include "lobby/CloseActions.h"
+
 #include <cctype>
 
 #include "engine/core/HVFadeTransition.h"
@@ -91,13 +93,13 @@ void ShowOptionsScreen::OnClick() {
 }
 
 void HVHelpScreenShow::OnClick() {
-  const platform::TypeInfo* help = platform::TypeInfo::Find("HVHelpScreen");
+  const platform::TypeInfo* help = platform::TypeInfo::Find(GameScreenClasses::helpScreen);
   if (!help) {
     platform::LogWarning("HVHelpScreenShow on '" + GetGameObject().Name() + "': no help screen class in this build");
     return;
   }
   HVComponent* prefab = nullptr;
-  if (HVComponent* screens = HVComponent::GetInstance("HVBaseScreens", false))
+  if (HVComponent* screens = HVComponent::GetInstance(GameScreenClasses::screensHolder, false))
     prefab = dynamic_cast<HVComponent*>(ReferenceField(*screens, "helpScreen"));
   HVTransition::CreateTransition<HVFadeTransition>(*help, prefab);
 }

@@ -58,7 +58,11 @@ void HVDownloadProgress::FixedUpdate() {
     SetLevelName(HVStartGame::LevelName(key));
   } else if (!gameName.empty() && (HVBundleLoader::IsManaged(gameName) || loadable)) {
     tile->locked = false;
-    Hide();
+    // A game bundle not in the cache yet offers its download (a tap launches it all the same).
+    if (!loadable && !HVBundleLoader::IsCached(gameName) && !HVBundleLoader::IsAvailable(gameName))
+      Show(kProgressBar);
+    else
+      Hide();
   } else {
     tile->locked = true;
     Show(kNeither);
@@ -111,15 +115,18 @@ void HVDownloadProgress::UpdateDownload() {
     }
     return;
   }
-  if (barFull_) return;
-  barFull_ = true;
-  progressValue = -1;
-  if (bar) bar->SetValue(1);
-  if (button) {
-    button->SetActive(true);
-    if (auto* fetch = button->GetComponent<HVDownloadBundleButton>()) fetch->gameName = gameName;
+  // Not downloading: the bar full once, and the button back whenever it is hidden (a
+  // download its tap started that failed).
+  if (!barFull_) {
+    barFull_ = true;
+    progressValue = -1;
+    if (bar) bar->SetValue(1);
   }
-  if (text) text->SetActive(false);
+  if (button) {
+    if (auto* fetch = button->GetComponent<HVDownloadBundleButton>()) fetch->gameName = gameName;
+    if (!button->ActiveSelf()) button->SetActive(true);
+  }
+  if (text && text->ActiveSelf()) text->SetActive(false);
 }
 
 }  // namespace HVGS::Lobby

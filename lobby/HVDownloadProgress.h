@@ -1,11 +1,12 @@
 #pragma once
 // The overlay on a lobby tile: the lock card while the game's level is not
 // reached, nothing while the game's scene can be loaded (from the app or
-// from a bundle the loader knows), and otherwise neither card nor bar, the
+// from a bundle in the cache), the download bar while the game's bundle is
+// known but not in the cache yet, and otherwise neither card nor bar, the
 // tile staying locked. It polls on every sixth fixed step and changes its
-// children only when what it shows changes. Its download bar, shown by
-// Show(1), follows the bundle's download; its button fetches the bundle and
-// comes back when the download fails. Main thread only.
+// children only when what it shows changes. The bar follows the bundle's
+// download; its button fetches the bundle and comes back when the download
+// fails. Main thread only.
 #include <optional>
 #include <string>
 
