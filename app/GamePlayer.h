@@ -4,6 +4,7 @@
 // spin (bet, stops, win, balance, free games left) and a summary, and checks
 // after every spin that nothing is left pending and the shown balance is the
 // server's. It turns autoplay off after the last spin.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,18 @@ class GamePlayer {
  public:
   GamePlayer(std::string key, int spins) : key_(std::move(key)), wanted_(spins) {}
 
+  /// Presses the spin button once per paid spin instead of holding it for
+  /// autoplay, and waits before each press while `holdOff` answers true (the
+  /// player is busy elsewhere: a gamble, a help screen).
+  void PressEachSpin(std::function<bool()> holdOff) {
+    pressEachSpin_ = true;
+    holdOff_ = std::move(holdOff);
+  }
+  /// Spins processed so far.
+  int Spins() const { return spins_; }
+  /// No spin is under way or waiting to be counted: Spins() is the last spin's number.
+  bool Idle() const { return !inSpin_ && !checkDue_; }
+
   /// One frame's look at the game; call after every tick once logged in.
   void Step();
   bool Done() const { return state_ == State::Done; }
@@ -30,6 +43,12 @@ class GamePlayer {
   const std::vector<std::string>& Failures() const { return failures_; }
   /// The summary line; also printed when the run ends.
   std::string Summary() const;
+  /// The summary's figures: spins played, features won, coins bet and won.
+  struct Figures {
+    int spins = 0, features = 0;
+    double totalBet = 0, totalWin = 0;
+  };
+  Figures Totals() const { return {spins_, features_, totalBet_, totalWin_}; }
   /// The open game's controller; null before it stands or once it closed.
   HVEngine::Gameplay::GameplayCycle* Game() const;
   /// Ends play with a failure found by another driver.
@@ -42,6 +61,8 @@ class GamePlayer {
   void SpinProcessed();
   void Check();
 
+  bool pressEachSpin_ = false;
+  std::function<bool()> holdOff_;
   std::string key_, scene_;
   int wanted_;
   State state_ = State::Loading;

@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include "platform/net/HttpClient.h"
 
 namespace app {
 
 LocalGameServer::LocalGameServer(const std::string& python, const std::string& script, unsigned long long seed,
-                                 double timestampSlack, const std::string& stateDir) {
+                                 double timestampSlack, const std::string& stateDir, bool featureFirst) {
   std::vector<std::string> args{python, script, "--port", "0", "--seed", std::to_string(seed)};
   if (timestampSlack > 0) {
     args.push_back("--timestamp-slack");
@@ -17,6 +20,7 @@ LocalGameServer::LocalGameServer(const std::string& python, const std::string& s
     args.push_back("--state-dir");
     args.push_back(stateDir);
   }
+  if (featureFirst) args.push_back("--feature-first");
   if (!process_.Start(args)) return;
   const std::string line = process_.ReadLine(std::chrono::seconds(20));
   const std::size_t colon = line.rfind(':');
@@ -24,5 +28,26 @@ LocalGameServer::LocalGameServer(const std::string& python, const std::string& s
 }
 
 std::string LocalGameServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+std::optional<platform::Json> LocalGameServer::ControlGet(const std::string& name) const {
+  if (!Running()) return std::nullopt;
+  // A client of its own, pumped here, so the check never mixes with the game's calls.
+  platform::HttpClient client;
+  const auto request = client.Get(BaseURL() + "_control/" + name);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!request->IsDone()) {
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    client.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (request->State() != platform::HttpState::Finished || request->Status() != 200) return std::nullopt;
+  return platform::ParseJsonText(request->Body());
+}
+
+std::optional<double> LocalGameServer::PlayerBalance(const std::string& playerID) const {
+  const std::optional<platform::Json> view = ControlGet("ledger?player_id=" + playerID);
+  if (!view || !view->contains("ledger") || !(*view)["ledger"].contains("balance")) return std::nullopt;
+  return (*view)["ledger"]["balance"].get<double>();
+}
 
 }  // namespace app

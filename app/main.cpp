@@ -15,9 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/AllGamesDriver.h"
 #include "app/BarsReport.h"
 #include "app/FeatureWinCheck.h"
+#include "app/GambleDriver.h"
 #include "app/GamePlayer.h"
+#include "app/HelpScreenDriver.h"
 #include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
@@ -60,7 +63,10 @@ struct Options {
   std::string buy;
   std::string game;          ///< a game key to launch from the lobby
   std::optional<int> spins;  ///< with game: spins to play on autoplay
+  bool allGames = false;     ///< every game of the table with a scene, --spins each
+  bool featureFirst = false;  ///< the local server plays each game's first paid spin on its trigger
   int pick = 1;              ///< the closed item a pick screen's taps go to; 0 never taps
+  std::optional<int> gamble;  ///< with spins: wins to gamble, one press per paid spin
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -69,7 +75,8 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N] [--pick N]] [--offline]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N [--gamble G]] [--pick N]]\n"
+      "                  [--all-games --spins N] [--feature-first] [--offline]\n"
       "                  [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
@@ -81,6 +88,12 @@ void Usage() {
       "              go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
       "              checked, then go back to the lobby\n"
+      "  --all-games with --spins: every game of the game table with a scene, in table order, on\n"
+      "              one player, each checked as --game is; a table of them at the end\n"
+      "  --feature-first  the local game server plays each game's first paid spin on the\n"
+      "              stops that win its feature\n"
+      "  --gamble    with --spins: press the spin button once per paid spin and gamble the first\n"
+      "              G wins left open (keeping after two won turns), each gamble checked\n"
       "  --pick      with --game: a pick screen's taps go to its N-th closed item (default 1,\n"
       "              counting round past the last); 0 never taps\n"
       "  --offline   no server: play the boot scene only\n"
@@ -111,6 +124,10 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       std::exit(0);
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--all-games") {
+      o.allGames = true;
+    } else if (a == "--feature-first") {
+      o.featureFirst = true;
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--data") {
@@ -136,6 +153,15 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
         return false;
       }
       o.spins = n;
+    } else if (a == "--gamble") {
+      if (!value(v)) return false;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxSpins) {
+        error = "bad number for --gamble (1 to " + std::to_string(kMaxSpins) + "): " + v;
+        return false;
+      }
+      o.gamble = n;
     } else if (a == "--pick") {
       if (!value(v)) return false;
       int n = 0;
@@ -166,8 +192,20 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       return false;
     }
   }
-  if (o.spins && o.game.empty()) {
-    error = "--spins needs --game";
+  if (o.allGames && !o.game.empty()) {
+    error = "--all-games plays every game: it takes no --game";
+    return false;
+  }
+  if (o.allGames && !o.spins) {
+    error = "--all-games needs --spins";
+    return false;
+  }
+  if (o.spins && o.game.empty() && !o.allGames) {
+    error = "--spins needs --game or --all-games";
+    return false;
+  }
+  if (o.gamble && !o.spins) {
+    error = "--gamble needs --spins";
     return false;
   }
   return true;
@@ -289,12 +327,16 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (opt.offline && !opt.game.empty()) {
+  if (opt.offline && (!opt.game.empty() || opt.allGames)) {
     std::fprintf(stderr, "slotclient: --game needs the game server; it cannot run with --offline\n");
     return 2;
   }
+  if (opt.featureFirst && (serverGiven || opt.offline)) {
+    std::fprintf(stderr, "slotclient: --feature-first is an option of the local game server\n");
+    return 2;
+  }
   std::optional<slotclient::GamePlayer> gamePlayer;
-  if (opt.spins) gamePlayer.emplace(opt.game, *opt.spins);
+  if (opt.spins && !opt.allGames) gamePlayer.emplace(opt.game, *opt.spins);
   // A game's pick screens and the wins of its features, whatever the game.
   std::optional<slotclient::PickDriver> pickDriver;
   std::optional<slotclient::FeatureWinCheck> featureCheck;
@@ -302,14 +344,19 @@ int main(int argc, char** argv) {
     pickDriver.emplace(opt.pick);
     featureCheck.emplace();
   }
-  const double seconds = opt.seconds.value_or(gamePlayer    ? 60 + kGameSecondsPerSpin * *opt.spins
-                                              : opt.offline ? 3
-                                                            : 10);
+  std::optional<slotclient::AllGamesDriver> allGames;
+  // Every game of the table could be played: the tour's time is bounded by its own per-game limit.
+  const double seconds =
+      opt.seconds.value_or(opt.allGames ? 60 + slotclient::AllGamesDriver::SecondsFor(*opt.spins, 40)
+                           : gamePlayer ? 60 + kGameSecondsPerSpin * *opt.spins
+                           : opt.offline ? 3
+                                         : 10);
   int errors = 0;
   std::optional<slotclient::SceneFlow> flow;
-  SetLogSink([&errors, &flow](const LogEntry& e) {
+  SetLogSink([&errors, &flow, &allGames](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
     if (flow) flow->OnLog(e);
+    if (allGames) allGames->OnLog(e);
     const char* prefix = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
     std::printf("%s%s\n", prefix, e.text.c_str());
     std::fflush(stdout);
@@ -326,7 +373,7 @@ int main(int argc, char** argv) {
       std::error_code made;
       std::filesystem::create_directories(stateDir, made);
     }
-    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0, stateDir);
+    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0, stateDir, opt.featureFirst);
     if (!server->Running()) {
       std::fprintf(stderr, "slotclient: the local game server did not start\n");
       return 1;
@@ -410,11 +457,36 @@ int main(int argc, char** argv) {
   bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
   // Made after the engine reset, which forgets scene listeners.
-  if (!opt.offline) flow.emplace(opt.game);
+  if (!opt.offline && !opt.allGames) flow.emplace(opt.game);
+  if (opt.allGames)
+    allGames.emplace(*opt.spins, opt.pick, [&server]() -> std::optional<double> {
+      if (!server) return std::nullopt;
+      return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
+    });
+  // The game's first visit opens its help screen: the player reads it and closes it.
+  std::optional<slotclient::HelpScreenDriver> help;
+  if (!opt.game.empty()) help.emplace();
+  std::optional<slotclient::GambleDriver> gamble;
+  if (gamePlayer && opt.gamble) {
+    std::function<std::optional<Json>()> ledger;
+    if (server) ledger = [&server] { return server->ControlGet("ledger"); };
+    gamble.emplace(
+        *opt.gamble,
+        [&gamePlayer]() -> std::optional<int> {
+          if (!gamePlayer->Idle()) return std::nullopt;
+          return gamePlayer->Spins();
+        },
+        ledger);
+    gamePlayer->PressEachSpin([&gamble, &help] { return gamble->Busy() || gamble->Wants() || (help && help->Busy()); });
+  }
   // A game run ends once its spins are played (or its time is up), then goes back to the lobby.
   auto playing = [&] {
     if (frames == 0) return true;
-    if (gamePlayer && gamePlayer->Done()) return false;
+    if (allGames && allGames->Done()) return false;
+    // A failed gamble or help screen ends the run at once, with its reason.
+    if ((gamble && !gamble->Failures().empty()) || (help && !help->Failures().empty())) return false;
+    // The last spin's gamble plays out before the run ends.
+    if (gamePlayer && gamePlayer->Done()) return gamble && gamble->Busy() && gamePlayer->Failures().empty();
     return Time::UnscaledTime() < seconds - Time::kTimeSlack;
   };
   slotclient::BarsReport bars;
@@ -442,6 +514,7 @@ int main(int argc, char** argv) {
     ++frames;
     if (!opt.offline) Watch(session, opt);
     if (flow) flow->Step();
+    if (help) help->Step();
     if (gamePlayer && session.printedPlayer) {
       // A feature's end is reported before the summary the player prints in the same frame.
       pickDriver->Step();
@@ -452,6 +525,8 @@ int main(int argc, char** argv) {
         gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
                                                          : featureCheck->Failures().front());
     }
+    if (allGames && session.printedPlayer) allGames->Step();
+    if (gamble && gamePlayer && gamePlayer->Started() && gamePlayer->Failures().empty()) gamble->Step();
     if (session.printedPlayer) bars.Step();
     if (gamePlayer && gamePlayer->Done()) bars.GameEnded();
   }
@@ -490,6 +565,13 @@ int main(int argc, char** argv) {
     }
   }
   if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
+  if (allGames) {
+    if (!allGames->Done()) {
+      std::printf("%s\n", allGames->Report().c_str());
+      failures.push_back("all games: the tour did not finish within " + SecondsText(seconds) + " s of game time");
+    }
+    for (const std::string& f : allGames->Failures()) failures.push_back(f);
+  }
   if (gamePlayer) {
     // A game that never opened has failed already, with the launch's reason.
     if (!gamePlayer->Done() && gamePlayer->Started()) {
@@ -500,13 +582,22 @@ int main(int argc, char** argv) {
       failures.push_back("game " + opt.game + ": the game scene did not open");
     }
     for (const std::string& f : gamePlayer->Failures()) failures.push_back("game " + opt.game + ": " + f);
-    if (gamePlayer->Started()) bars.GameEnded();
     for (const std::string& f : pickDriver->Failures())
       if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
         failures.push_back("game " + opt.game + ": " + f);
     for (const std::string& f : featureCheck->Failures())
       if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
         failures.push_back("game " + opt.game + ": " + f);
+    if (gamePlayer->Started()) bars.GameEnded();
+  }
+  if (help)
+    for (const std::string& f : help->Failures()) failures.push_back("game " + opt.game + ": help screen: " + f);
+  if (gamble) {
+    std::printf("%s\n", gamble->Summary().c_str());
+    for (const std::string& f : gamble->Failures()) failures.push_back("game " + opt.game + ": gamble: " + f);
+    if (gamble->Failures().empty() && !gamble->Done())
+      failures.push_back("game " + opt.game + ": " + std::to_string(gamble->Played()) + " of " +
+                         std::to_string(*opt.gamble) + " gambles played");
   }
   for (const std::string& f : bars.Failures()) failures.push_back(f);
   flow.reset();

@@ -75,18 +75,18 @@ platform::Task HVPlayVideo::PlayWhenReady() {
   if (!ready) co_return;
   if (platform::RendererComponent* r = _r.Get()) r->visible = true;
   HVPlayVideoManager::Play(*this);
-  isPlaying_ = true;
+  isPlaying = true;
 }
 
 void HVPlayVideo::Pause() {
   HVPlayVideoManager::Stop(*this, false);
-  isPlaying_ = false;
+  isPlaying = false;
 }
 
 void HVPlayVideo::Stop(bool canDestroy) {
   if (platform::RendererComponent* r = _r.Get()) r->visible = false;
   HVPlayVideoManager::Stop(*this, canDestroy);
-  isPlaying_ = false;
+  isPlaying = false;
 }
 
 // ---- the pool -----------------------------------------------------------------------------------------

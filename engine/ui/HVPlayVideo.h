@@ -44,6 +44,7 @@ class HVPlayVideo : public platform::Component {
   platform::Handle<platform::VideoPlayer> player;
   platform::Handle<platform::RendererComponent> _r;  ///< the surface
   bool ready = false;  ///< the player is prepared
+  bool isPlaying = false;  ///< set when playing starts, cleared by Stop and Pause
 
   /// Plays once the player is prepared (nothing while this component is disabled).
   void Play();
@@ -52,7 +53,6 @@ class HVPlayVideo : public platform::Component {
   /// Hides the surface and leaves the player, which may then be destroyed.
   void Stop(bool canDestroy);
   bool Ready() const { return ready; }
-  bool isPlaying() const { return isPlaying_; }
 
  protected:
   void Start() override;
@@ -64,7 +64,6 @@ class HVPlayVideo : public platform::Component {
   void Initialise();
   platform::Task WaitPrepared();
   platform::Task PlayWhenReady();
-  bool isPlaying_ = false;
   bool initialised_ = false;
 };
 

@@ -18,9 +18,10 @@ void SpriteSheetAnimation::Awake() {
 
 void SpriteSheetAnimation::Start() {
   uiTexture = GetGameObject().GetComponent<platform::TextureWidget>();
+  renderer_ = GetGameObject().GetComponent<platform::RendererComponent>();
   // The frames are read from the renderer's shared material; a flipbook on a
   // UI texture alone reads them from the texture's material.
-  if (auto* r = GetGameObject().GetComponent<platform::RendererComponent>(); r && r->material)
+  if (const platform::RendererComponent* r = renderer_.Get(); r && r->material)
     sheetMaterial_ = r->material;
   else if (const platform::TextureWidget* texture = uiTexture.Get())
     sheetMaterial_ = texture->SharedMaterial();
@@ -50,14 +51,22 @@ void SpriteSheetAnimation::FixedUpdate() {
     }
   }
   if (!std::isfinite(frame)) frame = 0;
-  platform::Material* target = nullptr;
-  if (platform::TextureWidget* texture = uiTexture.Get())
-    target = texture->GetMaterial();
-  else if (auto* r = GetGameObject().GetComponent<platform::RendererComponent>())
-    target = r->GetMaterial();
-  if (!target) return;
+  const std::shared_ptr<platform::Material>* target = nullptr;
+  if (platform::TextureWidget* texture = uiTexture.Get()) {
+    target = &texture->SharedMaterial();
+  } else if (platform::RendererComponent* r = renderer_.Get()) {
+    r->GetMaterial();  // the renderer's own instance, made on first use
+    target = &r->material;
+  }
+  if (!target || !*target) return;
   const int id = std::clamp(static_cast<int>(std::trunc(frame)), 0, frames - 1);
-  Reelsets::SetSpriteFrame(anim, sheetMaterial_.get(), target, id);
+  // At half a frame a step every frame is shown twice: drawn once. The last
+  // target is held, so a new material is never taken for it.
+  if (id == drawn_ && *target == drawnOn_) return;
+  if (Reelsets::SetSpriteFrame(anim, sheetMaterial_.get(), target->get(), id)) {
+    drawn_ = id;
+    drawnOn_ = *target;
+  }
 }
 
 }  // namespace HVEngine::UI

@@ -12,6 +12,7 @@
 #include "engine/core/HVSpriteSheet.h"
 #include "platform/core/Core.h"
 #include "platform/media/Material.h"
+#include "platform/media/RendererComponent.h"
 #include "platform/ui/TextureWidget.h"
 
 namespace HVEngine::UI {
@@ -42,9 +43,12 @@ class SpriteSheetAnimation : public platform::Component {
   void FixedUpdate() override;
 
  private:
-  std::optional<std::string> definition_;              ///< the sheet's XML frame definition, from scene data
-  std::shared_ptr<platform::Material> sheetMaterial_;  ///< the material the frames are read from
-  std::unique_ptr<SheetMaterial> sheetView_;           ///< what the sheet reads of it
+  platform::Handle<platform::RendererComponent> renderer_;  ///< the renderer on this object, found at the first frame
+  std::optional<std::string> definition_;                   ///< the sheet's XML frame definition, from scene data
+  std::shared_ptr<platform::Material> sheetMaterial_;       ///< the material the frames are read from
+  std::unique_ptr<SheetMaterial> sheetView_;                ///< what the sheet reads of it
+  std::shared_ptr<platform::Material> drawnOn_;             ///< where the last frame went
+  int drawn_ = -1;                                          ///< the last frame drawn there
 };
 
 }  // namespace HVEngine::UI

@@ -17,8 +17,21 @@ CameraState& State() {
   return s;
 }
 
+/// The enabled cameras on active objects, by depth, ties in the order they
+/// were enabled, into `out` (reused: a frame costs no allocation once warm).
+void CollectCameras(std::vector<Camera*>& out) {
+  out.clear();
+  for (const auto& h : State().enabled)
+    if (Camera* c = h.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
+  // Insertion sort: stable, in place, and a screen has few cameras.
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j - 1]->depth > out[j]->depth; --j) std::swap(out[j - 1], out[j]);
+}
+
 void RenderAll() {
-  for (Camera* c : Camera::AllCameras()) {
+  static std::vector<Camera*> cameras;  // the render pass runs once a frame, never inside itself
+  CollectCameras(cameras);
+  for (Camera* c : cameras) {
     Handle<Camera> h(c);
     // A listener may switch a later camera off.
     if (h && h->IsActiveAndEnabled()) h->Render();
@@ -79,9 +92,7 @@ void Camera::Render() {
 
 std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> out;
-  for (const auto& h : State().enabled)
-    if (Camera* c = h.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  CollectCameras(out);
   return out;
 }
 

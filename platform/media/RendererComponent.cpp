@@ -28,7 +28,7 @@ Material* RendererComponent::GetMaterial() {
     auto copy = std::make_shared<Material>(*material);
     copy->SetName(material->Name() + " (Instance)");
     material = copy;
-    instance_ = copy;
+    instance_ = std::move(copy);
   }
   return material.get();
 }

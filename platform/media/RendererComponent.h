@@ -46,13 +46,16 @@ class RendererComponent : public Component {
   bool visible = true;
 
   Material* SharedMaterial() const { return material.get(); }
-  void SetSharedMaterial(std::shared_ptr<Material> shared) { material = std::move(shared); }
+  void SetSharedMaterial(std::shared_ptr<Material> shared) {
+    material = std::move(shared);
+    if (instance_ != material) instance_.reset();
+  }
   /// The renderer's own instance: on first use a copy of the shared material,
   /// named with " (Instance)" added, which becomes the shared material. Null
   /// without a material.
   Material* GetMaterial();
   /// The shared material is this renderer's own instance.
-  bool HasInstance() const { return material && instance_.lock() == material; }
+  bool HasInstance() const { return material && material == instance_; }
 
   /// Copies the renderer's property block into `block` (empty when none was set).
   void GetPropertyBlock(MaterialPropertyBlock& block) const { block = propertyBlock_; }
@@ -61,7 +64,8 @@ class RendererComponent : public Component {
   std::uint64_t PropertyBlockWrites() const { return blockWrites_; }
 
  private:
-  std::weak_ptr<Material> instance_;
+  /// The instance made; kept while it may still be the shared material.
+  std::shared_ptr<Material> instance_;
   MaterialPropertyBlock propertyBlock_;
   std::uint64_t blockWrites_ = 0;
 };

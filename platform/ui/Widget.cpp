@@ -82,15 +82,39 @@ void Extend(std::optional<Bounds>& b, Vec3 p) {
   b->max = {std::max(b->max.x, p.x), std::max(b->max.y, p.y), std::max(b->max.z, p.z)};
 }
 
-void AddWidgetBounds(const GameObject& g, const Transform& space, std::optional<Bounds>& b) {
-  if (!g.ActiveInHierarchy()) return;
-  const Transform& t = g.GetTransform();
-  if (const Widget* w = g.GetComponent<Widget>(); w && w->Enabled()) {
-    const Bounds r = w->LocalRect();
-    for (const Vec3 corner : {r.min, Vec3{r.max.x, r.min.y, 0}, Vec3{r.min.x, r.max.y, 0}, r.max})
-      Extend(b, space.InverseTransformPoint(t.TransformPoint(corner)));
+/// The object's own place in its parent's space; no rotation (the usual
+/// case for UI) costs no trigonometry.
+Mat4 LocalMatrixOf(const Transform& t) {
+  const Vec3 e = t.LocalEulerAngles();
+  if (e.x == 0 && e.y == 0 && e.z == 0) return Mat4::TS(t.LocalPosition(), t.LocalScale());
+  return t.LocalMatrix();
+}
+
+void ExtendBy(const Widget& w, const Mat4& toSpace, std::optional<Bounds>& b) {
+  const Bounds r = w.LocalRect();
+  for (const Vec3 corner : {r.min, Vec3{r.max.x, r.min.y, 0}, Vec3{r.min.x, r.max.y, 0}, r.max})
+    Extend(b, toSpace.MultiplyPoint(corner));
+}
+
+/// `a` after `b`, both affine: the last rows are (0, 0, 0, 1).
+Mat4 Compose(const Mat4& a, const Mat4& b) {
+  Mat4 out;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c];
+    out.m[r][3] += a.m[r][3];
   }
-  for (int i = 0; i < t.ChildCount(); ++i) AddWidgetBounds(t.GetChild(i)->GetGameObject(), space, b);
+  return out;
+}
+
+/// `toSpace`: from `g`'s local space to the space measured in.
+void AddWidgetBounds(const GameObject& g, const Mat4& toSpace, std::optional<Bounds>& b) {
+  if (!g.ActiveInHierarchy()) return;
+  if (const Widget* w = g.GetComponent<Widget>(); w && w->Enabled()) ExtendBy(*w, toSpace, b);
+  const Transform& t = g.GetTransform();
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    const Transform& child = *t.GetChild(i);
+    AddWidgetBounds(child.GetGameObject(), Compose(toSpace, LocalMatrixOf(child)), b);
+  }
 }
 }  // namespace
 
@@ -111,7 +135,29 @@ int Widget::DrawCallRenderQueue() const {
 
 std::optional<Bounds> RelativeWidgetBounds(const GameObject& content, const Transform& space) {
   std::optional<Bounds> b;
-  AddWidgetBounds(content, space, b);
+  // Measured in its own space, the content's matrices compose downwards; else
+  // each point goes through the world.
+  if (&content.GetTransform() == &space) {
+    AddWidgetBounds(content, Mat4::Identity(), b);
+    return b;
+  }
+  if (!content.ActiveInHierarchy()) return b;
+  const Mat4 toSpace = [&] {
+    // From the content's space into the space measured in, through the world.
+    const Vec3 o = space.InverseTransformPoint(content.GetTransform().TransformPoint({0, 0, 0}));
+    const Vec3 x = space.InverseTransformPoint(content.GetTransform().TransformPoint({1, 0, 0})) - o;
+    const Vec3 y = space.InverseTransformPoint(content.GetTransform().TransformPoint({0, 1, 0})) - o;
+    const Vec3 z = space.InverseTransformPoint(content.GetTransform().TransformPoint({0, 0, 1})) - o;
+    Mat4 m;
+    const Vec3 cols[4] = {x, y, z, o};
+    for (int c = 0; c < 4; ++c) {
+      m.m[0][c] = cols[c].x;
+      m.m[1][c] = cols[c].y;
+      m.m[2][c] = cols[c].z;
+    }
+    return m;
+  }();
+  AddWidgetBounds(content, toSpace, b);
   return b;
 }
 

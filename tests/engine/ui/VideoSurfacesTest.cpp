@@ -46,8 +46,8 @@ TEST_F(VideoSurfaces, TwoSurfacesOfOneAddressShareOnePlayerAndItsTexture) {
   HVPlayVideo* a = Surface("A", "promo.mp4", true);
   HVPlayVideo* b = Surface("B", "promo.mp4", true);
   Run(0.5);
-  ASSERT_TRUE(a->isPlaying());
-  ASSERT_TRUE(b->isPlaying());
+  ASSERT_TRUE(a->isPlaying);
+  ASSERT_TRUE(b->isPlaying);
   EXPECT_EQ(a->player.Get(), b->player.Get());
   EXPECT_EQ(Shown(*a), Shown(*b));
   EXPECT_EQ(Shown(*a), a->player->Picture()) << "the render texture is the picture";
@@ -89,13 +89,13 @@ TEST_F(VideoSurfaces, PausingTheLastSurfaceRewindsThePlayerAndPlayResumesIt) {
   ASSERT_TRUE(player && player->isPlaying());
   EXPECT_GT(player->frame(), 0);
   a->Pause();
-  EXPECT_FALSE(a->isPlaying());
+  EXPECT_FALSE(a->isPlaying);
   EXPECT_FALSE(player->isPlaying());
   EXPECT_EQ(player->frame(), 0);
   a->Play();
   Run(0.5);
   EXPECT_TRUE(player->isPlaying());
-  EXPECT_TRUE(a->isPlaying());
+  EXPECT_TRUE(a->isPlaying);
   a->GetGameObject().SetActive(false);  // disabled: released, not destroyed
   EXPECT_TRUE(HVPlayVideoManager::Instance().Pooled("loop.mp4"));
 }
@@ -145,7 +145,7 @@ TEST_F(VideoSurfaces, AFailedPrepareEndsTheWaitsAndLeavesTheSurfaceHidden) {
   HVPlayVideo* a = Surface("A", "gone.mp4", true);
   Run(1.0);
   EXPECT_FALSE(a->Ready());
-  EXPECT_FALSE(a->isPlaying());
+  EXPECT_FALSE(a->isPlaying);
   EXPECT_FALSE(a->_r->visible);
   EXPECT_EQ(platform::Engine::RunningTaskCount(), 0) << "nothing waits on a video that never comes";
   EXPECT_TRUE(log.Contains("could not be prepared"));
