@@ -372,7 +372,7 @@ void LobbyDriver::Step() {
 LobbyDriver::Tap LobbyDriver::TapTile(const std::string& gameKey) {
   HVStartGame* tile = nullptr;
   for (HVStartGame* t : AllTiles())
-    if (t->GameShortName == gameKey && t->GetGameObject().ActiveInHierarchy()) tile = t;
+    if (t->GameShortName == gameKey && t->GetGameObject().ActiveInHierarchy() && !t->gamePopup.Get()) tile = t;
   if (!tile) {
     // A game behind a chooser: the tile that opens it comes first; the chooser's
     // own tiles take their keys when it opens and their names a frame later.

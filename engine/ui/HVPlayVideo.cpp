@@ -122,14 +122,9 @@ platform::VideoPlayer* HVPlayVideoManager::MakePlayer(const platform::VideoClipP
 
 platform::VideoPlayer* HVPlayVideoManager::GetPlayer(const platform::VideoClipPtr& video, const std::string& url,
                                                      int w, int h, bool persistent, bool useStreamingAssets) {
-  platform::VideoPlayer* p = nullptr;
-  if (auto it = playerPool.find(url); it != playerPool.end()) {
-    p = it->second.player.Get();
-    if (p && p->renderMode != platform::VideoRenderMode::RenderTexture) {
-      platform::LogError("Player already exists with different render mode");
-      return nullptr;
-    }
-  }
+  bool clash = false;
+  platform::VideoPlayer* p = ExistingOfKind(url, platform::VideoRenderMode::RenderTexture, clash);
+  if (clash) return nullptr;
   if (!p) {
     Entry& entry = playerPool[url];
     entry = Entry{};
@@ -147,14 +142,9 @@ platform::VideoPlayer* HVPlayVideoManager::GetPlayer(const platform::VideoClipPt
 platform::VideoPlayer* HVPlayVideoManager::GetPlayer(const platform::VideoClipPtr& video, const std::string& url,
                                                      platform::RendererComponent* renderer, bool persistent,
                                                      bool useStreamingAssets) {
-  platform::VideoPlayer* p = nullptr;
-  if (auto it = playerPool.find(url); it != playerPool.end()) {
-    p = it->second.player.Get();
-    if (p && p->renderMode != platform::VideoRenderMode::MaterialOverride) {
-      platform::LogError("Player already exists with different render mode");
-      return nullptr;
-    }
-  }
+  bool clash = false;
+  platform::VideoPlayer* p = ExistingOfKind(url, platform::VideoRenderMode::MaterialOverride, clash);
+  if (clash) return nullptr;
   if (!p) {
     Entry& entry = playerPool[url];
     entry = Entry{};
@@ -166,6 +156,15 @@ platform::VideoPlayer* HVPlayVideoManager::GetPlayer(const platform::VideoClipPt
   }
   if (persistent && !KeptAlive(p)) keepAlive.emplace_back(p);
   return p;
+}
+
+platform::VideoPlayer* HVPlayVideoManager::ExistingOfKind(const std::string& url, platform::VideoRenderMode mode,
+                                                          bool& clash) {
+  auto it = playerPool.find(url);
+  platform::VideoPlayer* p = it == playerPool.end() ? nullptr : it->second.player.Get();
+  clash = p && p->renderMode != mode;
+  if (clash) platform::LogError("Player already exists with different render mode");
+  return clash ? nullptr : p;
 }
 
 bool HVPlayVideoManager::KeptAlive(const platform::VideoPlayer* player) const {

@@ -117,6 +117,8 @@ class HVPlayVideoManager : public platform::Component {
 
   platform::VideoPlayer* MakePlayer(const platform::VideoClipPtr& video, const std::string& url,
                                     bool useStreamingAssets, Entry& entry);
+  /// The address's player; none, and `clash` set (logged), when it renders the other way.
+  platform::VideoPlayer* ExistingOfKind(const std::string& url, platform::VideoRenderMode mode, bool& clash);
   static platform::Task Prepare(platform::Handle<HVPlayVideoManager> pool, std::string url);
   /// A material player whose target surface has gone draws into a remaining surface.
   void Retarget(Entry& entry);

@@ -195,6 +195,8 @@ class State:
 
     def reset(self):
         self.rng = random.Random(self.settings.seed)   # draws of game outcomes
+        # The daily wheel's own draws: spinning it (or not) leaves the games' seeded draws as they are.
+        self.wheel_rng = random.Random("wheel %s" % self.settings.seed)
         self.sessions = collections.OrderedDict()
         self.next_session = 1
         self.players = {}

@@ -35,10 +35,10 @@ def _state(call_state, player):
         w["consecutive"] = w["consecutive"] + 1 if w["day"] == day - 1 else 1
         w["day"] = day
         w["daily_spins"] = STREAK_SPINS[min(w["consecutive"], len(STREAK_SPINS)) - 1]
-        player.wheel_cards = [call_state.rng.choice(CARD_VALUES) for _ in range(CARD_COUNT)]
+        player.wheel_cards = [call_state.wheel_rng.choice(CARD_VALUES) for _ in range(CARD_COUNT)]
     elif not player.wheel_cards:
         # A state saved before the cards were kept: draw today's once.
-        player.wheel_cards = [call_state.rng.choice(CARD_VALUES) for _ in range(CARD_COUNT)]
+        player.wheel_cards = [call_state.wheel_rng.choice(CARD_VALUES) for _ in range(CARD_COUNT)]
     return w
 
 
@@ -71,7 +71,7 @@ def wheel_spin(call):
         w["extra_spins"] -= 1
     else:
         return Reply.fail("no wheel spin left")
-    base = call.state.rng.choice(COIN_VALUES)
+    base = call.state.wheel_rng.choice(COIN_VALUES)
     coins = base * sum(call.player.wheel_cards)
     ledger.post(call.player, "wheel", coins)
     return Reply({"res": _res(call.player, coins, base)})

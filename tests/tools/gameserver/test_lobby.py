@@ -69,6 +69,20 @@ class Lobby(ServerTestCase):
         self.assertEqual(self.client.post("a/claim_player_bonus.php").meta["status_reason"], "bonus not ready")
         self.assertLedgerKept()
 
+    def test_the_wheel_draws_apart_from_the_games(self):
+        # The same seed gives the same game draws whether the player spun the wheel first or not.
+        def stops(spin_wheel):
+            self.server.control("reset")
+            client = Client(self.server)
+            client.login()
+            if spin_wheel:
+                self.assertOk(client.post("a/player_daily_wheel_info.php"))
+                self.assertOk(client.post("a/player_daily_wheel.php"))
+            sid = client.post("games/testslot/game_session.php").data["res"]["game_session_id"]
+            return [client.post("games/testslot/spin.php", [("game_session_id", sid), ("line_bet", "1")])
+                    .data["res"]["stop_stops"] for _ in range(3)]
+        self.assertEqual(stops(True), stops(False))
+
     def test_the_wheel_shows_a_week_of_streak_values_and_draws_its_cards_once_a_day(self):
         info = self.client.post("a/player_daily_wheel_info.php").data["res"]
         values = info["daily_extra_spins_values"].split(",")
