@@ -113,12 +113,15 @@ std::string SliceLabel(const DailyWheel& wheel) {
   if (wheel.wheelLandSlice < 0 || static_cast<std::size_t>(wheel.wheelLandSlice) >= wheel.wheelObjects.size())
     return "?";
   GameObject* slice = wheel.wheelObjects[static_cast<std::size_t>(wheel.wheelLandSlice)].Get();
-  platform::Transform* first = slice && slice->GetTransform().ChildCount() > 0 ? slice->GetTransform().GetChild(0) : nullptr;
+  platform::Transform* first =
+      slice && slice->GetTransform().ChildCount() > 0 ? slice->GetTransform().GetChild(0) : nullptr;
   const auto* label = first ? first->GetGameObject().GetComponent<platform::Label>() : nullptr;
   return label ? label->Text() : "?";
 }
 
-std::string LabelText(const platform::Handle<platform::Label>& label) { return label.Get() ? label.Get()->Text() : "?"; }
+std::string LabelText(const platform::Handle<platform::Label>& label) {
+  return label.Get() ? label.Get()->Text() : "?";
+}
 
 }  // namespace
 
@@ -148,27 +151,30 @@ void LobbyDriver::PrintTiles() {
   Print("tiles: " + line);
 }
 
-std::int64_t LobbyDriver::WheelLedgerSum() const {
-  if (!ledger_) return 0;
+LobbyDriver::Booked LobbyDriver::BookedSince() const {
+  Booked booked;
+  if (!ledger_) return booked;
   const auto view = ledger_(HVSharedData::currentPlayerID.Value().value_or(""));
-  if (!view || !view->contains("ledger")) return 0;
+  if (!view || !view->contains("ledger")) return booked;
   const platform::Json& l = (*view)["ledger"];
   const auto entries = l.value("entries", platform::Json::array());
   // Entries are the newest ones; "count" says how many were ever booked.
   const std::size_t count = l.value("count", std::size_t{0});
-  const std::size_t firstIndex = count - entries.size();
-  double sum = 0;
+  const std::size_t firstIndex = count >= entries.size() ? count - entries.size() : 0;
+  double wheel = 0, other = 0;
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (firstIndex + i >= ledgerBefore_ && entries[i].value("kind", "") == "wheel")
-      sum += entries[i].value("amount", 0.0);
-  return std::llround(sum);
+    if (firstIndex + i >= ledgerBefore_)
+      (entries[i].value("kind", "") == "wheel" ? wheel : other) += entries[i].value("amount", 0.0);
+  booked.wheel = std::llround(wheel);
+  booked.other = std::llround(other);
+  return booked;
 }
 
 void LobbyDriver::ReportNotReady() {
   const auto& data = HVSharedData::dailyWheelData.Value();
   const double hours =
-      std::chrono::duration<double, std::ratio<3600>>(HVEngine::HVSharedMethods::ServerTimeToDateTime(data->ready_time) -
-                                                      HVEngine::HVSharedMethods::UTCNow())
+      std::chrono::duration<double, std::ratio<3600>>(
+          HVEngine::HVSharedMethods::ServerTimeToDateTime(data->ready_time) - HVEngine::HVSharedMethods::UTCNow())
           .count();
   char left[32];
   std::snprintf(left, sizeof left, "%.1f h", hours);
@@ -199,23 +205,30 @@ void LobbyDriver::Finish() {
   for (const std::string& s : spins_) spins += (spins.empty() ? "" : ", ") + s;
   std::string line = "daily wheel: cards " + cards_ + ", " + spins + ", won " + std::to_string(won_) + "; balance " +
                      Coins(balanceBefore_) + " -> " + Coins(after);
-  if (ledger_) line += "; ledger: wheel +" + std::to_string(WheelLedgerSum());
+  const Booked booked = BookedSince();
+  if (ledger_) {
+    line += "; ledger: wheel +" + std::to_string(booked.wheel);
+    // A purchase or another credit the server booked meanwhile also moves the balance.
+    if (booked.other != 0) line += ", other " + std::string(booked.other > 0 ? "+" : "") + std::to_string(booked.other);
+  }
   Print(line);
-  if (!MovedBy(balanceBefore_, after, won_))
+  if (!MovedBy(balanceBefore_, after, won_ + booked.other))
     return Fail("the balance moved by " + Coins(after - balanceBefore_) + ", not by the wheel's " +
                 std::to_string(won_) + " coins");
-  if (ledger_ && WheelLedgerSum() != won_)
-    return Fail("the server's ledger booked " + std::to_string(WheelLedgerSum()) + " for the wheel, the client showed " +
+  if (ledger_ && booked.wheel != won_)
+    return Fail("the server's ledger booked " + std::to_string(booked.wheel) + " for the wheel, the client showed " +
                 std::to_string(won_));
   state_ = State::Done;
 }
 
 void LobbyDriver::Step() {
   if (state_ == State::Done) return;
+  // The visit starts once the player is in the lobby (a run may start in another scene).
   if (state_ == State::Tiles && !InLobby()) {
     since_ = Now();
     return;
   }
+  started_ = true;
   DailyWheel* wheel = Wheel();
   switch (state_) {
     case State::Tiles: {
@@ -225,7 +238,8 @@ void LobbyDriver::Step() {
         for (platform::Transform* t : grid->GetComponent<platform::Grid>()->GetChildList())
           if (const auto* tile = t->GetGameObject().GetComponent<HVStartGame>()) {
             const HVDownloadProgress* overlay = OverlayOf(*tile);
-            applied = applied && tile->priorityApplied && (!overlay || overlay->state != HVDownloadProgress::kUndecided);
+            applied =
+                applied && tile->priorityApplied && (!overlay || overlay->state != HVDownloadProgress::kUndecided);
           }
       if (applied) {
         PrintTiles();
@@ -247,8 +261,7 @@ void LobbyDriver::Step() {
       }
       balanceBefore_ = HVSharedData::playerBalance.Value();
       if (ledger_)
-        if (auto view = ledger_(HVSharedData::currentPlayerID.Value().value_or(""));
-            view && view->contains("ledger"))
+        if (auto view = ledger_(HVSharedData::currentPlayerID.Value().value_or("")); view && view->contains("ledger"))
           ledgerBefore_ = (*view)["ledger"].value("count", std::size_t{0});
       return Enter(State::WaitOpen);
     }
@@ -279,8 +292,10 @@ void LobbyDriver::Step() {
       }
       if (InState() > kOpenSeconds) {
         std::string held;
-        if (HVGS::Lobby::DailyWheelLobbyDisplay::autoShown) held = "it opened once already in this run";
-        else if (HVComponent::ModalExists()) held = "a modal dialog is open";
+        if (HVGS::Lobby::DailyWheelLobbyDisplay::autoShown)
+          held = "it opened once already in this run";
+        else if (HVComponent::ModalExists())
+          held = "a modal dialog is open";
         else if (auto offers = HVComponent::GetInstances<HVEngine::Dialogs::HVSpecialOffer>())
           for (auto* o : *offers)
             if (!o->keepAlive) held = "a special offer (" + o->GetGameObject().Name() + ") is open";
@@ -330,8 +345,8 @@ void LobbyDriver::Step() {
         if (InState() > kSpinSeconds) Fail("the daily wheel did not finish its spin");
         return;
       }
-      spins_.push_back("slice " + SliceLabel(*wheel) + " (base " + std::to_string(wheel->display_win - lastDisplayWin_) +
-                       ")");
+      spins_.push_back("slice " + SliceLabel(*wheel) + " (base " +
+                       std::to_string(wheel->display_win - lastDisplayWin_) + ")");
       lastDisplayWin_ = wheel->display_win;
       won_ = wheel->win_counter;
       return Enter(again ? State::Spin : State::Collect);
@@ -352,8 +367,8 @@ void LobbyDriver::Step() {
       auto* offer = HVComponent::GetInstance<HVEngine::Dialogs::HVBuyAnotherSpinDialog>(false, true);
       if (offer && Shown(&offer->GetGameObject())) {
         GameObject* close = offer->GetGameObject().FindChild("Close");
-        if (!close || !platform::Input::Tap(*close)) return Fail("the offer of another spin has no close button to tap");
-        offerClosed_ = true;
+        if (!close || !platform::Input::Tap(*close))
+          return Fail("the offer of another spin has no close button to tap");
         Print("daily wheel: the offer of another spin declined");
         return Enter(State::Balance);
       }
@@ -361,7 +376,12 @@ void LobbyDriver::Step() {
       return;
     }
     case State::Balance:
-      if (MovedBy(balanceBefore_, HVSharedData::playerBalance.Value(), won_) || InState() > kBalanceSeconds)
+      // The ledger read again once a second: the balance may wait for an answer's meta block.
+      if (!otherRead_ || Now() - *otherRead_ >= 1) {
+        otherRead_ = Now();
+        other_ = BookedSince().other;
+      }
+      if (MovedBy(balanceBefore_, HVSharedData::playerBalance.Value(), won_ + other_) || InState() > kBalanceSeconds)
         Finish();
       return;
     case State::Done:

@@ -26,6 +26,8 @@ class LobbyDriver {
 
   /// After every frame, once the player is logged in.
   void Step();
+  /// The player has reached the lobby: the visit is under way or over.
+  bool Started() const { return started_; }
   /// The visit is over (or failed): a game may be launched.
   bool Done() const { return state_ == State::Done; }
   const std::vector<std::string>& Failures() const { return failures_; }
@@ -52,10 +54,15 @@ class LobbyDriver {
   void PrintTiles();
   void ReportNotReady();
   void Finish();
-  std::int64_t WheelLedgerSum() const;
+  /// Coins the server's ledger booked since the wheel opened: the wheel's, and the rest.
+  struct Booked {
+    std::int64_t wheel = 0, other = 0;
+  };
+  Booked BookedSince() const;
 
   Ledger ledger_;
   State state_ = State::Tiles;
+  bool started_ = false;
   double since_ = 0;
   double balanceBefore_ = 0;
   std::size_t ledgerBefore_ = 0;
@@ -63,7 +70,8 @@ class LobbyDriver {
   std::string cards_;
   std::vector<std::string> spins_;
   std::int64_t lastDisplayWin_ = 0;
-  bool offerClosed_ = false;
+  std::int64_t other_ = 0;  ///< coins booked meanwhile besides the wheel's
+  std::optional<double> otherRead_;
   std::vector<std::string> failures_;
 };
 

@@ -94,7 +94,8 @@ void SceneFlow::Step() {
       // The player taps the game's tile (a chooser's tile on a later frame).
       phase_ = Phase::Launching;  // the switch may fail at once, inside the tap
       const LobbyDriver::Tap tap = LobbyDriver::TapTile(gameKey_);
-      if (tap.result == LobbyDriver::Tap::Result::Failed) Fail("the game \"" + gameKey_ + "\" did not start: " + tap.why);
+      if (tap.result == LobbyDriver::Tap::Result::Failed)
+        Fail("the game \"" + gameKey_ + "\" did not start: " + tap.why);
       if (tap.result == LobbyDriver::Tap::Result::Again && phase_ == Phase::Launching) phase_ = Phase::Lobby;
       return;
     }

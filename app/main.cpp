@@ -85,8 +85,8 @@ void Usage() {
       "              take no game time)\n"
       "  --seconds   game time to run (default 10; 3 offline; with --spins 60 + 30 a spin)\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
-      "  --game      launch this game of the game table from the lobby once logged in, and\n"
-      "              go back to the lobby at the end of the run\n"
+      "  --game      tap this game's tile in the lobby once the lobby's tiles and daily wheel\n"
+      "              are seen to, and go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
       "              checked, then go back to the lobby\n"
       "  --all-games with --spins: every game of the game table with a scene, in table order, on\n"
@@ -501,7 +501,9 @@ int main(int argc, char** argv) {
     if (server) ledger = [&server](const std::string& id) { return server->ControlGet("ledger?player_id=" + id); };
     lobby.emplace(ledger);
   }
-  const auto inLobby = [&] { return lobby && session.printedPlayer && !lobby->Done(); };
+  const auto inLobby = [&] { return lobby && session.printedPlayer && lobby->Started() && !lobby->Done(); };
+  // A game is launched once the visit is over (or when the run never reached the lobby).
+  const auto lobbyLeft = [&] { return !lobby || !lobby->Started() || lobby->Done(); };
   slotclient::BarsReport bars;
   while (playing() || inLobby() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
@@ -526,8 +528,8 @@ int main(int argc, char** argv) {
     }
     ++frames;
     if (!opt.offline) Watch(session, opt);
-    if (inLobby()) lobby->Step();
-    if (flow && (!lobby || lobby->Done())) flow->Step();
+    if (lobby && session.printedPlayer && !lobby->Done()) lobby->Step();
+    if (flow && lobbyLeft()) flow->Step();
     if (help) help->Step();
     if (gamePlayer && session.printedPlayer) {
       // A feature's end is reported before the summary the player prints in the same frame.
@@ -539,7 +541,7 @@ int main(int argc, char** argv) {
         gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
                                                          : featureCheck->Failures().front());
     }
-    if (allGames && session.printedPlayer && lobby->Done()) allGames->Step();
+    if (allGames && session.printedPlayer && lobbyLeft()) allGames->Step();
     if (gamble && gamePlayer && gamePlayer->Started() && gamePlayer->Failures().empty()) gamble->Step();
     if (session.printedPlayer) bars.Step();
     if (gamePlayer && gamePlayer->Done()) bars.GameEnded();
@@ -579,7 +581,7 @@ int main(int argc, char** argv) {
     }
   }
   if (lobby) {
-    if (session.printedPlayer && !lobby->Done()) failures.push_back("lobby: the visit did not finish in the run");
+    if (inLobby()) failures.push_back("lobby: the visit did not finish in the run");
     for (const std::string& f : lobby->Failures()) failures.push_back("lobby: " + f);
   }
   if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());

@@ -42,7 +42,8 @@ std::int64_t Whole(const std::string& text, const char* what) {
   std::int64_t out = 0;
   const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
   if (v.empty() || ec != std::errc() || end != v.data() + v.size()) {
-    platform::LogWarning(std::string("Daily wheel: ") + what + " \"" + text.substr(0, 40) + "\" is not a whole number; 0 taken");
+    platform::LogWarning(std::string("Daily wheel: ") + what + " \"" + text.substr(0, 40) +
+                         "\" is not a whole number; 0 taken");
     return 0;
   }
   return out;
@@ -210,8 +211,10 @@ void DailyWheel::InitScreen() {
   const std::vector<std::string> coins = Split(r.coin_values);
   for (std::size_t i = 0; i < std::min(coins.size(), wheelObjects.size()); ++i) {
     platform::GameObject* slice = wheelObjects[i].Get();
-    platform::Transform* first = slice && slice->GetTransform().ChildCount() > 0 ? slice->GetTransform().GetChild(0) : nullptr;
-    if (first) SetText(first->GetGameObject().GetComponent<platform::Label>(), FormatK(Whole(coins[i], "slice amount")));
+    platform::Transform* first =
+        slice && slice->GetTransform().ChildCount() > 0 ? slice->GetTransform().GetChild(0) : nullptr;
+    if (first)
+      SetText(first->GetGameObject().GetComponent<platform::Label>(), FormatK(Whole(coins[i], "slice amount")));
   }
 
   // With no card to open the spin is ready at once.
@@ -424,8 +427,7 @@ platform::Task DailyWheelButton::AnimateClick(platform::Handle<DailyWheelButton>
   SetShown(parent->FindChild("buttonOpened"), true);
   b->GetGameObject().SetActive(false);
   platform::GameObject* inside = parent->FindChild("buttonOpened/squareButtonOpened/SimbolInside");
-  platform::GameObject* holder =
-      parent->FindChild("buttonOpened/squareButtonOpened/SimbolInside/theMultiplierHolder");
+  platform::GameObject* holder = parent->FindChild("buttonOpened/squareButtonOpened/SimbolInside/theMultiplierHolder");
   platform::GameObject* card = holder ? holder->FindChild("2dMultiplier") : nullptr;
   platform::Handle<platform::GameObject> hold;
   if (holder && holder->Parent()) {

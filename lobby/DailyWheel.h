@@ -55,7 +55,7 @@ class DailyWheel : public HVEngine::HVComponent {
   platform::Handle<HVEngine::UI::UICompoundButton> spinButton, collectButton;
   platform::Handle<platform::GameObject> wheelDarkScreen;
   platform::Handle<platform::GameObject> collectFX;  ///< template placed when the dialog closes
-  int wheelLandSlice = 10;  ///< the slice the spin animation ends on
+  int wheelLandSlice = 10;                           ///< the slice the spin animation ends on
 
   // ---- state ----------------------------------------------------------------------------------
   std::vector<bool> multiplierClicked;  ///< per card that exists and has a value
@@ -107,8 +107,8 @@ class DailyWheelButton : public HVEngine::HVComponent {
   static void Describe(platform::TypeBuilder<DailyWheelButton>& t);
 
   ButtonType type = ButtonType::Multiplier;
-  int index = 0;       ///< a card's place, set by the dialog
-  int multiplier = 0;  ///< a card's value, set by the dialog
+  int index = 0;                                  ///< a card's place, set by the dialog
+  int multiplier = 0;                             ///< a card's value, set by the dialog
   platform::Handle<DailyWheel> dailyWheelScript;  ///< found among the parents at each tap
 
   void OnClick();

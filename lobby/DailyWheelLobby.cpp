@@ -28,7 +28,8 @@ void SetShown(platform::GameObject* object, bool shown) {
 
 void DailyWheelLobbyDisplay::Awake() {
   HVComponent::Awake();
-  dailyWheelData.RegisterListener(this, [this](const std::shared_ptr<HVEngine::DailyWheelData>& d) { UpdateDisplay(d); });
+  dailyWheelData.RegisterListener(this,
+                                  [this](const std::shared_ptr<HVEngine::DailyWheelData>& d) { UpdateDisplay(d); });
 }
 
 void DailyWheelLobbyDisplay::ResetStatics() { autoShown = false; }
@@ -54,7 +55,8 @@ void DailyWheelLobbyDisplay::ShowTimer() {
   if (!timer || !data) return;
   const auto wait = HVSharedMethods::ServerTimeToDateTime(data->ready_time) - HVSharedMethods::UTCNow();
   const double hours = std::chrono::duration<double, std::ratio<3600>>(wait).count();
-  const std::optional<std::string> bought = HVEngine::HVPlayerPrefs::GetString(Dialogs::HVBuyAnotherSpinDialog::kPurchasedKey);
+  const std::optional<std::string> bought =
+      HVEngine::HVPlayerPrefs::GetString(Dialogs::HVBuyAnotherSpinDialog::kPurchasedKey);
   platform::GameObject* b = button.Get() ? &button.Get()->GetGameObject() : nullptr;
   if (hours / 24 > showTimerLimit && bought != std::to_string(data->ready_time)) {
     SetShown(tryAgainButton.Get(), true);

@@ -73,7 +73,7 @@ class ShowInboxCount : public platform::Component {
   HV_COMPONENT(ShowInboxCount, platform::Component)
 
  public:
-  platform::Handle<platform::Label> countLabel;  ///< the first label on or below this object
+  platform::Handle<platform::Label> countLabel;   ///< the first label on or below this object
   platform::Handle<platform::Sprite> background;  ///< the first sprite on or below this object
 
   void ShowCount(int count);

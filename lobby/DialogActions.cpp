@@ -30,10 +30,10 @@
 
 namespace HVEngine::Actions {
 namespace {
+using Dialogs::PlayerPanel::HVPlayerPanel;
 using Transitions::HVFadeTransition;
 using Transitions::HVTransition;
 using Transitions::TransitionExtensions;
-using Dialogs::PlayerPanel::HVPlayerPanel;
 
 Network::HVNetwork* Net() { return Network::HVNetwork::Instance(); }
 
@@ -136,7 +136,8 @@ void HVExpiredSessionDialogClick::OnClick() {
 }
 
 bool DownloadUpdate::SafeUpdateURL(std::string_view url) {
-  return (url.starts_with("https://") && url.size() > 8) || (url.starts_with(kStoreScheme) && url.size() > kStoreScheme.size());
+  return (url.starts_with("https://") && url.size() > 8) ||
+         (url.starts_with(kStoreScheme) && url.size() > kStoreScheme.size());
 }
 
 void DownloadUpdate::OnClick() {
@@ -257,16 +258,16 @@ void HVCollectAnything::ClaimBonus() {
   platform::Handle<HVCollectAnything> self(this);
   // On the network component (the call is its own): a scene switch ends it with the offer.
   net->StartTask(net->ClaimGenericBonus(
-      offer->offerID, offer->bundleID,
-      [self](Network::GenericBonusResponseData) {
-        if (auto* s = self.Get(); HVComponentExtensions::isValid(s)) s->ClaimSuccessful();
-      },
-      [self] {
-        if (auto* s = self.Get(); HVComponentExtensions::isValid(s))
-          s->ClaimFailed();
-        else
-          instantBalance = true;
-      }),
+                     offer->offerID, offer->bundleID,
+                     [self](Network::GenericBonusResponseData) {
+                       if (auto* s = self.Get(); HVComponentExtensions::isValid(s)) s->ClaimSuccessful();
+                     },
+                     [self] {
+                       if (auto* s = self.Get(); HVComponentExtensions::isValid(s))
+                         s->ClaimFailed();
+                       else
+                         instantBalance = true;
+                     }),
                  "ClaimGenericBonus");
 }
 

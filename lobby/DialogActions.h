@@ -73,7 +73,9 @@ class ShowSOS : public platform::Component {
 
  public:
   static void Describe(platform::TypeBuilder<ShowSOS>& t) {
-    t.Field("sosScreen", &ShowSOS::sosScreen).Field("optionsUI", &ShowSOS::optionsUI).Message("OnClick", &ShowSOS::OnClick);
+    t.Field("sosScreen", &ShowSOS::sosScreen)
+        .Field("optionsUI", &ShowSOS::optionsUI)
+        .Message("OnClick", &ShowSOS::OnClick);
   }
   platform::Handle<platform::GameObject> sosScreen, optionsUI;
   void OnClick();
@@ -155,7 +157,7 @@ class HVConnectWithApple : public platform::Component {
         .Field("newsletterCheckbox", &HVConnectWithApple::newsletterCheckbox)
         .Message("OnClick", &HVConnectWithApple::OnClick);
   }
-  bool releaseDialog = true;  ///< not read
+  bool releaseDialog = true;                              ///< not read
   platform::Handle<platform::Toggle> newsletterCheckbox;  ///< not read
   void OnClick();
 };

@@ -90,7 +90,8 @@ void HVDownloadProgress::Hide() {
 void HVDownloadProgress::SetLevelName(const std::optional<std::string>& name) {
   if (!name) return;
   std::string word = name->substr(0, name->find(' '));
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   platform::GameObject& root = GetGameObject();
   if (platform::GameObject* card = root.FindChild("Level/Card"))
     if (auto* sprite = card->GetComponent<platform::Sprite>()) sprite->SetSpriteName("reserved-card-" + word);

@@ -13,7 +13,9 @@ class HVPlayerCard : public HVComponent {
   static void Describe(platform::TypeBuilder<HVPlayerCard>& t) {
     t.Attribute(HVPrefabAttribute{"CommonDialogs/PlayerCard"});
     t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "PlayerCard"});
-    t.Field("managed", &HVPlayerCard::managed).Field("big", &HVPlayerCard::big).Field("showDetails", &HVPlayerCard::showDetails);
+    t.Field("managed", &HVPlayerCard::managed)
+        .Field("big", &HVPlayerCard::big)
+        .Field("showDetails", &HVPlayerCard::showDetails);
   }
 
   bool managed = false;  ///< follows the logged-in player

@@ -22,9 +22,9 @@ class HVClaimBonus : public HVComponent {
   /// Seconds the button stays away from the request's start at least.
   static constexpr double kMinimumCycle = 3;
 
-  bool canEnable = true;  ///< false from the tap until the claim cycle ends
-  bool showBling = false;  ///< true from the tap until the claim cycle ends
-  float delay = 3;         ///< seconds between the coin effect and the request
+  bool canEnable = true;               ///< false from the tap until the claim cycle ends
+  bool showBling = false;              ///< true from the tap until the claim cycle ends
+  float delay = 3;                     ///< seconds between the coin effect and the request
   platform::AudioClipPtr claimEffect;  ///< played once the server has answered
 
   void OnClick();

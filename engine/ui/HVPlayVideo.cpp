@@ -120,8 +120,8 @@ platform::VideoPlayer* HVPlayVideoManager::MakePlayer(const platform::VideoClipP
   return p;
 }
 
-platform::VideoPlayer* HVPlayVideoManager::GetPlayer(const platform::VideoClipPtr& video, const std::string& url,
-                                                     int w, int h, bool persistent, bool useStreamingAssets) {
+platform::VideoPlayer* HVPlayVideoManager::GetPlayer(const platform::VideoClipPtr& video, const std::string& url, int w,
+                                                     int h, bool persistent, bool useStreamingAssets) {
   bool clash = false;
   platform::VideoPlayer* p = ExistingOfKind(url, platform::VideoRenderMode::RenderTexture, clash);
   if (clash) return nullptr;
@@ -168,7 +168,8 @@ platform::VideoPlayer* HVPlayVideoManager::ExistingOfKind(const std::string& url
 }
 
 bool HVPlayVideoManager::KeptAlive(const platform::VideoPlayer* player) const {
-  return player && std::any_of(keepAlive.begin(), keepAlive.end(), [player](const auto& h) { return h.Get() == player; });
+  return player &&
+         std::any_of(keepAlive.begin(), keepAlive.end(), [player](const auto& h) { return h.Get() == player; });
 }
 
 std::size_t HVPlayVideoManager::UserCount(const std::string& url) const {

@@ -147,8 +147,7 @@ void HVPlayerBonus_V2::Awake() {
   if (!collectButton) collectButton = ChildComponent<UICompoundButton>(*this, "CollectButton");
   if (UICompoundButton* button = collectButton.Get())
     claimBonus = button->GetGameObject().GetComponent<Actions::HVClaimBonus>();
-  playerBonusData.RegisterListener(this,
-                                   [this](const std::shared_ptr<PlayerBonusData>& d) { UpdateBonusValue(d); });
+  playerBonusData.RegisterListener(this, [this](const std::shared_ptr<PlayerBonusData>& d) { UpdateBonusValue(d); });
   UpdateBonusValue(playerBonusData.Value());
 }
 

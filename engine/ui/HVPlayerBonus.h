@@ -37,14 +37,14 @@ class HVPlayerBonus : public HVComponent {
   /// Seconds between two moves of the rolling display.
   static constexpr double kCounterStep = 0.1;
 
-  platform::Handle<platform::Label> bonusText;      ///< else the child "Text"
-  platform::Handle<UICompoundButton> claimButton;   ///< else the child "Button"; carries the claim action
-  bool canClaim = false;                            ///< a ready bonus has been seen
-  bool claiming = false;                            ///< set by the claim action while a claim runs
+  platform::Handle<platform::Label> bonusText;        ///< else the child "Text"
+  platform::Handle<UICompoundButton> claimButton;     ///< else the child "Button"; carries the claim action
+  bool canClaim = false;                              ///< a ready bonus has been seen
+  bool claiming = false;                              ///< set by the claim action while a claim runs
   platform::Handle<platform::GameObject> particleFX;  ///< the child "BonusCoinsFX"
   platform::Handle<platform::GameObject> counter;     ///< the child "Counter"
   platform::Handle<platform::Label> counterDigits;    ///< the label on the counter
-  std::vector<platform::Handle<platform::Sprite>> counterSprites;             ///< units first
+  std::vector<platform::Handle<platform::Sprite>> counterSprites;              ///< units first
   std::vector<platform::Handle<platform::SpriteAnimation>> counterAnimations;  ///< units first
   int currentCounterValue = -1;  ///< what the rolling display shows; -1 before the first value
   float lastBonus = 0;           ///< the last balance received (coins)
@@ -88,9 +88,9 @@ class HVPlayerBonus_V2 : public HVComponent {
   platform::Handle<HVDigitsDisplay> digitsDisplay;     ///< else the child "Digits" when there is no label
   platform::Handle<UICompoundButton> collectButton;    ///< else the child "CollectButton"
   platform::Handle<Actions::HVClaimBonus> claimBonus;  ///< the action on the collect button
-  float perSecond = 0;  ///< coins added at each tick
-  float limit = 0;      ///< the growth stops here (coins)
-  std::uint64_t currentValue = 0;  ///< the amount shown (coins)
+  float perSecond = 0;                                 ///< coins added at each tick
+  float limit = 0;                                     ///< the growth stops here (coins)
+  std::uint64_t currentValue = 0;                      ///< the amount shown (coins)
 
   void UpdateBonusValue(const std::shared_ptr<PlayerBonusData>& data);
 

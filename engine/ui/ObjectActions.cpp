@@ -30,8 +30,8 @@ void InstantiatePrefab::RunTasks() {
     platform::GameObject* parent = pair.container.Get();
     if (!parent) parent = platform::GameObject::FindWithTag("RuntimeUI");
     if (!parent) {
-      platform::LogWarning("InstantiatePrefab on '" + GetGameObject().Name() + "': no object tagged \"RuntimeUI\" for " +
-                           prefab->Name());
+      platform::LogWarning("InstantiatePrefab on '" + GetGameObject().Name() +
+                           "': no object tagged \"RuntimeUI\" for " + prefab->Name());
       continue;
     }
     pair.instance = HVComponent::InstantiatePrefab(prefab, parent);

@@ -93,7 +93,7 @@ class HVPlaySoundRef : public platform::Component {
   bool playOnEnable = false;
   bool playOnClick = false;
   bool oneShot = true;
-  bool asEffect = true;  ///< not one-shot: on the effect channel rather than as music
+  bool asEffect = true;                          ///< not one-shot: on the effect channel rather than as music
   platform::Handle<platform::GameObject> owner;  ///< its end stops a looping sound; none: this object
 
   /// Plays now, whatever the flags.

@@ -58,7 +58,7 @@ class VideoPlayer : public Component {
   bool isLooping = false;
   float playbackSpeed = 1;
   VideoRenderMode renderMode = VideoRenderMode::MaterialOverride;
-  Handle<RenderTexture> targetTexture;  ///< RenderTexture mode
+  Handle<RenderTexture> targetTexture;               ///< RenderTexture mode
   Handle<RendererComponent> targetMaterialRenderer;  ///< MaterialOverride mode
   std::string targetMaterialProperty = Material::kMainTex.data();
   /// Runs once when preparing fails, with the reason.

@@ -18,7 +18,8 @@ namespace {
 using HVGS::Lobby::DailyWheel;
 using Network::DailyWheelResponseData;
 
-DailyWheelResponseData Answer(int consecutive, const char* values, const char* cards, const char* slices = "1000,2000,5000,1500,10000,2500,7500,3000,20000,4000,50000,6000") {
+DailyWheelResponseData Answer(int consecutive, const char* values, const char* cards,
+                              const char* slices = "1000,2000,5000,1500,10000,2500,7500,3000,20000,4000,50000,6000") {
   DailyWheelResponseData r;
   r.consecutive = consecutive;
   r.daily_extra_spins = 1;
@@ -43,10 +44,13 @@ class DailyWheelTest : public LobbyFixture {
     DailyWheel::dailyWheelResponse = answer;
     HVComponent::GetInstance<DailyWheel>(true, true);
     DailyWheel* wheel = nullptr;
-    EXPECT_TRUE(RunUntil([&wheel] {
-      wheel = HVComponent::GetInstance<DailyWheel>(false, true);
-      return wheel && wheel->Started() && (!wheel->multiplierClicked.empty() || wheel->spinButton->GetGameObject().ActiveSelf());
-    }, 10));
+    EXPECT_TRUE(RunUntil(
+        [&wheel] {
+          wheel = HVComponent::GetInstance<DailyWheel>(false, true);
+          return wheel && wheel->Started() &&
+                 (!wheel->multiplierClicked.empty() || wheel->spinButton->GetGameObject().ActiveSelf());
+        },
+        10));
     RunFor(0.1);
     return wheel;
   }
@@ -82,9 +86,9 @@ TEST_F(DailyWheelTest, FormatKShortensThousandsAndMillionsToTwoDecimals) {
   const struct {
     std::int64_t value;
     const char* text;
-  } cases[] = {{0, "0"},          {950, "950"},       {999, "999"},     {1000, "1K"},      {1500, "1.5K"},
-               {1234, "1.23K"},   {25000, "25K"},     {2000000, "2M"},  {2500000, "2.5M"}, {-1500, "-1.5K"},
-               {-950, "-950"},    {1234567, "1.23M"}};
+  } cases[] = {{0, "0"},          {950, "950"},     {999, "999"},   {1000, "1K"},
+               {1500, "1.5K"},    {1234, "1.23K"},  {25000, "25K"}, {2000000, "2M"},
+               {2500000, "2.5M"}, {-1500, "-1.5K"}, {-950, "-950"}, {1234567, "1.23M"}};
   for (const auto& c : cases) EXPECT_EQ(DailyWheel::FormatK(c.value), c.text) << c.value;
 }
 
@@ -187,7 +191,8 @@ TEST_F(DailyWheelTest, SpinsRelabelTheLandingSliceAndTheLastOneOffersTheCollectA
     ASSERT_TRUE(platform::Input::Tap(w->spinButton->GetGameObject()));
     EXPECT_FALSE(w->spinButton->GetGameObject().ActiveSelf());
     EXPECT_FALSE(w->closeButton->ActiveSelf());
-    ASSERT_TRUE(RunUntil([w, spin] { return spin == 0 ? SpinActive(w) : w->collectButton->GetGameObject().ActiveSelf(); }, 20));
+    ASSERT_TRUE(
+        RunUntil([w, spin] { return spin == 0 ? SpinActive(w) : w->collectButton->GetGameObject().ActiveSelf(); }, 20));
     const DailyWheelResponseData& r = *DailyWheel::dailyWheelResponse;
     const std::int64_t base = std::stoll(*r.base_coins);
     coins += std::stoll(*r.coins);
@@ -215,7 +220,8 @@ TEST_F(DailyWheelTest, SpinsRelabelTheLandingSliceAndTheLastOneOffersTheCollectA
 
 TEST_F(DailyWheelTest, ALandingSlicePastTheSlicesRelabelsNoneAndBoughtSpinsNeverOffer) {
   ASSERT_TRUE(server->Control("player", {{"wheel", {{"extra_spins", 1}}}}));
-  ASSERT_TRUE(RunUntil([] { return HVSharedData::dailyWheelData.Value() && HVSharedData::dailyWheelData.Value()->extra_spins == 1; }));
+  ASSERT_TRUE(RunUntil(
+      [] { return HVSharedData::dailyWheelData.Value() && HVSharedData::dailyWheelData.Value()->extra_spins == 1; }));
   DailyWheel* w = Open(Answer(0, "1", ""));
   EXPECT_EQ(w->show_try_again, 0);
   w->wheelLandSlice = 12;
@@ -223,7 +229,8 @@ TEST_F(DailyWheelTest, ALandingSlicePastTheSlicesRelabelsNoneAndBoughtSpinsNever
   for (int i = 0; i < 12; ++i) before.push_back(Text(w, "Wheel/Slice" + std::to_string(i) + "/Label"));
   ASSERT_TRUE(platform::Input::Tap(w->spinButton->GetGameObject()));
   ASSERT_TRUE(RunUntil([w] { return SpinActive(w) || w->collectButton->GetGameObject().ActiveSelf(); }, 20));
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(Text(w, "Wheel/Slice" + std::to_string(i) + "/Label"), before[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(Text(w, "Wheel/Slice" + std::to_string(i) + "/Label"), before[static_cast<std::size_t>(i)]);
   Close(w);
   RunFor(1);
   EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVBuyAnotherSpinDialog>());

@@ -141,8 +141,8 @@ TEST_F(LobbyActions, TheHelpScreenIsFoundAndShownByItsClassNameFromTheHoldersTem
 }
 
 TEST_F(LobbyActions, TheOptionsButtonOpensTheLobbysScreenInTheLobbyAndTheGamesElsewhere) {
-  platform::Resources::RegisterTemplateData("CommonDialogs/OptionsScreenLobby",
-                                            {{"name", "OptionsLobby"}, {"components", {{{"type", "HVOptionsScreen"}}}}});
+  platform::Resources::RegisterTemplateData(
+      "CommonDialogs/OptionsScreenLobby", {{"name", "OptionsLobby"}, {"components", {{{"type", "HVOptionsScreen"}}}}});
   platform::Resources::RegisterTemplateData(
       "GameDialogs/OptionsScreenGame", {{"name", "OptionsGame"}, {"components", {{{"type", "HVOptionsScreenGame"}}}}});
   auto* show = ActionOn<ShowOptionsScreen>("Options");
@@ -242,9 +242,12 @@ TEST_F(LobbyActions, TheUpdateButtonOpensOnlyASecurePageOrTheStore) {
   const struct {
     const char* url;
     bool opens;
-  } cases[] = {{"https://store.example.invalid/app", true}, {"market://details?id=app", true},
-               {"http://store.example.invalid/app", false},  {"javascript:alert(1)", false},
-               {"file:///etc/passwd", false},                {"", false},
+  } cases[] = {{"https://store.example.invalid/app", true},
+               {"market://details?id=app", true},
+               {"http://store.example.invalid/app", false},
+               {"javascript:alert(1)", false},
+               {"file:///etc/passwd", false},
+               {"", false},
                {"https://", false}};
   GameObject* screenObject = GameObject::Create("Update");
   auto* screen = screenObject->AddComponent<Dialogs::HVUpdateScreen>();
@@ -320,10 +323,12 @@ TEST_F(LobbyActions, ALoyaltyClaimComesBackThreeSecondsAfterItsRequestOrRightAft
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(server->Control("bonus", {{"loyalty_hours", 1}}));
-    ASSERT_TRUE(RunUntil([] { return HVSharedData::playerBonusData.Value() && HVSharedData::playerBonusData.Value()->balance > 1000; }));
+    ASSERT_TRUE(RunUntil(
+        [] { return HVSharedData::playerBonusData.Value() && HVSharedData::playerBonusData.Value()->balance > 1000; }));
     ASSERT_TRUE(RunUntil([] { return platform::HttpClient::Instance().InFlight() == 0; }));
     if (!c.coins) HVSharedData::playerBonusData.SetValue(nullptr);  // no record: no coin effect
-    ASSERT_TRUE(server->Fault({{"kind", "delay"}, {"path", "a/claim_player_bonus.php"}, {"delay", c.answerDelay}, {"times", 1}}));
+    ASSERT_TRUE(server->Fault(
+        {{"kind", "delay"}, {"path", "a/claim_player_bonus.php"}, {"delay", c.answerDelay}, {"times", 1}}));
     const double before = HVSharedData::playerBalance.Value();
     double paidAt = -1;
     const double tapped = Now();
@@ -331,10 +336,12 @@ TEST_F(LobbyActions, ALoyaltyClaimComesBackThreeSecondsAfterItsRequestOrRightAft
     EXPECT_FALSE(claim->canEnable);
     EXPECT_TRUE(claim->showBling);
     EXPECT_EQ(HVComponent::InstanceExists<Effects::HVBonusParticles>(), c.coins);
-    ASSERT_TRUE(until([&] {
-      if (paidAt < 0 && HVSharedData::playerBalance.Value() > before) paidAt = Now();
-      return claim->canEnable;
-    }, 20));
+    ASSERT_TRUE(until(
+        [&] {
+          if (paidAt < 0 && HVSharedData::playerBalance.Value() > before) paidAt = Now();
+          return claim->canEnable;
+        },
+        20));
     const double back = Now() - tapped;
     EXPECT_FALSE(claim->showBling);
     ASSERT_GT(paidAt, 0) << "the accrued hour was paid";

@@ -42,9 +42,10 @@ class LobbyFixture : public gametest::GameFixture {
     // The lobby's own rows beside the server's test games: a game with a
     // jackpot variant, one the server gates by level, one without a scene.
     auto& rows = *Network::GameInfo::Data;
-    for (const auto& [key, scene] : std::vector<std::pair<std::string, std::string>>{
-             {"thornvale", "Thornvale"}, {"thornvale_vip", "ThornvaleVIP"}, {"nightmarrow", "Nightmarrow"},
-             {"hoofbeat_ss", "Hoofbeat"}})
+    for (const auto& [key, scene] : std::vector<std::pair<std::string, std::string>>{{"thornvale", "Thornvale"},
+                                                                                     {"thornvale_vip", "ThornvaleVIP"},
+                                                                                     {"nightmarrow", "Nightmarrow"},
+                                                                                     {"hoofbeat_ss", "Hoofbeat"}})
       rows[key] = Network::GameData{scene, {}, {}, {}};
   }
 
@@ -78,7 +79,9 @@ class LobbyFixture : public gametest::GameFixture {
     });
   }
   static GameObject* Grid() { return GameObject::Find("UI/Games"); }
-  static std::vector<HVStartGame*> Tiles() { return Grid() ? Grid()->GetComponentsInChildren<HVStartGame>() : std::vector<HVStartGame*>{}; }
+  static std::vector<HVStartGame*> Tiles() {
+    return Grid() ? Grid()->GetComponentsInChildren<HVStartGame>() : std::vector<HVStartGame*>{};
+  }
   static HVStartGame* Tile(const std::string& key) {
     for (HVStartGame* t : Tiles())
       if (t->GameShortName == key) return t;

@@ -24,8 +24,8 @@ namespace {
 using HVGS::Lobby::HVDownloadProgress;
 
 Json Entry(bool available, bool enabled, float priority, const char* levelName = "Level 1") {
-  return {{"available", available}, {"unlocked", available}, {"enabled", enabled}, {"min_level", 1},
-          {"min_level_name", levelName}, {"priority", priority}};
+  return {{"available", available}, {"unlocked", available},       {"enabled", enabled},
+          {"min_level", 1},         {"min_level_name", levelName}, {"priority", priority}};
 }
 
 class LobbyTiles : public LobbyFixture {
@@ -75,8 +75,8 @@ TEST_F(LobbyTiles, TheServersListNamesSortsShowsAndLocksTheTiles) {
   EnterLobby();
   ASSERT_TRUE(TilesApplied());
   RunFor(1);  // the overlays' polls
-  EXPECT_EQ(GridOrder(), (std::vector<std::string>{"001_TestSlot", "003_Nightmarrow", "005_MultiSlot",
-                                                   "008_Thornvale", "999_Hoofbeat"}))
+  EXPECT_EQ(GridOrder(), (std::vector<std::string>{"001_TestSlot", "003_Nightmarrow", "005_MultiSlot", "008_Thornvale",
+                                                   "999_Hoofbeat"}))
       << "7.6 rounds to 008; 1000 is kept to three digits, so it sorts last and not first";
 
   HVStartGame* open = Tile("testslot");
@@ -271,9 +271,9 @@ TEST_F(LobbyTiles, AGameIsDownloadedAndOpenedThroughItsTile) {
   HVStartGame* tile = Tile("testslot");
   ASSERT_TRUE(RunUntil([tile] { return Overlay(tile)->state == HVDownloadProgress::kProgressBar; }, 5));
   ASSERT_TRUE(platform::Input::Tap(tile->GetGameObject()));
-  ASSERT_TRUE(RunUntil([] {
-    return HVSharedMethods::ActiveSceneName() == "TestSlot" && !HVComponent::InstanceExists<HVLevelLoader>();
-  }, 60));
+  ASSERT_TRUE(RunUntil(
+      [] { return HVSharedMethods::ActiveSceneName() == "TestSlot" && !HVComponent::InstanceExists<HVLevelLoader>(); },
+      60));
   EXPECT_EQ(Count("games/testslot/game_session.php"), 1);
   EXPECT_TRUE(HVBundleLoader::IsCached("TestSlot")) << "the loader fetched the game's bundle";
   EXPECT_EQ(HVSharedData::CurrentClientState, "testslot");

@@ -21,8 +21,8 @@ using HVGS::Lobby::DailyWheelLobbyStart;
 std::shared_ptr<DailyWheelData> Wheel(bool ready, double hoursLeft) {
   auto d = std::make_shared<DailyWheelData>();
   d->ready = ready;
-  const auto at = HVSharedMethods::UTCNow() +
-                  std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(hoursLeft * 3600));
+  const auto at = HVSharedMethods::UTCNow() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                                  std::chrono::duration<double>(hoursLeft * 3600));
   d->ready_time = HVSharedMethods::DateTimeToServerTime(at);
   return d;
 }

@@ -60,8 +60,8 @@ class ClickActions : public ::testing::Test {
 TEST_F(ClickActions, ADoubleTapCountsOnRealTimeWithinHalfASecondInclusive) {
   const struct {
     const char* name;
-    double startAt;             ///< seconds since the app started at the first tap
-    std::vector<double> gaps;   ///< seconds before each further tap
+    double startAt;            ///< seconds since the app started at the first tap
+    std::vector<double> gaps;  ///< seconds before each further tap
     int runs;
   } cases[] = {
       {"0.3 s apart: the second runs it", 1, {0.3}, 1},

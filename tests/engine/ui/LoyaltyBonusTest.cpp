@@ -175,7 +175,8 @@ TEST_F(LoyaltyBonus, AReelCountingDownRollsBackwardsThroughTheDigitBelow) {
   for (int d = 0; d < 10; ++d)
     for (int f = 0; f < 3; ++f)
       for (int p = 1; p <= 6; ++p)
-        atlas->sprites.push_back({"reel_" + std::to_string(p) + "_bonuscoin_" + std::to_string(d) + "_" + std::to_string(f)});
+        atlas->sprites.push_back(
+            {"reel_" + std::to_string(p) + "_bonuscoin_" + std::to_string(d) + "_" + std::to_string(f)});
   std::vector<platform::Handle<platform::Sprite>> sprites;
   std::vector<platform::Handle<platform::SpriteAnimation>> rolls;
   for (int p = 1; p <= 6; ++p) {

@@ -16,7 +16,8 @@ TEST(Application, OpenedURLsAndQuitAreRecordedHandedOnAndClearedByAReset) {
   Application::OpenURL("https://example.invalid/a");
   Application::OpenURL("mailto:x@example.invalid");
   Application::Quit();
-  EXPECT_EQ(Application::OpenedURLs(), (std::vector<std::string>{"https://example.invalid/a", "mailto:x@example.invalid"}));
+  EXPECT_EQ(Application::OpenedURLs(),
+            (std::vector<std::string>{"https://example.invalid/a", "mailto:x@example.invalid"}));
   EXPECT_EQ(handled, Application::OpenedURLs());
   EXPECT_TRUE(Application::QuitRequested());
   EXPECT_EQ(quits, 1);
