@@ -259,10 +259,6 @@ void LobbyDriver::Step() {
         state_ = State::Done;
         return;
       }
-      balanceBefore_ = HVSharedData::playerBalance.Value();
-      if (ledger_)
-        if (auto view = ledger_(HVSharedData::currentPlayerID.Value().value_or("")); view && view->contains("ledger"))
-          ledgerBefore_ = (*view)["ledger"].value("count", std::size_t{0});
       return Enter(State::WaitOpen);
     }
     case State::WaitOpen: {
@@ -286,10 +282,7 @@ void LobbyDriver::Step() {
           Print("special offer: " + offer->GetGameObject().Name() + " closed");
           return;
         }
-      if (wheel) {
-        balanceBefore_ = HVSharedData::playerBalance.Value();
-        return Enter(State::Cards);
-      }
+      if (wheel) return Enter(State::Align);
       if (InState() > kOpenSeconds) {
         std::string held;
         if (HVGS::Lobby::DailyWheelLobbyDisplay::autoShown)
@@ -302,6 +295,28 @@ void LobbyDriver::Step() {
         Fail("the daily wheel did not open by itself" + (held.empty() ? std::string() : ": " + held));
       }
       return;
+    }
+    case State::Align: {
+      // The balance the wheel starts from: the client's once it shows the server's (an
+      // answer still on its way, a purchase's, would move it later by more than the wheel).
+      if (!wheel) return Fail("the daily wheel closed before its spin");
+      const double shown = HVSharedData::playerBalance.Value();
+      if (ledger_) {
+        if (aligned_ && Now() - *aligned_ < kLedgerPoll) return;
+        aligned_ = Now();
+        const auto view = ledger_(HVSharedData::currentPlayerID.Value().value_or(""));
+        if (!view || !view->contains("ledger")) return Fail("the server's ledger cannot be read");
+        const platform::Json& l = (*view)["ledger"];
+        if (!MovedBy(l.value("balance", 0.0), shown, 0)) {
+          if (InState() > kBalanceSeconds)
+            Fail("the balance shown, " + Coins(shown) + ", never became the server's " +
+                 Coins(l.value("balance", 0.0)));
+          return;
+        }
+        ledgerBefore_ = l.value("count", std::size_t{0});
+      }
+      balanceBefore_ = shown;
+      return Enter(State::Cards);
     }
     case State::Cards: {
       if (!wheel) return Fail("the daily wheel closed before its spin");
@@ -377,7 +392,7 @@ void LobbyDriver::Step() {
     }
     case State::Balance:
       // The ledger read again once a second: the balance may wait for an answer's meta block.
-      if (!otherRead_ || Now() - *otherRead_ >= 1) {
+      if (!otherRead_ || Now() - *otherRead_ >= kLedgerPoll) {
         otherRead_ = Now();
         other_ = BookedSince().other;
       }

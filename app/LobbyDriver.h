@@ -45,9 +45,11 @@ class LobbyDriver {
 
   /// Game seconds each step of the visit may take.
   static constexpr double kTilesSeconds = 20, kOpenSeconds = 30, kSpinSeconds = 30, kBalanceSeconds = 10;
+  /// Game seconds between two reads of the server's ledger while the balance is awaited.
+  static constexpr double kLedgerPoll = 0.25;
 
  private:
-  enum class State { Tiles, WheelData, WaitOpen, Cards, Spin, Spinning, Collect, Closing, Offer, Balance, Done };
+  enum class State { Tiles, WheelData, WaitOpen, Align, Cards, Spin, Spinning, Collect, Closing, Offer, Balance, Done };
   void Fail(std::string why);
   void Enter(State s);
   double InState() const;
@@ -70,8 +72,8 @@ class LobbyDriver {
   std::string cards_;
   std::vector<std::string> spins_;
   std::int64_t lastDisplayWin_ = 0;
-  std::int64_t other_ = 0;  ///< coins booked meanwhile besides the wheel's
-  std::optional<double> otherRead_;
+  std::int64_t other_ = 0;                     ///< coins booked meanwhile besides the wheel's
+  std::optional<double> otherRead_, aligned_;  ///< game time of the last ledger reads
   std::vector<std::string> failures_;
 };
 
