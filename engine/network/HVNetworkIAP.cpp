@@ -14,6 +14,7 @@
 namespace HVEngine::Network {
 
 platform::Handle<HVNetworkIAP::IAPListener> HVNetworkIAP::shopListener_;
+platform::Handle<HVNetworkIAP> HVNetworkIAP::purchaser_;
 HVNetworkIAP::ProductList HVNetworkIAP::productList_;
 HVNetworkIAP::ProductListResponse::BonusInfo HVNetworkIAP::purchaseBonuses_;
 std::string HVNetworkIAP::playerCurrency_ = "USD";
@@ -61,6 +62,8 @@ void HVNetworkIAP::IAPListener::OnInitializeFailed(platform::StoreInitFailureRea
                        (message ? " " + *message : std::string()));
   billerInitialising = false;
   readyToPurchase = false;
+  // The shop waiting for prices shows that it has none to offer.
+  if (onProductsUpdated) onProductsUpdated();
 }
 
 platform::PurchaseProcessingResult HVNetworkIAP::IAPListener::ProcessPurchase(const platform::StoreProduct& product) {
@@ -96,11 +99,37 @@ platform::Task HVNetworkIAP::RetrieveProductList(std::function<void()> onSuccess
         purchaseBonuses_ = std::move(answer.purchase_bonuses);
       },
       nullptr, nullptr, nullptr, 0);
-  if (!readyToPurchase)
+  if (!readyToPurchase) {
     co_await InitBiller();
-  else
+  } else {
+    co_await FetchAdditionalProducts();
     UpdateProductInfo();
+  }
   if (onSuccess) onSuccess();
+}
+
+platform::Task HVNetworkIAP::FetchAdditionalProducts() {
+  IAPListener* listener = shopListener_.Get();
+  if (!listener || !listener->_controller) co_return;
+  // Products the server added after the store was initialised are unknown
+  // to it until fetched, and one it could not sell then may sell now; one
+  // the store does not know stays unavailable.
+  std::vector<std::string> missing;
+  for (const auto& [key, product] : productList_) {
+    const platform::StoreProduct* p = listener->_controller->ProductWithID(product.Name);
+    if (!product.Name.empty() && (!p || !p->availableToPurchase)) missing.push_back(product.Name);
+  }
+  if (missing.empty()) co_return;
+  auto answered = std::make_shared<bool>(false);
+  listener->_controller->FetchAdditionalProducts(
+      missing, [answered] { *answered = true; },
+      [answered](platform::StoreInitFailureReason reason) {
+        platform::LogWarning("Fetching additional products failed: " + std::string(platform::ToString(reason)));
+        *answered = true;
+      });
+  // Named: a capturing temporary inside the await is destroyed twice by the compiler.
+  std::function<bool()> answeredYet = [answered] { return *answered; };
+  co_await platform::Until(answeredYet);
 }
 
 platform::Task HVNetworkIAP::InitBiller() {
@@ -150,10 +179,13 @@ std::optional<std::string> HVNetworkIAP::GetProductPrice(std::string_view pID) {
 
 void HVNetworkIAP::Fail(const std::optional<std::string>& receiptKey, const std::string& reason) {
   platform::Log("Purchase failed: " + reason);
+  purchaseRunning_ = false;
   if (onPurchaseFailed) onPurchaseFailed(receiptKey, reason);
 }
 
 platform::Task HVNetworkIAP::Purchase(std::string pID, std::string trigger) {
+  purchaseRunning_ = true;
+  purchaser_ = this;
   co_await platform::While([] { return billerInitialising; });
   if (!readyToPurchase) {
     platform::LogError("Biller not ready to process purchases");
@@ -219,6 +251,7 @@ platform::Task HVNetworkIAP::ProcessPurchase(std::string pID, std::optional<std:
     }
     External::HVTrackEvent::TrackEarnCredits(scene + "_buycredits",
                                              platform::FormatNumber(HVSharedData::playerBalance.Value() - before));
+    purchaseRunning_ = false;
     if (onPurchaseSuccessful) onPurchaseSuccessful(receiptKey.value_or(""), *answer);
   } else {
     Fail(receiptKey, "ERROR TALKING TO SERVER");
@@ -264,6 +297,8 @@ void HVNetworkIAP::ResetStatics() {
   onPurchaseFailed = nullptr;
   onProductsUpdated = nullptr;
   lastPurchaseTrigger.reset();
+  purchaseRunning_ = false;
+  purchaser_ = nullptr;
 }
 
 }  // namespace HVEngine::Network

@@ -126,6 +126,9 @@ class HVNetworkIAP : public HVNetworkGame {
   static inline PurchaseSuccess onPurchaseSuccessful;
   static inline PurchaseFailure onPurchaseFailed;
   static inline std::function<void()> onProductsUpdated;
+  /// A purchase was started and has not ended (succeeded or failed) yet,
+  /// on a network component that still exists.
+  static bool PurchaseRunning() { return purchaseRunning_ && purchaser_.Get(); }
   /// What started the last purchase: "SHOP", or an offer's bundle key.
   static inline std::optional<std::string> lastPurchaseTrigger;
 
@@ -135,6 +138,8 @@ class HVNetworkIAP : public HVNetworkGame {
   // ---- operations -------------------------------------------------------------
   platform::Task RetrieveProductList(std::function<void()> onSuccess);
   platform::Task InitBiller();
+  /// Asks the initialised store for the listed products it does not know yet.
+  platform::Task FetchAdditionalProducts();
   static void UpdateProductInfo();
   platform::Task Purchase(std::string pID, std::string trigger);
   platform::Task ProcessPurchase(std::string pID, std::optional<std::string> receipt, std::optional<std::string> tID);
@@ -154,6 +159,8 @@ class HVNetworkIAP : public HVNetworkGame {
 
  private:
   static void Fail(const std::optional<std::string>& receiptKey, const std::string& reason);
+  static inline bool purchaseRunning_ = false;
+  static platform::Handle<HVNetworkIAP> purchaser_;
   static platform::Handle<IAPListener> shopListener_;
   static ProductList productList_;
   static ProductListResponse::BonusInfo purchaseBonuses_;

@@ -97,10 +97,14 @@ Store& Store::Current() {
 void Store::SetCurrent(std::unique_ptr<Store> store) { Slot() = std::move(store); }
 
 struct FakeStore::Event {
-  enum class Kind { Initialized, InitFailed, Process, Failed } kind;
+  enum class Kind { Initialized, InitFailed, Process, Failed, Fetched } kind;
   StoreProduct product;
   PurchaseFailureReason reason = PurchaseFailureReason::Unknown;
   StoreInitFailureReason initReason = StoreInitFailureReason::PurchasingUnavailable;
+  // A fetch of additional products.
+  std::vector<std::string> fetchIds = {};
+  std::function<void()> onFetched = {};
+  std::function<void(StoreInitFailureReason)> onFetchFailed = {};
 };
 
 FakeStore::FakeStore() : hook_(std::make_shared<HookState>()) {
@@ -254,6 +258,18 @@ const StoreProduct* FakeStore::ProductWithID(std::string_view productId) const {
 
 std::vector<StoreProduct> FakeStore::AllProducts() const { return products_; }
 
+void FakeStore::FetchAdditionalProducts(const std::vector<std::string>& productIds, std::function<void()> onSuccess,
+                                        std::function<void(StoreInitFailureReason)> onFailure) {
+  std::string call = "FetchAdditionalProducts";
+  for (const auto& id : productIds) call += " " + id;
+  calls.push_back(std::move(call));
+  Event e{Event::Kind::Fetched, {}};
+  e.fetchIds = productIds;
+  e.onFetched = std::move(onSuccess);
+  e.onFetchFailed = std::move(onFailure);
+  Queue(std::move(e));
+}
+
 void FakeStore::InitiatePurchase(std::string_view productId, std::string_view payload) {
   const std::string id(productId);
   calls.push_back("InitiatePurchase " + id);
@@ -363,6 +379,29 @@ bool FakeStore::Deliver() {
       case Event::Kind::Failed:
         if (listener_) listener_->OnPurchaseFailed(e.product, e.reason);
         break;
+      case Event::Kind::Fetched: {
+        bool all = initialised;
+        for (const auto& id : e.fetchIds) {
+          if (!initialised) break;
+          StoreProduct p = Product(id);
+          if (!p.availableToPurchase) {
+            all = false;
+            continue;
+          }
+          auto known = std::find_if(products_.begin(), products_.end(), [&](const StoreProduct& q) { return q.id == id; });
+          if (known == products_.end())
+            products_.push_back(std::move(p));
+          else
+            *known = std::move(p);
+        }
+        if (all) {
+          if (e.onFetched) e.onFetched();
+        } else if (e.onFetchFailed) {
+          e.onFetchFailed(initialised ? StoreInitFailureReason::NoProductsAvailable
+                                      : StoreInitFailureReason::PurchasingUnavailable);
+        }
+        break;
+      }
     }
   }
   return true;

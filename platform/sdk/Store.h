@@ -6,6 +6,7 @@
 // tests put a FakeStore there. All callbacks arrive on the main thread.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +64,11 @@ class StoreController {
   /// The outcome reaches the listener later: ProcessPurchase or OnPurchaseFailed.
   virtual void InitiatePurchase(std::string_view productId, std::string_view payload) = 0;
   virtual void ConfirmPendingPurchase(const StoreProduct& product) = 0;
+  /// Adds products to the initialised store (or refreshes ones it could not
+  /// sell), answered later: onSuccess when the store sells every one, else
+  /// onFailure (the ones it sells are added all the same).
+  virtual void FetchAdditionalProducts(const std::vector<std::string>& productIds, std::function<void()> onSuccess,
+                                       std::function<void(StoreInitFailureReason)> onFailure) = 0;
 };
 
 /// Store-specific extras; the app keeps them and uses none so far.
@@ -134,6 +140,8 @@ class FakeStore : public Store, public StoreController, public StoreExtensions {
   std::vector<StoreProduct> AllProducts() const override;
   void InitiatePurchase(std::string_view productId, std::string_view payload) override;
   void ConfirmPendingPurchase(const StoreProduct& product) override;
+  void FetchAdditionalProducts(const std::vector<std::string>& productIds, std::function<void()> onSuccess,
+                               std::function<void(StoreInitFailureReason)> onFailure) override;
 
   /// Runs the queued callbacks now; false when there were none.
   bool Deliver();

@@ -17,6 +17,7 @@ INCREMENTAL_BASE = 500
 MINI_GAMES = {"wheel": 750, "cards": 400}
 CAMPAIGN_COINS = 10000.0
 POT_START = 3000.0
+POT_THRESHOLD = 10000.0
 MYSTERY_PRIZES = [1000, 2500, 5000, 10000]
 
 
@@ -86,6 +87,17 @@ def campaign(call):
     claimed.append(key)
     ledger.post(call.player, "bonus", CAMPAIGN_COINS, "campaign " + name)
     return Reply({"res": {}})
+
+
+def purchase_bonuses(player, percents):
+    """The pot and box as the product list reports them; reading changes nothing."""
+    pot = float(player.bonuses.get("pot", {"coins": POT_START})["coins"])
+    box = player.bonuses.get("mystery", {"ready": True})
+    return {"mystery_box_ready": bool(box["ready"]),
+            "penny_pot_ready": POT_THRESHOLD > 0 and pot >= POT_THRESHOLD,
+            "penny_pot_coins": pot, "penny_pot_threshold": POT_THRESHOLD,
+            "penny_pot_percents": percents,
+            "mystery_box_ready_time": int(box.get("next", 0))}
 
 
 def penny_pot(call):

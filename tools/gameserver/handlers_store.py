@@ -2,18 +2,21 @@
 which reach the client in the meta block, and an offer product's wheel
 spins) and cancellation."""
 
-from . import ledger
+from . import bonuses, ledger
 from .protocol import number_text, sha256_hex
 from .routing import PLAYER, Reply, Route
 from .state import Purchase
 
 
 def product_list(call):
+    """The coin packs keyed "0", "1", ... in list order, with the share of each
+    purchase that feeds the bonus pot ("penny_pot_percents", one per key)."""
+    packs = list(call.state.products.values())
+    listed = {str(i): {k: v for k, v in p.items() if k != "Pot_Percent"} for i, p in enumerate(packs)}
+    percents = ",".join(str(p.get("Pot_Percent", "0")) for p in packs)
     return Reply({
-        "product_list": call.state.products,
-        "purchase_bonuses": {"mystery_box_ready": False, "penny_pot_ready": False,
-                             "penny_pot_coins": 0, "penny_pot_threshold": 0,
-                             "penny_pot_percents": "0", "mystery_box_ready_time": 0},
+        "product_list": listed,
+        "purchase_bonuses": bonuses.purchase_bonuses(call.player, percents),
         "currency": "USD",
     })
 

@@ -41,11 +41,11 @@ LEVELS = _level_table()
 
 DEFAULT_PRODUCTS = {
     "coins_10000": {"Name": "coins_10000", "Coins": "10000", "Description": "10,000 coins",
-                    "Features": "", "Price": "0.99"},
+                    "Features": "", "Price": "0.99", "Pot_Percent": "0"},
     "coins_60000": {"Name": "coins_60000", "Coins": "60000", "Description": "60,000 coins",
-                    "Features": "Most popular", "Price": "4.99"},
+                    "Features": "penny_pot_bonus", "Price": "4.99", "Pot_Percent": "10"},
     "coins_150000": {"Name": "coins_150000", "Coins": "150000", "Description": "150,000 coins",
-                     "Features": "Best value", "Price": "9.99"},
+                     "Features": "penny_pot_bonus", "Price": "9.99", "Pot_Percent": "15"},
 }
 
 # Products the store's offers sell beside the coin packs; the product list

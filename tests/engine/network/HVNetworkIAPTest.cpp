@@ -1,6 +1,7 @@
 // Purchases through the fake store and the local game server.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,16 +45,50 @@ class NetworkIAPTest : public LoginFixture {
 
 const char* kPack = "coins_10000";
 
+platform::Task Then(platform::Task task, bool* done) {
+  co_await std::move(task);
+  *done = true;
+}
+
+/// The listed product of that store id, or nullptr.
+const HVNetworkIAP::ProductListResponse::ProductInfo* Listed(const std::string& name) {
+  for (const auto& [key, product] : HVNetworkIAP::productList())
+    if (product.Name == name) return &product;
+  return nullptr;
+}
+
 TEST_F(NetworkIAPTest, ProductsCarryTheStoresTexts) {
   store->catalogue.erase("coins_150000");
   LoggedInWithStore();
   const auto& list = HVNetworkIAP::productList();
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list.get(kPack)->Price, "$1.99");
-  EXPECT_TRUE(list.get(kPack)->available);
-  EXPECT_FALSE(list.get("coins_150000")->available) << "the store does not offer it";
-  EXPECT_NE(list.get("coins_150000")->Price, "$1.99") << "it keeps its own price text";
+  ASSERT_NE(list.get("0"), nullptr) << "keyed by place";
+  EXPECT_EQ(list.get("0")->Name, kPack);
+  ASSERT_NE(Listed(kPack), nullptr);
+  EXPECT_EQ(Listed(kPack)->Price, "$1.99");
+  EXPECT_TRUE(Listed(kPack)->available);
+  EXPECT_FALSE(Listed("coins_150000")->available) << "the store does not offer it";
+  EXPECT_NE(Listed("coins_150000")->Price, "$1.99") << "it keeps its own price text";
   EXPECT_EQ(HVNetworkIAP::GetProductPrice(kPack), "$1.99");
+}
+
+TEST_F(NetworkIAPTest, AReloadedListFetchesWhatTheStoreCouldNotSellAndAnUnknownProductStaysUnavailable) {
+  store->catalogue.erase("coins_60000");
+  store->catalogue.erase("coins_150000");
+  TestNetwork* net = LoggedInWithStore();
+  ASSERT_FALSE(Listed("coins_60000")->available);
+  store->catalogue["coins_60000"] = {"$4.99", "Pile", "Pile", "USD", true};
+  int updates = 0;
+  HVNetworkIAP::onProductsUpdated = [&updates] { ++updates; };
+  bool done = false;
+  net->StartTask(Then(net->RetrieveProductList(nullptr), &done));
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_EQ(updates, 1);
+  EXPECT_NE(std::find(store->calls.begin(), store->calls.end(), "FetchAdditionalProducts coins_60000 coins_150000"),
+            store->calls.end());
+  EXPECT_TRUE(Listed("coins_60000")->available);
+  EXPECT_EQ(Listed("coins_60000")->Price, "$4.99");
+  EXPECT_FALSE(Listed("coins_150000")->available) << "the store does not know it";
 }
 
 TEST_F(NetworkIAPTest, PurchaseEndToEnd) {

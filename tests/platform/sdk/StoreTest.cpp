@@ -92,6 +92,39 @@ TEST_F(StoreTest, InitialisationListsProductsWithLocalisedTextsAndAvailability) 
   EXPECT_EQ(r.controller->AllProducts().size(), 4u);
 }
 
+TEST_F(StoreTest, AdditionalProductsArriveAFrameLaterAndAnUnknownOneFails) {
+  Recorder r;
+  Init(r);
+  ASSERT_NE(r.controller, nullptr);
+  store->catalogue["coins_3"] = {"$19.99", "Vault", "Vault", "USD", true};
+  store->catalogue["unknown"] = {"$4.99", "Late", "Late", "USD", true};  // known to the store now
+  const struct {
+    const char* name;
+    std::vector<std::string> ids;
+    const char* heard;
+  } cases[] = {
+      {"new and formerly unknown products", {"coins_3", "unknown"}, "fetched"},
+      {"one the store does not sell", {"coins_1", "never_sold"}, "fetch failed NoProductsAvailable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> heard;
+    r.controller->FetchAdditionalProducts(
+        c.ids, [&] { heard.emplace_back("fetched"); },
+        [&](StoreInitFailureReason reason) { heard.push_back("fetch failed " + std::string(ToString(reason))); });
+    EXPECT_TRUE(heard.empty()) << "answered a frame later";
+    Engine::Tick(0.02);
+    EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+  }
+  const StoreProduct* added = r.controller->ProductWithID("coins_3");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->localizedPriceString, "$19.99");
+  ASSERT_NE(r.controller->ProductWithID("unknown"), nullptr);
+  EXPECT_TRUE(r.controller->ProductWithID("unknown")->availableToPurchase) << "refreshed in place";
+  EXPECT_EQ(r.controller->ProductWithID("never_sold"), nullptr);
+  EXPECT_EQ(r.controller->AllProducts().size(), 5u);
+}
+
 TEST_F(StoreTest, InitialisationFailures) {
   const struct {
     const char* name;

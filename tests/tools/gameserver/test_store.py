@@ -27,9 +27,16 @@ class Purchases(ServerTestCase):
 
     def test_product_list(self):
         data = self.client.get("a/get_purchase_google_list.php").data
-        product = data["product_list"]["coins_10000"]
+        listed = data["product_list"]
+        self.assertEqual(list(listed), ["0", "1", "2"], "keyed by place, as the shop reads them")
+        product = listed["0"]
         self.assertEqual((product["Name"], product["Coins"]), ("coins_10000", "10000"))
-        self.assertIn("mystery_box_ready", data["purchase_bonuses"])
+        self.assertEqual(listed["1"]["Features"], "penny_pot_bonus")
+        bonus = data["purchase_bonuses"]
+        self.assertEqual(bonus["penny_pot_percents"], "0,10,15")
+        self.assertEqual((bonus["penny_pot_coins"], bonus["penny_pot_threshold"]), (3000.0, 10000.0))
+        self.assertFalse(bonus["penny_pot_ready"])
+        self.assertTrue(bonus["mystery_box_ready"])
 
     def test_receipt_credits_once_through_the_meta_block(self):
         key = self.key_for()
