@@ -22,6 +22,7 @@
 #include "app/GambleDriver.h"
 #include "app/GamePlayer.h"
 #include "app/HelpScreenDriver.h"
+#include "app/ShopDriver.h"
 #include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
@@ -63,6 +64,7 @@ struct Options {
   std::string scene;
   std::string appData;  ///< empty: a fresh folder for the run (a first start)
   std::string buy;
+  std::string shop;  ///< a coin pack to buy through the shop screen
   std::string game;          ///< a game key to launch from the lobby
   std::optional<int> spins;  ///< with game: spins to play on autoplay
   bool allGames = false;     ///< every game of the table with a scene, --spins each
@@ -77,7 +79,7 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N [--gamble G]] [--pick N]]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--shop PRODUCT] [--game KEY [--spins N [--gamble G]] [--pick N]]\n"
       "                  [--all-games --spins N] [--feature-first] [--offline]\n"
       "                  [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
@@ -86,6 +88,7 @@ void Usage() {
       "              take no game time)\n"
       "  --seconds   game time to run (default 10; 3 offline; with --spins 60 + 30 a spin)\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
+      "  --shop      open the coin shop after the lobby visit, check this pack and tap BuyNow\n"
       "  --game      tap this game's tile in the lobby once the lobby's tiles and daily wheel\n"
       "              are seen to, and go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
@@ -140,6 +143,8 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       if (!value(o.appData)) return false;
     } else if (a == "--buy") {
       if (!value(o.buy)) return false;
+    } else if (a == "--shop") {
+      if (!value(o.shop)) return false;
     } else if (a == "--game") {
       if (!value(o.game)) return false;
       if (o.game.empty()) {
@@ -473,6 +478,13 @@ int main(int argc, char** argv) {
       if (!server) return std::nullopt;
       return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
     });
+  // The player's purchase through the coin shop, once the lobby visit is over.
+  std::optional<slotclient::ShopDriver> shop;
+  if (!opt.shop.empty() && !opt.offline)
+    shop.emplace(opt.shop, [&server]() -> std::optional<double> {
+      if (!server) return std::nullopt;
+      return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
+    });
   // The game's first visit opens its help screen: the player reads it and closes it.
   std::optional<slotclient::HelpScreenDriver> help;
   if (!opt.game.empty()) help.emplace();
@@ -535,7 +547,12 @@ int main(int argc, char** argv) {
     if (!opt.offline) Watch(session, opt);
     if (lobby && session.printedPlayer && !lobby->Done()) lobby->Step();
     if (flow && lobbyLeft()) flow->Step();
-    if (help) help->Step();
+    if (shop) {
+    if (!shop->Done()) failures.push_back("shop: the purchase did not finish in the run");
+    for (const std::string& f : shop->Failures()) failures.push_back("shop: " + f);
+  }
+  if (help) help->Step();
+    if (shop && session.printedPlayer && lobbyLeft()) shop->Step();
     if (gamePlayer && session.printedPlayer) {
       // A feature's end is reported before the summary the player prints in the same frame.
       pickDriver->Step();

@@ -183,6 +183,7 @@ void HVBuyStuff::ActivateBuyButton(const std::string& tID) {
     External::HVTrackEvent::TrackPurchaseSuccess(item->itemID, item->Currency, item->Price, tID);
   Network::HVNetworkIAP::onPurchaseSuccessful = nullptr;
   Network::HVNetworkIAP::onPurchaseFailed = nullptr;
+  lastFailure.clear();
   SetButtonActive(true);
   SetDone();
   Close();
@@ -192,6 +193,7 @@ void HVBuyStuff::ActivateBuyButton(const std::string& tID) {
 void HVBuyStuff::PurchaseFailed(const std::optional<std::string>&, const std::string& reason) {
   if (HVShopItem* item = SelectedItem())
     External::HVTrackEvent::TrackPurchaseFail(item->itemID, item->Currency, item->Price, reason);
+  lastFailure = reason;
   // A refused second tap leaves the running purchase's callbacks alone.
   if (reason != kPurchaseRunning) {
     Network::HVNetworkIAP::onPurchaseFailed = nullptr;

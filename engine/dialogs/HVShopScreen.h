@@ -75,6 +75,8 @@ class HVBuyStuff : public HVComponent {
 
   bool canClick = true;
   platform::GameObject* hoverParticles = nullptr;
+  /// The reason the last purchase from this button failed; empty after a success.
+  std::string lastFailure;
 
   void OnClick();
   void ActivateBuyButton(const std::string& tID);
