@@ -44,6 +44,13 @@ def _place(state, race, player):
     return 0
 
 
+def record_win(state, player, coins):
+    """A won amount counts for the race while the player is in the running race."""
+    race = race_of(state)
+    if race.running and player.race.get("entered") == race.key() and coins > 0:
+        player.race["wins"] = float(player.race.get("wins", 0)) + coins
+
+
 def enter(call):
     race = race_of(call.state)
     if not race.running:
