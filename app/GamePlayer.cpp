@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+#include "app/Money.h"
 #include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
@@ -36,14 +38,6 @@ constexpr double kSettleSeconds = 1.0;
 constexpr int kHoldRetries = 3;
 
 double Now() { return platform::Time::GameTime(); }
-
-std::string Coins(double coins) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", coins);
-  std::string s = text;
-  if (s.ends_with(".00")) s.resize(s.size() - 3);
-  return s;
-}
 }  // namespace
 
 void GamePlayer::Fail(std::string why) {
@@ -75,11 +69,14 @@ void GamePlayer::Step() {
   if (state_ == State::Loading) {
     // The run's scene flow opens the game from the lobby; play starts once it stands.
     if (FindGame()) {
+      if (lostSpin_) SpinTakenBack();
+      if (state_ == State::Done) return;
       std::printf("game %s: scene %s open, balance %s; holding the spin button for autoplay\n", key_.c_str(),
                   scene_.c_str(), Coins(HVSharedData::playerBalance.Value()).c_str());
       std::fflush(stdout);
       state_ = State::Holding;
       since_ = -1;
+      holdRetries_ = 0;
     }
     return;
   }
@@ -90,6 +87,7 @@ void GamePlayer::Step() {
   }
   GameplayCycle* game = game_.Get();
   DefaultSpinReelset* button = button_.Get();
+  if ((!game || !button) && TakingStateBack()) return;
   if (!game || !button) return Fail("the game scene closed after " + std::to_string(spins_) + " spins");
 
   // A spin began: what it costs is known now.
@@ -169,6 +167,49 @@ void GamePlayer::Step() {
          (HVSharedData::autoPlay ? "" : " (autoplay was switched off)"));
 }
 
+bool GamePlayer::TakingStateBack() {
+  using HVEngine::Network::HVNetworkGame;
+  if (HVNetworkGame::statesTakenBack <= takenBackSeen_) return false;
+  takenBackSeen_ = HVNetworkGame::statesTakenBack;
+  std::printf("game %s: an answer was lost after the server may have played it; the game takes the server's "
+              "state back\n",
+              key_.c_str());
+  std::fflush(stdout);
+  lostSpin_ = inSpin_;
+  inSpin_ = false;
+  checkDue_ = false;
+  state_ = State::Loading;
+  return true;
+}
+
+void GamePlayer::SpinTakenBack() {
+  using HVEngine::Network::HVNetworkGame;
+  lostSpin_ = false;
+  ++spins_;
+  ++takenBack_;
+  freeSpins_ += spinFree_;
+  totalBet_ += spinBet_;
+  int freeGames = 0;
+  if (HVNetworkGame::unfinishedFeature)
+    if (const platform::Json* left = HVNetworkGame::unfinishedFeature->get("spins_left"); left && left->is_string())
+      freeGames = std::atoi(left->get_ref<const std::string&>().c_str());
+  // The reels stand where the server's spin left them; its win is in the balance or open to the gamble.
+  std::printf("spin %d: %s bet %s, answer lost; taken back from the server: stops %s, balance %s, free games "
+              "left %d\n",
+              spins_, spinFree_ ? "free" : "paid", Coins(spinBet_).c_str(),
+              HVNetworkGame::lastSpinStop.value_or("?").c_str(), Coins(HVSharedData::playerBalance.Value()).c_str(),
+              freeGames);
+  std::fflush(stdout);
+  Check();
+  if (state_ != State::Done && spins_ >= wanted_) {
+    std::printf("%s\n", Summary().c_str());
+    std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
+                checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
+    std::fflush(stdout);
+    state_ = State::Done;
+  }
+}
+
 void GamePlayer::SpinProcessed() {
   ++spins_;
   freeSpins_ += spinFree_;
@@ -207,11 +248,13 @@ void GamePlayer::Check() {
 }
 
 std::string GamePlayer::Summary() const {
-  char rtp[32] = "-";
-  if (totalBet_ > 0) std::snprintf(rtp, sizeof rtp, "%.1f%%", 100.0 * totalWin_ / totalBet_);
+  const std::string rtp = Percent(totalWin_, totalBet_);
   return "game " + key_ + ": " + std::to_string(spins_) + " spins (" + std::to_string(spins_ - freeSpins_) + " paid, " +
          std::to_string(freeSpins_) + " free), total bet " + Coins(totalBet_) + ", total win " + Coins(totalWin_) +
-         ", return to player " + rtp + ", features " + std::to_string(features_);
+         ", return to player " + rtp + ", features " + std::to_string(features_) +
+         (takenBack_ > 0 ? ", " + std::to_string(takenBack_) +
+                               " taken back from the server after a lost answer (their wins are in the balance)"
+                         : std::string());
 }
 
 }  // namespace slotclient
