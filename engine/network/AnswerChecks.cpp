@@ -19,6 +19,16 @@ std::string Bound(double v) { return FormatExtensions::FormatNumber(v); }
 
 }  // namespace
 
+std::vector<std::string_view> CommaItems(std::string_view text) {
+  std::vector<std::string_view> out;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    out.push_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) return out;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 std::optional<std::string> Amount(std::string_view field, double coins, const AmountBounds& bounds, bool signedOK) {
   if (!std::isfinite(coins)) return std::string(field) + " " + Shown(coins) + " is not a finite amount";
   if (coins < 0 && !signedOK) return std::string(field) + " " + Shown(coins) + " is negative";
@@ -119,16 +129,6 @@ std::optional<std::string> Wheel(const DailyWheelResponseData& wheel, const Amou
 namespace HVEngine::Network {
 namespace {
 
-std::vector<std::string_view> Items(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    out.push_back(text.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    text.remove_prefix(comma + 1);
-  }
-}
-
 /// A line bet: a positive amount within maxCoins; why not otherwise.
 std::optional<std::string> LineBet(std::string_view field, std::string_view text, const AmountBounds& bounds,
                                    double& out) {
@@ -148,7 +148,7 @@ std::optional<std::string> SessionProblem(const SSSessionData& session, const Am
     largest = bet;
   }
   if (session.valid_line_bets && !session.valid_line_bets->empty()) {
-    for (std::string_view item : Items(*session.valid_line_bets)) {
+    for (std::string_view item : answer_checks::CommaItems(*session.valid_line_bets)) {
       double bet = 0;
       if (auto bad = LineBet("valid line bet", item, bounds, bet)) return bad;
       largest = std::max(largest, bet);
@@ -167,8 +167,8 @@ std::optional<std::string> SessionProblem(const SSSessionData& session, const Am
              platform::FormatNumber(largest * static_cast<double>(session.paylines->size())) + " (maxWinTimesBet)";
   }
   if (session.start_stops && session.start_reels) {
-    const std::vector<std::string_view> stops = Items(*session.start_stops);
-    const std::vector<std::string_view> reels = Items(*session.start_reels);
+    const std::vector<std::string_view> stops = answer_checks::CommaItems(*session.start_stops);
+    const std::vector<std::string_view> reels = answer_checks::CommaItems(*session.start_reels);
     if (stops.size() != reels.size())
       return std::to_string(stops.size()) + " start stops for " + std::to_string(reels.size()) + " start strips";
     for (std::string_view stop : stops) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/network/SSSpinResponse.h"
 #include "engine/network/httpResponse.h"
@@ -25,6 +26,9 @@ struct AmountBounds {
 };
 
 namespace answer_checks {
+
+/// Every piece of a comma list, empty ones included, as the server writes them.
+std::vector<std::string_view> CommaItems(std::string_view text);
 
 /// Null when the amount is finite, at least 0 (or any sign with `signedOK`)
 /// and within the bound; else why not, naming the field and the bound.

@@ -13,17 +13,7 @@
 
 namespace HVEngine::Network {
 
-namespace {
-std::vector<std::string_view> SplitList(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    out.push_back(text.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    text.remove_prefix(comma + 1);
-  }
-}
-}  // namespace
+using answer_checks::CommaItems;
 
 platform::Task HVNetwork::StartGameSession(std::string gameShortName, std::function<void()> onSuccess,
                                            TextCallback onFailure) {
@@ -54,12 +44,12 @@ platform::Task HVNetwork::FetchSessionStrips(std::optional<std::string> startRee
 
 std::optional<std::string> HVNetwork::StartStopsProblem(const SSSessionData& res) {
   if (!res.start_stops || !res.start_reels) return std::nullopt;
-  const std::vector<std::string_view> stops = SplitList(*res.start_stops);
-  const std::vector<std::string_view> reels = SplitList(*res.start_reels);
+  const std::vector<std::string_view> stops = CommaItems(*res.start_stops);
+  const std::vector<std::string_view> reels = CommaItems(*res.start_reels);
   for (std::size_t i = 0; i < stops.size() && i < reels.size(); ++i) {
     const std::optional<std::string> strip = HVPlayerPrefs::GetString("reel" + std::string(reels[i]));
     if (!strip) continue;
-    const auto cells = static_cast<std::int64_t>(SplitList(*strip).size());
+    const auto cells = static_cast<std::int64_t>(CommaItems(*strip).size());
     std::int64_t stop = 0;
     if (platform::ParseInt64(stops[i], stop) && stop >= cells)
       return "start stop " + std::string(stops[i]) + " of reel " + std::to_string(i) + " is past the " +

@@ -93,9 +93,11 @@ class HVNetworkGame : public HVNetworkPlayer {
   /// Game-event handler of the scene's game; takes nothing here.
   virtual bool AwardHandler(const EventData& evt) { return false; }
   /// The spin request of one reelset: onSuccess(reelset, startup) once its
-  /// outcome is on it and it may land. A failed spin (no session, no answer,
+  /// outcome is on it and it may land. A failed spin (no session, a refusal,
   /// stops that do not fit the strips) drops the pending bet and win and
-  /// takes the player back to the lobby; onFailure is called only without a session.
+  /// takes the player back to the lobby; a spin whose answer was lost after
+  /// it may have reached the server takes the game's state back instead
+  /// (TakeBackGameState). onFailure is called only without a session.
   virtual platform::Task GetSpinDataSS(Reelsets::Reelset* reelset, std::vector<int> startup, SpinSuccess onSuccess,
                                        TextCallback onFailure);
   /// Fills the award list of the game being played.

@@ -24,16 +24,6 @@ namespace {
 
 constexpr const char* kNoSession = "There's no active session";
 
-std::vector<std::string_view> SplitCommas(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    out.push_back(text.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    text.remove_prefix(comma + 1);
-  }
-}
-
 HVNetworkCore::Form NewForm() { return std::make_shared<platform::Form>(); }
 
 void BackToLobby() {
@@ -255,7 +245,7 @@ platform::Task HVNetworkGame::GetReelsData(std::string ids, bool force, std::fun
   const ReelsFetchGuard fetching{platform::Handle<HVNetworkGame>(this)};
   std::set<std::string_view> seen;
   std::string wanted;
-  for (std::string_view id : SplitCommas(ids)) {
+  for (std::string_view id : answer_checks::CommaItems(ids)) {
     if (id.empty() || !seen.insert(id).second) continue;
     if (!force && HVPlayerPrefs::HasKey("reel" + std::string(id))) continue;
     if (!wanted.empty()) wanted += ',';

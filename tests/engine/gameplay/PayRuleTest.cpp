@@ -5,8 +5,11 @@
 // the same pay on every line and for every scatter. The game files are found
 // in the folder, so a game file added later is held to the rule with no
 // change here.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "engine/reelsets/PaylineManager.h"
@@ -91,6 +94,11 @@ class PayRuleTest : public GameFixture {
     PayoutManager::server_payouts.reset();
   }
 
+  struct Reach;
+  /// Pays a seeded sample of windows of each reelset of `game` on `paying`
+  /// and on the client, and expects the same pay on every line and scatter.
+  void Compare(GameServer& paying, const std::string& key, const Json& game, Reach& reach);
+
   /// The landing window of the stops: each reel's strip is exactly its window.
   static void SetWindow(Reelset& reelset, const Json& game, const std::vector<std::string>& strips,
                         const std::vector<int>& stops) {
@@ -109,62 +117,112 @@ class PayRuleTest : public GameFixture {
   }
 };
 
-TEST_F(PayRuleTest, TheClientAndTheServerPayEveryGameFileAlike) {
-  const std::vector<std::string> keys = GameKeys();
-  ASSERT_FALSE(keys.empty());
-  for (const std::string& key : keys) {
-    const Json game = GameFile(key);
-    // The base reelset, then each feature reelset, with the paytable each pays by.
-    std::vector<std::pair<std::string, Json>> reelsets = {{"base", game["base"]}};
-    if (game.contains("feature"))
-      for (std::size_t i = 0; i < game["feature"]["reelsets"].size(); ++i)
-        reelsets.emplace_back(std::to_string(i), game["feature"]["reelsets"][i]);
-    for (const auto& [which, def] : reelsets) {
-      SCOPED_TRACE(key + " reelset " + which);
-      const std::vector<std::string> strips = Reels(def);
-      Reelset* reelset = MakeReelset(game, strips.size());
-      ASSERT_TRUE(reelset);
-      SetLines(*reelset, game);
-      SetPaytable(*reelset, game["paytables"][def["paytable"].get<std::string>()]);
-      platform::Random::Seed(std::hash<std::string>{}(key + which));
-      Json sample = Json::array();
-      for (int n = 0; n < kSamples; ++n) {
-        Json stops = Json::array();
-        for (const std::string& id : strips)
-          stops.push_back(platform::Random::Range(0, static_cast<int>(Strip(game, id).size())));
-        sample.push_back(stops);
+/// What a sample exercised: line runs longer than their symbol's pays list,
+/// and windows with more scatters than reels.
+struct PayRuleTest::Reach {
+  int longRuns = 0;
+  int crowdedWindows = 0;
+};
+
+void PayRuleTest::Compare(GameServer& paying, const std::string& key, const Json& game, Reach& reach) {
+  // The base reelset, then each feature reelset, with the paytable each pays by.
+  std::vector<std::pair<std::string, Json>> reelsets = {{"base", game["base"]}};
+  if (game.contains("feature"))
+    for (std::size_t i = 0; i < game["feature"]["reelsets"].size(); ++i)
+      reelsets.emplace_back(std::to_string(i), game["feature"]["reelsets"][i]);
+  for (const auto& [which, def] : reelsets) {
+    SCOPED_TRACE(key + " reelset " + which);
+    const std::vector<std::string> strips = Reels(def);
+    const Json& table = game["paytables"][def["paytable"].get<std::string>()];
+    Reelset* reelset = MakeReelset(game, strips.size());
+    ASSERT_TRUE(reelset);
+    SetLines(*reelset, game);
+    SetPaytable(*reelset, table);
+    platform::Random::Seed(std::hash<std::string>{}(key + which));
+    Json sample = Json::array();
+    for (int n = 0; n < kSamples; ++n) {
+      Json stops = Json::array();
+      for (const std::string& id : strips)
+        stops.push_back(platform::Random::Range(0, static_cast<int>(Strip(game, id).size())));
+      sample.push_back(stops);
+    }
+    const auto paid = paying.Control("evaluate", {{"game", key}, {"reelset", which}, {"stops", sample}});
+    ASSERT_TRUE(paid && paid->contains("outcomes"));
+    const double lines = static_cast<double>(game["paylines"].size());
+    const double scatterUnit = game.value("scatter_pay", std::string("total_bet")) == "line_bet" ? 1 : lines;
+    auto* symbols = reelset->GetGameObject().GetComponent<Reelsets::SymbolManager>();
+    auto* manager = reelset->GetGameObject().GetComponent<PaylineManager>();
+    for (std::size_t n = 0; n < sample.size(); ++n) {
+      SCOPED_TRACE("stops " + sample[n].dump());
+      const std::vector<int> stops = sample[n].get<std::vector<int>>();
+      SetWindow(*reelset, game, strips, stops);
+      reelset->CheckValidPaylines();
+      const Json& outcome = (*paid)["outcomes"][n];
+      std::map<int, double> serverLines;
+      for (const auto& w : outcome["lines"]) {
+        serverLines[w["line"].get<int>()] = w["coins"].get<double>();
+        if (w["count"].get<std::size_t>() > table[w["symbol"].get<std::string>()].size()) ++reach.longRuns;
       }
-      const auto paid = server->Control("evaluate", {{"game", key}, {"reelset", which}, {"stops", sample}});
-      ASSERT_TRUE(paid && paid->contains("outcomes"));
-      const double lines = static_cast<double>(game["paylines"].size());
-      const double scatterUnit = game.value("scatter_pay", std::string("total_bet")) == "line_bet" ? 1 : lines;
-      auto* symbols = reelset->GetGameObject().GetComponent<Reelsets::SymbolManager>();
-      auto* manager = reelset->GetGameObject().GetComponent<PaylineManager>();
-      for (std::size_t n = 0; n < sample.size(); ++n) {
-        SCOPED_TRACE("stops " + sample[n].dump());
-        std::vector<int> stops = sample[n].get<std::vector<int>>();
-        SetWindow(*reelset, game, strips, stops);
-        reelset->CheckValidPaylines();
-        const Json& outcome = (*paid)["outcomes"][n];
-        std::map<int, double> serverLines;
-        for (const auto& w : outcome["lines"]) serverLines[w["line"].get<int>()] = w["coins"].get<double>();
-        const PaylineConfig& config = manager->configs[0];
-        for (int k = 0; k < config.PaylineCount(); ++k) {
-          const PaylineData& line = config.paylines[static_cast<std::size_t>(k)];
-          const double client = line.Active ? line.PayAmount : 0;
-          EXPECT_EQ(client, serverLines.contains(k) ? serverLines[k] : 0) << "line " << k;
-        }
-        std::map<std::string, double> serverScatters;
-        for (const auto& w : outcome["scatters"]) serverScatters[w["symbol"]] += w["coins"].get<double>();
-        for (const auto& s : game["symbols"]) {
-          if (!s.value("scatter", false)) continue;
-          const std::string name = s["name"];
-          const double client = symbols->GetSymbolData(symbols->GetSymbolID(name))->pays * scatterUnit;
-          EXPECT_EQ(client, serverScatters[name]) << "scatter " << name;
-        }
+      const PaylineConfig& config = manager->configs[0];
+      for (int k = 0; k < config.PaylineCount(); ++k) {
+        const PaylineData& line = config.paylines[static_cast<std::size_t>(k)];
+        const double client = line.Active ? line.PayAmount : 0;
+        EXPECT_EQ(client, serverLines.contains(k) ? serverLines[k] : 0) << "line " << k;
+      }
+      std::map<std::string, double> serverScatters;
+      for (const auto& w : outcome["scatters"]) serverScatters[w["symbol"]] += w["coins"].get<double>();
+      for (const auto& s : game["symbols"]) {
+        if (!s.value("scatter", false)) continue;
+        const std::string name = s["name"];
+        const int id = symbols->GetSymbolID(name);
+        int cells = 0;
+        for (int r = 0; r < reelset->ReelsCount(); ++r)
+          for (int w = 0; w < reelset->GetVisibleSymbols(r); ++w) cells += reelset->GetSymbolID(r, w) == id;
+        if (cells > reelset->ReelsCount()) ++reach.crowdedWindows;
+        const double client = symbols->GetSymbolData(id)->pays * scatterUnit;
+        EXPECT_EQ(client, serverScatters[name]) << "scatter " << name << " on " << cells << " cells";
       }
     }
   }
+}
+
+TEST_F(PayRuleTest, TheClientAndTheServerPayEveryGameFileAlike) {
+  const std::vector<std::string> keys = GameKeys();
+  ASSERT_FALSE(keys.empty());
+  PayRuleTest::Reach reach;
+  for (const std::string& key : keys) Compare(*server, key, GameFile(key), reach);
+}
+
+// The two places where a game file could make the two part: a pays list
+// shorter than a run (the client repeats its last pay) and more scatters
+// than reels (the client pays nothing past its pays list of one per reel).
+TEST_F(PayRuleTest, ShortPaysListsAndCrowdedScattersPayAlike) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("hv-payrule-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const Json game = {
+      {"key", "crowded"},
+      {"scene", "Crowded"},
+      {"rows", 3},
+      {"symbols", {{{"name", "W"}, {"wildcard", true}}, {{"name", "S"}, {"scatter", true}}, {{"name", "A"}},
+                   {{"name", "B"}}}},
+      {"line_bets", {1}},
+      {"paylines", {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}}},
+      {"strips",
+       {{"901", "S,A,S,A,W,B,S,A"}, {"902", "A,S,A,A,S,B,W,A"}, {"903", "S,S,A,B,A,S,A,W"}, {"904", "A,A,S,A,B,S,A,W"},
+        {"905", "S,A,A,S,B,A,W,S"}}},
+      {"paytables", {{"p", {{"A", {0, 0, 5}}, {"B", {0, 2}}, {"W", {0, 0, 10, 20}}, {"S", {0, 1, 2, 3, 4}}}}}},
+      {"base", {{"reels", {"901", "902", "903", "904", "905"}}, {"paytable", "p"}}}};
+  {
+    std::ofstream out(dir + "/crowded.json");
+    out << game.dump();
+  }
+  GameServer paying(GameServer::Options{false, {"--games-dir", dir}});
+  ASSERT_TRUE(paying.Running());
+  PayRuleTest::Reach reach;
+  Compare(paying, "crowded", game, reach);
+  EXPECT_GT(reach.longRuns, 0) << "the sample met runs past their pays list";
+  EXPECT_GT(reach.crowdedWindows, 0) << "the sample met more scatters than reels";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
