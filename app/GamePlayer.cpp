@@ -67,6 +67,13 @@ bool GamePlayer::FindGame() {
 void GamePlayer::Step() {
   if (state_ == State::Done) return;
   if (state_ == State::Loading) {
+    // The new session's answer is the server's state: its open feature's free games, before the resume takes them.
+    if (lostSpin_ && !freeGamesTakenBack_ && HVEngine::Network::HVNetworkGame::sessionID) {
+      freeGamesTakenBack_ = 0;
+      if (const auto& feature = HVEngine::Network::HVNetworkGame::unfinishedFeature)
+        if (const platform::Json* left = feature->get("spins_left"); left && left->is_string())
+          freeGamesTakenBack_ = std::atoi(left->get_ref<const std::string&>().c_str());
+    }
     // The run's scene flow opens the game from the lobby; play starts once it stands.
     if (FindGame()) {
       if (lostSpin_) SpinTakenBack();
@@ -189,16 +196,13 @@ void GamePlayer::SpinTakenBack() {
   ++takenBack_;
   freeSpins_ += spinFree_;
   totalBet_ += spinBet_;
-  int freeGames = 0;
-  if (HVNetworkGame::unfinishedFeature)
-    if (const platform::Json* left = HVNetworkGame::unfinishedFeature->get("spins_left"); left && left->is_string())
-      freeGames = std::atoi(left->get_ref<const std::string&>().c_str());
   // The reels stand where the server's spin left them; its win is in the balance or open to the gamble.
   std::printf("spin %d: %s bet %s, answer lost; taken back from the server: stops %s, balance %s, free games "
               "left %d\n",
               spins_, spinFree_ ? "free" : "paid", Coins(spinBet_).c_str(),
               HVNetworkGame::lastSpinStop.value_or("?").c_str(), Coins(HVSharedData::playerBalance.Value()).c_str(),
-              freeGames);
+              freeGamesTakenBack_.value_or(0));
+  freeGamesTakenBack_.reset();
   std::fflush(stdout);
   Check();
   if (state_ != State::Done && spins_ >= wanted_) {

@@ -4,6 +4,7 @@
 // spin (bet, stops, win, balance, free games left) and a summary, and checks
 // after every spin that nothing is left pending and the shown balance is the
 // server's. It turns autoplay off after the last spin.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ class GamePlayer {
   int takenBackSeen_ = 0;  ///< states taken back from the server, as counted when last looked
   bool lostSpin_ = false;  ///< a spin's answer was lost; it shows once the game is open again
   int takenBack_ = 0;      ///< spins whose answers were lost, taken back from the server
+  std::optional<int> freeGamesTakenBack_;  ///< free games left by the session that took a lost spin back
   double totalBet_ = 0, totalWin_ = 0;
   std::vector<std::string> failures_;
   /// The reelsets that spun in the current spin.
