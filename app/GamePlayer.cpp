@@ -11,9 +11,12 @@
 #include "engine/dialogs/HVBeAFanDialog.h"
 #include "engine/gameplay/DefaultGameplay.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
+#include "engine/gameplay/PickScreen.h"
+#include "engine/gameplay/PlayReport.h"
 #include "engine/gameplay/PlayerBetLines.h"
 #include "engine/network/HVNetworkGame.h"
 #include "engine/network/GameInfo.h"
+#include "engine/network/SpinReport.h"
 #include "engine/reelsets/Reelset.h"
 #include "engine/ui/HVPlayerBalance.h"
 #include "platform/core/Input.h"
@@ -36,9 +39,13 @@ constexpr double kStillLimit = 30;
 constexpr double kSettleSeconds = 1.0;
 /// Holds tried again when one did not take (the end of a resumed feature may swallow a press).
 constexpr int kHoldRetries = 3;
+/// Presses of one spin tried again when the game swallowed one.
+constexpr int kPressRetries = 5;
 
 double Now() { return platform::Time::GameTime(); }
 }  // namespace
+
+GameplayCycle* GamePlayer::Game() const { return game_.Get(); }
 
 void GamePlayer::Fail(std::string why) {
   std::printf("game %s: failed: %s\n", key_.c_str(), why.c_str());
@@ -78,8 +85,9 @@ void GamePlayer::Step() {
     if (FindGame()) {
       if (lostSpin_) SpinTakenBack();
       if (state_ == State::Done) return;
-      std::printf("game %s: scene %s open, balance %s; holding the spin button for autoplay\n", key_.c_str(),
-                  scene_.c_str(), Coins(HVSharedData::playerBalance.Value()).c_str());
+      std::printf("game %s: scene %s open, balance %s; %s\n", key_.c_str(), scene_.c_str(),
+                  Coins(HVSharedData::playerBalance.Value()).c_str(),
+                  pressEachSpin_ ? "pressing the spin button for each paid spin" : "holding the spin button for autoplay");
       std::fflush(stdout);
       state_ = State::Holding;
       since_ = -1;
@@ -115,23 +123,29 @@ void GamePlayer::Step() {
     checkDue_ = false;
     Check();
     if (state_ == State::Done) return;
-    if (spins_ >= wanted_) {
-      // The player lets go: a tap while autoplay runs switches it off.
-      if (HVSharedData::autoPlay) platform::Input::Tap(button->GetGameObject());
-      std::printf("%s\n", Summary().c_str());
-      std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
-                  checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
-      std::fflush(stdout);
-      state_ = State::Done;
-      return;
-    }
+    ending_ = spins_ >= wanted_;
+  }
+  if (ending_) {
+    // The last spin ended a feature: its end plays out first, for its report.
+    if (HVSharedData::freeGames == 0 && game->FeatureRunning() && Now() - since_ < kStillLimit) return;
+    // The player lets go: a tap while autoplay runs switches it off.
+    if (HVSharedData::autoPlay) platform::Input::Tap(button->GetGameObject());
+    std::printf("%s\n", Summary().c_str());
+    std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
+                checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
+    std::fflush(stdout);
+    state_ = State::Done;
+    return;
   }
   if (inSpin_ && !game->HasProcessedSpin()) sawUnprocessed_ = true;
   if (inSpin_ && sawUnprocessed_ && game->HasProcessedSpin() && !spinning) {
     inSpin_ = false;
     SpinProcessed();
     checkDue_ = true;
-    since_ = Now();
+    // A press per spin: the next one waits for the game to stand still again.
+    since_ = pressEachSpin_ ? -1 : Now();
+    still_ = -1;
+    if (pressEachSpin_) holdRetries_ = 0;
     return;
   }
 
@@ -141,15 +155,27 @@ void GamePlayer::Step() {
       // A resumed feature plays out, its end and its dialogs come and go, before the hold.
       if (inSpin_ || !game->HasProcessedSpin() || button->Blocked() || HVSharedData::freeGames > 0 ||
           game->FeatureRunning() || HVComponent::ModalExists() || HVEngine::Network::HVNetworkGame::unfinishedFeature ||
-          HVComponent::InstanceExists<HVEngine::HVLevelLoader>()) {
+          HVComponent::InstanceExists<HVEngine::HVLevelLoader>() || (holdOff_ && holdOff_())) {
         still_ = -1;
         return;
       }
       // The last session's resume runs once the loader has gone: let it begin first.
       if (still_ < 0) still_ = Now();
       if (Now() - still_ < kSettleSeconds) return;
-      platform::Input::Press(button->GetGameObject(), true);
+      if (pressEachSpin_) {
+        platform::Input::Tap(button->GetGameObject());
+      } else {
+        platform::Input::Press(button->GetGameObject(), true);
+      }
       since_ = Now();
+      return;
+    }
+    if (pressEachSpin_) {
+      // The press's spin runs until it is processed; a press the game swallowed is made again.
+      if (!inSpin_ && Now() - since_ > kHoldSeconds) {
+        if (++holdRetries_ > kPressRetries) return Fail("the spin button took no press for a spin");
+        since_ = -1;
+      }
       return;
     }
     if (Now() - since_ >= kHoldSeconds) {
@@ -168,7 +194,8 @@ void GamePlayer::Step() {
     }
     return;
   }
-  // Playing: the game must keep spinning by itself.
+  // Playing: the game must keep spinning by itself; a pick screen waits for the pick driver, which has its own limit.
+  if (!HVEngine::Gameplay::PickScreens::Live().empty()) since_ = Now();
   if (!inSpin_ && Now() - since_ > kStillLimit)
     Fail("autoplay stopped after " + std::to_string(spins_) + " of " + std::to_string(wanted_) + " spins" +
          (HVSharedData::autoPlay ? "" : " (autoplay was switched off)"));
@@ -222,7 +249,8 @@ void GamePlayer::SpinProcessed() {
   for (const auto& h : spun_) {
     HVEngine::Reelsets::Reelset* r = h.Get();
     if (!r) continue;
-    win += r->currentWin;
+    // The server's figure: a game may hold part of it back until a bonus plays.
+    win += HVEngine::Network::SpinReport::ServerWin(r).value_or(r->currentWin);
     if (!stops.empty()) stops += " | ";
     stops += r->currentSpinStops.value_or("?");
   }
@@ -258,7 +286,8 @@ std::string GamePlayer::Summary() const {
          ", return to player " + rtp + ", features " + std::to_string(features_) +
          (takenBack_ > 0 ? ", " + std::to_string(takenBack_) +
                                " taken back from the server after a lost answer (their wins are in the balance)"
-                         : std::string());
+                         : std::string()) +
+         (HVEngine::Gameplay::PlayReport::summary.empty() ? "" : ", " + HVEngine::Gameplay::PlayReport::summary);
 }
 
 }  // namespace slotclient

@@ -4,6 +4,7 @@
 // spin (bet, stops, win, balance, free games left) and a summary, and checks
 // after every spin that nothing is left pending and the shown balance is the
 // server's. It turns autoplay off after the last spin.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,18 @@ class GamePlayer {
  public:
   GamePlayer(std::string key, int spins) : key_(std::move(key)), wanted_(spins) {}
 
+  /// Presses the spin button once per paid spin instead of holding it for
+  /// autoplay, and waits before each press while `holdOff` answers true (the
+  /// player is busy elsewhere: a gamble, a help screen).
+  void PressEachSpin(std::function<bool()> holdOff) {
+    pressEachSpin_ = true;
+    holdOff_ = std::move(holdOff);
+  }
+  /// Spins processed so far.
+  int Spins() const { return spins_; }
+  /// No spin is under way or waiting to be counted: Spins() is the last spin's number.
+  bool Idle() const { return !inSpin_ && !checkDue_; }
+
   /// One frame's look at the game; call after every tick once logged in.
   void Step();
   bool Done() const { return state_ == State::Done; }
@@ -31,6 +44,10 @@ class GamePlayer {
   const std::vector<std::string>& Failures() const { return failures_; }
   /// The summary line; also printed when the run ends.
   std::string Summary() const;
+  /// The open game's controller; null before it stands or once it closed.
+  HVEngine::Gameplay::GameplayCycle* Game() const;
+  /// Ends play with a failure found by another driver.
+  void Stop(std::string why) { Fail(std::move(why)); }
 
  private:
   enum class State { Loading, Holding, Playing, Done };
@@ -45,6 +62,8 @@ class GamePlayer {
   /// Once the game is open again: the lost spin as the server holds it.
   void SpinTakenBack();
 
+  bool pressEachSpin_ = false;
+  std::function<bool()> holdOff_;
   std::string key_, scene_;
   int wanted_;
   State state_ = State::Loading;
@@ -54,6 +73,7 @@ class GamePlayer {
   platform::Handle<HVEngine::Gameplay::GameplayCycle> game_;
   platform::Handle<HVEngine::Gameplay::DefaultSpinReelset> button_;
   bool inSpin_ = false, sawUnprocessed_ = false, checkDue_ = false;
+  bool ending_ = false;  ///< the spins are played; the run waits for a feature's end
   bool spinFree_ = false;
   double spinBet_ = 0;
   int spins_ = 0, freeSpins_ = 0, features_ = 0;

@@ -13,7 +13,7 @@ once."""
 
 import json
 
-from . import judge, ledger, race, reelmath
+from . import features, judge, ledger, race, reelmath
 from .protocol import number_text
 from .routing import PLAYER, Reply, Route
 
@@ -76,9 +76,11 @@ def _csv(values):
 
 # ---- records of the answers ------------------------------------------------------
 
-def _feature_block(f):
+def _feature_block(f, kind=None, where="spin"):
     block = {"feature_id": f["id"], "spins_left": str(f["left"]), "spins_done": str(f["done"]),
              "paytable_and_feature_win": number_text(f["total"])}
+    if kind is not None:
+        block.update(kind.feature_fields(f, where))
     unlock = f.get("unlock")
     if unlock is not None:
         # Per reelset that starts closed: 1 in the answer of the free game after which it opens.
@@ -199,8 +201,11 @@ def game_session(call):
     }
     f = p["feature"]
     if f is not None:
-        block = _feature_block(f)
+        kind = features.module(game.feature)
+        block = _feature_block(f, kind, "session")
         pos = f["positions"]
+        if kind is not None:
+            pos = {i: v for i, v in pos.items() if kind.is_open(f, int(i))}
         if game.feature.multi:
             block["start_reels"] = {i: _csv(v["reels"]) for i, v in pos.items()}
             block["start_stops"] = {i: _csv(v["stops"]) for i, v in pos.items()}
@@ -273,7 +278,12 @@ def spin(call):
         if staged:
             p["feature"]["unlock"] = list(game.feature.unlock_after)
             p["feature"]["counters"] = {str(i): 0.0 for i in range(len(game.feature.reelsets))}
-        res["feature"] = _feature_block(p["feature"])
+        kind = features.module(game.feature)
+        if kind is not None:
+            kind.award(call.state.rng, game, p["feature"])
+        res["feature"] = _feature_block(p["feature"], kind, "award")
+        if kind is not None:
+            res["feature"].update(kind.award_fields(p["feature"]))
     elif outcome.win > 0:
         p["gamble"] = {"spin_id": spin_id, "balance": outcome.win, "started": 0, "history": {},
                        "card": _draw_card(call), "finished": False, "wins": 0}
@@ -297,8 +307,11 @@ def feature_spin(call):
     if call.form.get("feature_id", "") != f["id"]:
         return Reply.fail("invalid feature id")
     _settle_gamble(call, p)
+    kind = features.module(game.feature)
     outcomes = []
     for i, rs in enumerate(game.feature.reelsets):
+        if kind is not None and not kind.is_open(f, i):
+            continue  # past the feature's layout (always the last ones): no part at all
         if not game.feature.is_open(i, f["done"]):
             call.app.outcomes.take(game.key, str(i))  # a scripted outcome for it is spent all the same
             outcomes.append(None)
@@ -316,10 +329,17 @@ def feature_spin(call):
             continue
         f["positions"][str(i)] = {"reels": list(rs.reels), "stops": outcome.stops}
         parts[str(i)] = _spin_data(game, rs, outcome, spin_id)
-        won += outcome.win
+        part_win = outcome.win
+        if kind is not None:
+            # The part's own bonus pays on top of its lines, in the same win.
+            fields, bonus_win = kind.bonus(call.state.rng, game, rs, outcome, f["line_bet"])
+            parts[str(i)].update(fields)
+            part_win += bonus_win
+            parts[str(i)]["paytable_win"] = part_win
+        won += part_win
         extra += outcome.free_games
         if f.get("counters") is not None:
-            f["counters"][str(i)] += outcome.win
+            f["counters"][str(i)] += part_win
     f["left"] += extra - 1
     f["done"] += 1
     f["total"] += won
@@ -329,7 +349,7 @@ def feature_spin(call):
     if not game.feature.multi:
         p["last"] = dict(f["positions"]["0"])
     # The free-games count travels with the first reelset's part only.
-    parts["0"]["feature"] = _feature_block(f)
+    parts["0"]["feature"] = _feature_block(f, kind)
     if f["left"] <= 0:
         p["feature"] = None
     _award_check(call, game, p)
@@ -350,8 +370,15 @@ def paytable(call):
 
 
 def _draw_card(call):
+    scripted = call.app.cards.take()
+    if scripted is not None:
+        return scripted
     rng = call.state.rng
     return rng.choice(RANKS) + rng.choice(SUITS)
+
+
+def valid_card(code):
+    return isinstance(code, str) and len(code) == 2 and code[0] in RANKS and code[1] in SUITS
 
 
 def _open_gamble(call, p):
@@ -521,3 +548,22 @@ class ScriptedOutcomes:
 
     def clear(self):
         self._queues.clear()
+
+
+class ScriptedCards:
+    """The next gamble cards the server draws, in order, set by tests that name
+    exact draws. A win open to the gamble draws its first card (the dealer's
+    in beat the dealer); a colour or suit turn draws the card it shows; a
+    beat-the-dealer turn draws the player's card, then the next dealer's card."""
+
+    def __init__(self):
+        self._queue = []
+
+    def set(self, cards):
+        self._queue = list(cards)
+
+    def take(self):
+        return self._queue.pop(0) if self._queue else None
+
+    def clear(self):
+        self._queue.clear()

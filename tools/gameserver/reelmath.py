@@ -203,14 +203,22 @@ def simulate(game, spins, line_bet, rng):
         won += outcome.win
         left = outcome.free_games
         played = 0
+        from . import features
+        kind = features.module(game.feature)
+        f = {"left": left, "done": 0}
+        if kind is not None and left > 0:
+            kind.award(rng, game, f)
         while left > 0 and game.feature is not None:
             left -= 1
+            f["done"] = played
             for i, rs in enumerate(game.feature.reelsets):
-                if not game.feature.is_open(i, played):
+                if not game.feature.spins(f, i):
                     continue
                 o = evaluate(game, rs, draw_stops(rng, game, rs), line_bet,
                              with_features=game.feature.retrigger and rs is game.feature.reelsets[0])
                 won += o.win
+                if kind is not None:
+                    won += kind.bonus(rng, game, rs, o, line_bet)[1]
                 left += o.free_games
             played += 1
     return staked, won
