@@ -17,6 +17,14 @@ std::string Shown(double v) { return platform::FormatNumber(v); }
 
 std::string Bound(double v) { return FormatExtensions::FormatNumber(v); }
 
+std::optional<std::string> Count(std::string_view field, double n, const AmountBounds& bounds) {
+  if (!std::isfinite(n) || n < 0) return std::string(field) + " " + Shown(n) + " is not a count";
+  if (n > static_cast<double>(bounds.maxCount))
+    return std::string(field) + " " + Shown(n) + " is past the bound of " +
+           FormatExtensions::FormatNumber(bounds.maxCount) + " (maxCount)";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string_view> CommaItems(std::string_view text) {
@@ -54,12 +62,25 @@ std::optional<std::string> FeatureCount(const SSFeatureData& feature, std::strin
     n = v->get<double>();
   else if (!v->is_string() || !platform::ParseDouble(v->get_ref<const std::string&>(), n))
     return std::nullopt;
-  if (!std::isfinite(n) || n < 0)
-    return "feature " + std::string(key) + " " + Shown(n) + " is not a count";
-  if (n > static_cast<double>(bounds.maxCount))
-    return "feature " + std::string(key) + " " + Shown(n) + " is past the bound of " +
-           FormatExtensions::FormatNumber(bounds.maxCount) + " (maxCount)";
+  return Count("feature " + std::string(key), n, bounds);
+}
+
+std::optional<std::string> JsonAmounts(std::string_view field, const platform::Json* value,
+                                       const AmountBounds& bounds) {
+  if (!value || value->is_null()) return std::nullopt;
+  if (value->is_number()) return Amount(field, value->get<double>(), bounds);
+  if (value->is_string()) return AmountText(field, value->get<std::string>(), bounds);
+  if (value->is_object() || value->is_array()) {
+    for (const auto& [key, item] : value->items())
+      if (auto bad = JsonAmounts(std::string(field) + "." + key, &item, bounds)) return bad;
+  }
   return std::nullopt;
+}
+
+std::optional<std::string> CountText(std::string_view field, const OptText& text, const AmountBounds& bounds) {
+  double n = 0;
+  if (!text || !platform::ParseDouble(*text, n)) return std::nullopt;
+  return Count(field, n, bounds);
 }
 
 std::optional<std::string> Meta(const httpMeta& meta, const AmountBounds& bounds) {
@@ -76,8 +97,7 @@ std::optional<std::string> Feature(const SSFeatureData& feature, const AmountBou
     if (auto bad = FeatureCount(feature, key, bounds)) return bad;
   const platform::Json* win = feature.get("paytable_and_feature_win");
   if (win && win->is_number()) return Amount("paytable_and_feature_win", win->get<double>(), bounds);
-  if (win && win->is_string())
-    return AmountText("paytable_and_feature_win", win->get<std::string>(), bounds);
+  if (win && win->is_string()) return AmountText("paytable_and_feature_win", win->get<std::string>(), bounds);
   return std::nullopt;
 }
 
@@ -90,13 +110,14 @@ std::optional<std::string> Spin(const SSSpinResponse::SSSpinData& spin, const Am
         if (!match.matches) continue;
         for (const auto& [name, info] : *match.matches) {
           const std::string* coins = info.get("coins");
-          if (auto bad = AmountText("coins of match " + platform::Quoted(key), coins ? OptText(*coins) : std::nullopt, bounds))
+          if (auto bad =
+                  AmountText("coins of match " + platform::Quoted(key), coins ? OptText(*coins) : std::nullopt, bounds))
             return bad;
           if (const std::string* extra = info.get("extra_spins")) {
             std::int64_t n = 0;
             if (platform::ParseInt64(*extra, n) && (n < 0 || n > bounds.maxCount))
-              return "extra_spins " + platform::Quoted(*extra) + " of match " + platform::Quoted(key) + " is not a count within " +
-                     FormatExtensions::FormatNumber(bounds.maxCount) + " (maxCount)";
+              return "extra_spins " + platform::Quoted(*extra) + " of match " + platform::Quoted(key) +
+                     " is not a count within " + FormatExtensions::FormatNumber(bounds.maxCount) + " (maxCount)";
           }
         }
       }
@@ -132,8 +153,7 @@ namespace {
 /// A line bet: a positive amount within maxCoins; why not otherwise.
 std::optional<std::string> LineBet(std::string_view field, std::string_view text, const AmountBounds& bounds,
                                    double& out) {
-  if (!platform::ParseDouble(text, out))
-    return std::string(field) + " " + platform::Quoted(text) + " is not a number";
+  if (!platform::ParseDouble(text, out)) return std::string(field) + " " + platform::Quoted(text) + " is not a number";
   if (!(out > 0)) return std::string(field) + " " + platform::FormatNumber(out) + " is not a positive amount";
   return answer_checks::Amount(field, out, bounds);
 }

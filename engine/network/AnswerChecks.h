@@ -6,6 +6,7 @@
 // display ignores a negative one); wins, stakes and counts may not. A number
 // text that does not read as a number is left to its reader, as before.
 // The session answer is judged by the session start (SessionProblem).
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/network/SSSpinResponse.h"
 #include "engine/network/httpResponse.h"
 #include "platform/core/Log.h"
+#include "platform/data/Json.h"
 
 namespace HVEngine::Network {
 
@@ -40,6 +42,13 @@ std::optional<std::string> AmountText(std::string_view field, const OptText& tex
 /// A count of a feature block (a text or a JSON number) within 0 and maxCount.
 std::optional<std::string> FeatureCount(const SSFeatureData& feature, std::string_view key, const AmountBounds& bounds);
 
+/// Amounts of a key a game adds: a number or a number text, or an object or
+/// array of them (texts that are no number, such as a name, pass); null or
+/// absent passes.
+std::optional<std::string> JsonAmounts(std::string_view field, const platform::Json* value, const AmountBounds& bounds);
+/// A count a game adds, written as a text, within 0 and maxCount; a text that is no number passes.
+std::optional<std::string> CountText(std::string_view field, const OptText& text, const AmountBounds& bounds);
+
 std::optional<std::string> Meta(const httpMeta& meta, const AmountBounds& bounds);
 std::optional<std::string> Gamble(const SSGambleData& gamble, const AmountBounds& bounds);
 std::optional<std::string> Feature(const SSFeatureData& feature, const AmountBounds& bounds);
@@ -56,7 +65,23 @@ struct IsMapOf<platform::OrderedMap<V>> : std::true_type {
 };
 
 template <class T>
-concept HasRes = requires(const T& t) { t.res.has_value(); };
+concept HasRes = requires(const T& t) {
+  t.res.has_value();
+};
+
+/// A game's spin record with amounts of its own keys: it judges them itself.
+template <class R>
+concept HasOwnAmounts = requires(const R& r, const AmountBounds& b) {
+  { r.AmountProblem(b) } -> std::same_as<std::optional<std::string>>;
+};
+
+/// One reelset's outcome: the shared amounts, then the game's own.
+template <class R>
+std::optional<std::string> SpinPart(const R& part, const AmountBounds& bounds) {
+  if (std::optional<std::string> bad = Spin(part, bounds)) return bad;
+  if constexpr (HasOwnAmounts<R>) return part.AmountProblem(bounds);
+  return std::nullopt;
+}
 
 /// A map of one outcome per reelset.
 template <class R>
@@ -71,7 +96,7 @@ constexpr bool IsSpinMap() {
 template <class R>
 std::optional<std::string> Result(const R& res, const AmountBounds& bounds) {
   if constexpr (std::is_base_of_v<SSSpinResponse::SSSpinData, R>) {
-    return Spin(res, bounds);
+    return SpinPart(res, bounds);
   } else if constexpr (std::is_base_of_v<GambleResponseSS::GambleData, R>) {
     return GambleTurn(res, bounds);
   } else if constexpr (std::is_same_v<R, AwardsDataSS>) {
@@ -81,7 +106,8 @@ std::optional<std::string> Result(const R& res, const AmountBounds& bounds) {
   } else if constexpr (IsSpinMap<R>()) {
     // One outcome per reelset.
     for (const auto& [key, part] : res)
-      if (std::optional<std::string> bad = Spin(part, bounds)) return "reelset " + platform::Quoted(key) + ": " + *bad;
+      if (std::optional<std::string> bad = SpinPart(part, bounds))
+        return "reelset " + platform::Quoted(key) + ": " + *bad;
     return std::nullopt;
   } else {
     return std::nullopt;

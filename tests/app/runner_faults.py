@@ -4,7 +4,9 @@ dropped answers, wins and balances out of reason): it either plays on or
 fails cleanly, and either way the client's balance is the server's ledger and
 every spin the server charged was shown to the player.
 
-python3 tests/app/runner_faults.py [--slotclient PATH]
+python3 tests/app/runner_faults.py [--slotclient PATH] [--game KEY] [--spins N] [--seeds 3,11,17]
+(CTest: the test game, 40 spins a run; a longer run, say `--game thornvale
+--spins 200` on a Release build, plays the same checks.)
 """
 
 import argparse
@@ -21,7 +23,8 @@ from tests.tools.gameserver.support import ServerProcess  # noqa: E402
 SLOTCLIENT = os.path.join(ROOT, "build", "test", "app", "slotclient")
 RUN_TIMEOUT = 600  # seconds of real time for one run
 SPINS = 40         # few spins a run under the sanitizers: about four faulted answers each
-GAME_ANSWERS = "games/testslot/*spin.php"  # paid and free spins
+GAME = "testslot"
+SEEDS = (3, 11, 17)
 # (fault, chance): together about one game answer in ten.
 FAULTS = [
     ({"kind": "status", "status": 500, "body": "oops", "stage": "after"}, 0.02),
@@ -42,7 +45,7 @@ def coins(text):
 class RunnerFaults(unittest.TestCase):
     def test_a_faulty_server_leaves_the_client_and_the_ledger_in_step(self):
         faulted = 0
-        for seed in (3, 11, 17):
+        for seed in SEEDS:
             with self.subTest(seed=seed):
                 faulted += self.run_with_faults(seed)
         self.assertGreaterEqual(faulted, 5, "the runs met faulted answers")
@@ -53,12 +56,12 @@ class RunnerFaults(unittest.TestCase):
         # Each fault is drawn on the requests it matches that the faults before it left alone.
         left = 1.0
         for n, (fault, chance) in enumerate(FAULTS):
-            server.control("fault", dict(fault, path=GAME_ANSWERS, chance=min(1.0, chance / left), seed=seed * 100 + n,
+            server.control("fault", dict(fault, path="games/%s/*spin.php" % GAME, chance=min(1.0, chance / left), seed=seed * 100 + n,
                                          times=-1))
             left -= chance
         base = "http://%s:%d/" % (server.host, server.port)
         done = subprocess.run([SLOTCLIENT, "--fast", "--base-url", base, "--server-config-url",
-                               base + "o/server_config.php", "--seed", str(seed), "--game", "testslot",
+                               base + "o/server_config.php", "--seed", str(seed), "--game", GAME,
                                "--spins", str(SPINS)],
                               capture_output=True, text=True, timeout=RUN_TIMEOUT)
         out, err = done.stdout, done.stderr
@@ -84,7 +87,7 @@ class RunnerFaults(unittest.TestCase):
         charged = sum(1 for e in book["entries"] if e["kind"] == "bet")
         self.assertEqual(spins.count("paid"), charged, report)
         played = {e.get("request_id") for e in server.log()
-                  if e["path"] == "games/testslot/feature_spin.php" and e.get("processed", e.get("outcome")) == "ok"}
+                  if e["path"] == "games/%s/feature_spin.php" % GAME and e.get("processed", e.get("outcome")) == "ok"}
         self.assertEqual(spins.count("free"), len(played), report)
         return len(faulted)
 
@@ -92,6 +95,10 @@ class RunnerFaults(unittest.TestCase):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--slotclient", default=SLOTCLIENT)
+    parser.add_argument("--game", default=GAME)
+    parser.add_argument("--spins", type=int, default=SPINS)
+    parser.add_argument("--seeds", default=",".join(map(str, SEEDS)))
     options, rest = parser.parse_known_args()
-    SLOTCLIENT = options.slotclient
+    SLOTCLIENT, GAME, SPINS = options.slotclient, options.game, options.spins
+    SEEDS = tuple(int(s) for s in options.seeds.split(","))
     unittest.main(argv=[sys.argv[0], *rest])

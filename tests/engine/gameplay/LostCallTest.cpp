@@ -54,6 +54,12 @@ TEST_F(LostCallTest, ASpinWhoseAnswerIsLostIsTakenBackNotPlayedAgain) {
       {"a win of 1e15", {{"kind", "patch"}, {"set", {{"data.res.paytable_win", 1e15}}}}},
       {"a win of 1.7e308", {{"kind", "patch"}, {"set", {{"data.res.paytable_win", 1.7e308}}}}},
       {"a balance of 1e300", {{"kind", "patch"}, {"set", {{"meta.stats.Balance_Coins", "1e300"}}}}},
+      {"free games past the bound",
+       {{"kind", "patch"},
+        {"set", {{"data.res.feature.spins_left", "1000000"}, {"data.res.feature.feature_id", "9"}}}}},
+      // Asked to log in again after the server played it: a restart would post it under a new request id.
+      {"RELOGIN after play",
+       {{"kind", "status"}, {"status", 200}, {"body", R"({"meta":{"status":"error","status_reason":"RELOGIN"}})"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,7 +89,7 @@ TEST_F(LostCallTest, ASpinWhoseAnswerIsLostIsTakenBackNotPlayedAgain) {
     EXPECT_EQ(Played("games/testslot/spin.php").size(), 1u) << "played once";
     EXPECT_EQ(Count("games/testslot/spin.php"), 1) << "never posted again";
     EXPECT_EQ(LedgerEntries("bet"), 1) << "charged once";
-    if (std::string(c.name).starts_with("a win") || std::string(c.name).starts_with("a balance")) {
+    if (std::string(c.name).starts_with("a ") || std::string(c.name).starts_with("free games")) {
       EXPECT_TRUE(log.Contains("refused: ")) << "the amount is named in the log";
     }
     TakeBack(net);

@@ -254,5 +254,25 @@ TEST_F(Jubiloo, APickWithFewerJukeboxesThanWinsClosesWhenNoneIsLeft) {
   EXPECT_DOUBLE_EQ(HVSharedData::playerWin.Value(), win + 60);
 }
 
+// The jukebox's wins are wins: out of reason, they fail the answer as a malformed one.
+TEST(JubilooAnswers, JukeboxWinsOutOfReasonFailTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"paytable_win":0,"jukebox_wins":{"0":"20","1":"150"}})", std::nullopt},
+      {R"({"paytable_win":0,"jukebox_wins":{"0":"20","1":"-5"}})", "jukebox_wins.1 -5 is negative"},
+      {R"({"paytable_win":0,"jukebox_wins":{"0":2e12}})",
+       "jukebox_wins.0 2e+12 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    HVEngine::Network::httpResponse<HVGS::Jubiloo::JBFeatureSpinResponseRaw> answer;
+    ASSERT_TRUE(
+        platform::ParseJson(std::string(R"({"meta":{"status":"ok"},"data":{"res":)") + c.answer + "}}", answer));
+    EXPECT_EQ(HVEngine::Network::AnswerProblem(answer, HVEngine::Network::AmountBounds{}), c.problem);
+  }
+}
+
 }  // namespace
 }  // namespace jubilootest

@@ -177,5 +177,26 @@ TEST_F(OrbellaneAnswers, TheShippedScenePlaysTheServersSymbolsAndNamesItsReelset
   EXPECT_GE(count, most);
 }
 
+// The gong bonus's win is a win: out of reason, it fails the answer as a malformed one.
+TEST(OrbellaneAnswers, AGongBonusWinOutOfReasonFailsTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"0":{"paytable_win":0,"feature_bonus":null,"feature_bonus_win":"40"}})", std::nullopt},
+      {R"({"0":{"paytable_win":0,"feature_bonus_win":"40"},"1":{"paytable_win":0,"feature_bonus_win":"-40"}})",
+       "reelset \"1\": feature_bonus_win -40 is negative"},
+      {R"({"0":{"paytable_win":0,"feature_bonus_win":"1e300"}})",
+       "reelset \"0\": feature_bonus_win 1e+300 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    HVEngine::Network::httpResponse<HVGS::OrbellaneSS::BMLMultiSpinResponseSet> answer;
+    ASSERT_TRUE(
+        platform::ParseJson(std::string(R"({"meta":{"status":"ok"},"data":{"res":)") + c.answer + "}}", answer));
+    EXPECT_EQ(HVEngine::Network::AnswerProblem(answer, HVEngine::Network::AmountBounds{}), c.problem);
+  }
+}
+
 }  // namespace
 }  // namespace orbellanetest

@@ -140,5 +140,25 @@ TEST_F(ThornvaleFixture, ANormalSpinKeepsThePotentialFreeSpinsTheServerSent) {
   EXPECT_EQ(Count("games/thornvale/spin.php"), 1);
 }
 
+// The free spins a triggering scatter would bring are a count: out of reason, they fail the answer.
+TEST(ThornvaleAnswers, PotentialFreeSpinsOutOfReasonFailTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"paytable_win":0,"potential_free_spins":"10"})", std::nullopt},
+      {R"({"paytable_win":0,"potential_free_spins":"-1"})", "potential_free_spins -1 is not a count"},
+      {R"({"paytable_win":0,"potential_free_spins":"1e9"})",
+       "potential_free_spins 1e+09 is past the bound of 10,000 (maxCount)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    HVEngine::Network::httpResponse<HVGS::Thornvale::TVMultiSPinResponseRaw> answer;
+    ASSERT_TRUE(
+        platform::ParseJson(std::string(R"({"meta":{"status":"ok"},"data":{"res":)") + c.answer + "}}", answer));
+    EXPECT_EQ(HVEngine::Network::AnswerProblem(answer, HVEngine::Network::AmountBounds{}), c.problem);
+  }
+}
+
 }  // namespace
 }  // namespace thornvaletest

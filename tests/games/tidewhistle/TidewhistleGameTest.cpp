@@ -191,5 +191,26 @@ TEST_F(TidewhistleGame, ARestartAtTheAwardPicksAgainWithTheSameGrant) {
   EXPECT_EQ(feature->reelIDs, Ids(FreeReelset(1)));
 }
 
+// The pots are coins a free game may award: out of reason, they fail the answer as a malformed one.
+TEST(TidewhistleAnswers, PotsOutOfReasonFailTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"paytable_win":0,"jackpots":{"polly":"500","peggy":"1000","pirate":"5000","awarded":"polly"}})",
+       std::nullopt},
+      {R"({"paytable_win":0,"jackpots":{"polly":"-500"}})", "jackpots.polly -500 is negative"},
+      {R"({"paytable_win":0,"jackpots":{"pirate":1.7e308}})",
+       "jackpots.pirate 1.7e+308 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    HVEngine::Network::httpResponse<HVGS::Tidewhistle::TWNetwork::TWFeatureSpinResponseRaw> answer;
+    ASSERT_TRUE(
+        platform::ParseJson(std::string(R"({"meta":{"status":"ok"},"data":{"res":)") + c.answer + "}}", answer));
+    EXPECT_EQ(HVEngine::Network::AnswerProblem(answer, HVEngine::Network::AmountBounds{}), c.problem);
+  }
+}
+
 }  // namespace
 }  // namespace tidewhistletest
