@@ -11,6 +11,7 @@
 #include "games/jubiloo/GameNetwork.h"
 #include "games/jubiloo/JukeboxFeature.h"
 #include "games/jubiloo/Symbols.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace jubilootest {
@@ -265,13 +266,8 @@ TEST(JubilooAnswers, JukeboxWinsOutOfReasonFailTheAnswer) {
       {R"({"paytable_win":0,"jukebox_wins":{"0":2e12}})",
        "jukebox_wins.0 2e+12 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    HVEngine::Network::httpResponse<HVGS::Jubiloo::JBFeatureSpinResponseRaw> answer;
-    ASSERT_TRUE(
-        platform::ParseJson(std::string(R"({"meta":{"status":"ok"},"data":{"res":)") + c.answer + "}}", answer));
-    EXPECT_EQ(HVEngine::Network::AnswerProblem(answer, HVEngine::Network::AmountBounds{}), c.problem);
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::Jubiloo::JBFeatureSpinResponseRaw>(c.answer), c.problem) << c.answer;
 }
 
 }  // namespace

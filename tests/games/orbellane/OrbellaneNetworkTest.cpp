@@ -6,6 +6,7 @@
 
 #include "engine/reelsets/SymbolManager.h"
 #include "platform/core/Log.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/orbellane/OrbellaneFixture.h"
 
 namespace orbellanetest {
@@ -189,13 +190,8 @@ TEST(OrbellaneAnswers, AGongBonusWinOutOfReasonFailsTheAnswer) {
       {R"({"0":{"paytable_win":0,"feature_bonus_win":"1e300"}})",
        "reelset \"0\": feature_bonus_win 1e+300 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    HVEngine::Network::httpResponse<HVGS::OrbellaneSS::BMLMultiSpinResponseSet> answer;
-    ASSERT_TRUE(
-        platform::ParseJson(std::string(R"({"meta":{"status":"ok"},"data":{"res":)") + c.answer + "}}", answer));
-    EXPECT_EQ(HVEngine::Network::AnswerProblem(answer, HVEngine::Network::AmountBounds{}), c.problem);
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::OrbellaneSS::BMLMultiSpinResponseSet>(c.answer), c.problem) << c.answer;
 }
 
 }  // namespace

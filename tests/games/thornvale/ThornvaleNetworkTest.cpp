@@ -3,6 +3,7 @@
 // against the local game server.
 #include <gtest/gtest.h>
 
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/thornvale/ThornvaleFixture.h"
 
 namespace thornvaletest {
@@ -151,13 +152,8 @@ TEST(ThornvaleAnswers, PotentialFreeSpinsOutOfReasonFailTheAnswer) {
       {R"({"paytable_win":0,"potential_free_spins":"1e9"})",
        "potential_free_spins 1e+09 is past the bound of 10,000 (maxCount)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    HVEngine::Network::httpResponse<HVGS::Thornvale::TVMultiSPinResponseRaw> answer;
-    ASSERT_TRUE(
-        platform::ParseJson(std::string(R"({"meta":{"status":"ok"},"data":{"res":)") + c.answer + "}}", answer));
-    EXPECT_EQ(HVEngine::Network::AnswerProblem(answer, HVEngine::Network::AmountBounds{}), c.problem);
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::Thornvale::TVMultiSPinResponseRaw>(c.answer), c.problem) << c.answer;
 }
 
 }  // namespace

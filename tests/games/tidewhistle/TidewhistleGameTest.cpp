@@ -10,6 +10,7 @@
 #include "engine/reelsets/PayoutManager.h"
 #include "engine/reelsets/SymbolManager.h"
 #include "platform/core/Log.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/tidewhistle/TidewhistleFixture.h"
 
 namespace tidewhistletest {
@@ -203,13 +204,9 @@ TEST(TidewhistleAnswers, PotsOutOfReasonFailTheAnswer) {
       {R"({"paytable_win":0,"jackpots":{"pirate":1.7e308}})",
        "jackpots.pirate 1.7e+308 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    HVEngine::Network::httpResponse<HVGS::Tidewhistle::TWNetwork::TWFeatureSpinResponseRaw> answer;
-    ASSERT_TRUE(
-        platform::ParseJson(std::string(R"({"meta":{"status":"ok"},"data":{"res":)") + c.answer + "}}", answer));
-    EXPECT_EQ(HVEngine::Network::AnswerProblem(answer, HVEngine::Network::AmountBounds{}), c.problem);
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::Tidewhistle::TWNetwork::TWFeatureSpinResponseRaw>(c.answer), c.problem)
+        << c.answer;
 }
 
 }  // namespace
