@@ -179,7 +179,7 @@ TEST_F(OrbellaneAnswers, TheShippedScenePlaysTheServersSymbolsAndNamesItsReelset
 }
 
 // The gong bonus's win is a win: out of reason, it fails the answer as a malformed one.
-TEST(OrbellaneAnswers, AGongBonusWinOutOfReasonFailsTheAnswer) {
+TEST(OrbellaneAnswerBounds, AGongBonusWinOutOfReasonFailsTheAnswer) {
   const struct {
     const char* answer;  ///< the answer's "res"
     std::optional<std::string> problem;
