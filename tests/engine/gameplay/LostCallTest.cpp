@@ -57,9 +57,9 @@ TEST_F(LostCallTest, ASpinWhoseAnswerIsLostIsTakenBackNotPlayedAgain) {
       {"free games past the bound",
        {{"kind", "patch"},
         {"set", {{"data.res.feature.spins_left", "1000000"}, {"data.res.feature.feature_id", "9"}}}}},
-      // Asked to log in again after the server played it: a restart would post it under a new request id.
-      {"RELOGIN after play",
-       {{"kind", "status"}, {"status", 200}, {"body", R"({"meta":{"status":"error","status_reason":"RELOGIN"}})"}}},
+      // Each status above asks for a new login, after which a restart would post the spin under a new request id.
+      {"HTTP 401 invalid device session after play",
+       {{"kind", "status"}, {"status", 401}, {"body", "Invalid Device Session"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
