@@ -84,7 +84,7 @@ class RunnerFaults(unittest.TestCase):
         # Every spin the server charged or played was shown: paid spins against the bets booked,
         # free spins against the free games the server played.
         spins = re.findall(r"^spin \d+: (paid|free) bet", out, re.M)
-        charged = sum(1 for e in book["entries"] if e["kind"] == "bet")
+        charged = book["kinds"].get("bet", 0)
         self.assertEqual(spins.count("paid"), charged, report)
         played = {e.get("request_id") for e in server.log()
                   if e["path"] == "games/%s/feature_spin.php" % GAME and e.get("processed", e.get("outcome")) == "ok"}

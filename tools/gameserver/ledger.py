@@ -39,11 +39,19 @@ def total(player):
     return player.ledger_start + sum(e["amount"] for e in player.ledger)
 
 
+def _kinds(entries):
+    """Entries of each kind, over all of them."""
+    counts = {}
+    for e in entries:
+        counts[e["kind"]] = counts.get(e["kind"], 0) + 1
+    return counts
+
+
 def view(player):
     ensure(player)
     expected = total(player)
     return {"player_id": player.player_id, "start": player.ledger_start, "sum": expected - player.ledger_start,
-            "count": len(player.ledger), "balance": player.balance,
+            "count": len(player.ledger), "kinds": _kinds(player.ledger), "balance": player.balance,
             "consistent": abs(expected - player.balance) <= TOLERANCE * max(1.0, abs(player.balance)),
             "entries": list(player.ledger[-SHOWN:])}
 

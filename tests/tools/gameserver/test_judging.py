@@ -237,6 +237,16 @@ class LedgerCheck(unittest.TestCase):
         self.assertEqual(ledger.check_all([p, q])["consistent"], False)
         self.assertEqual([v["consistent"] for v in ledger.check_all([p, q])["players"]], [False, True])
 
+    def test_a_view_lists_the_last_entries_and_counts_every_one(self):
+        p = Player("1", "k", 0)
+        for _ in range(ledger.SHOWN):
+            ledger.post(p, "bet", -1)
+            ledger.post(p, "win", 2)
+        v = ledger.view(p)
+        self.assertEqual(len(v["entries"]), ledger.SHOWN)
+        self.assertEqual((v["count"], v["kinds"]), (2 * ledger.SHOWN, {"bet": ledger.SHOWN, "win": ledger.SHOWN}))
+        self.assertTrue(v["consistent"])
+
 
 if __name__ == "__main__":
     unittest.main()
