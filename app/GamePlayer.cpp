@@ -77,9 +77,15 @@ void GamePlayer::Step() {
     // The new session's answer is the server's state: its open feature's free games, before the resume takes them.
     if (lostSpin_ && !freeGamesTakenBack_ && HVEngine::Network::HVNetworkGame::sessionID) {
       freeGamesTakenBack_ = 0;
-      if (const auto& feature = HVEngine::Network::HVNetworkGame::unfinishedFeature)
+      stopsTakenBack_ = HVEngine::Network::HVNetworkGame::lastSpinStop.value_or("?");
+      if (const auto& feature = HVEngine::Network::HVNetworkGame::unfinishedFeature) {
         if (const platform::Json* left = feature->get("spins_left"); left && left->is_string())
           freeGamesTakenBack_ = std::atoi(left->get_ref<const std::string&>().c_str());
+        // A free game stands where the open feature's reels stand (its first reelset's), not the base game's.
+        const platform::Json* at = feature->get("start_stops");
+        if (at && at->is_object() && at->contains("0")) at = &(*at)["0"];
+        if (spinFree_ && at && at->is_string()) stopsTakenBack_ = at->get<std::string>();
+      }
     }
     // The run's scene flow opens the game from the lobby; play starts once it stands.
     if (FindGame()) {
@@ -224,11 +230,11 @@ void GamePlayer::SpinTakenBack() {
   freeSpins_ += spinFree_;
   totalBet_ += spinBet_;
   // The reels stand where the server's spin left them; its win is in the balance or open to the gamble.
-  std::printf("spin %d: %s bet %s, answer lost; taken back from the server: stops %s, balance %s, free games "
-              "left %d\n",
-              spins_, spinFree_ ? "free" : "paid", Coins(spinBet_).c_str(),
-              HVNetworkGame::lastSpinStop.value_or("?").c_str(), Coins(HVSharedData::playerBalance.Value()).c_str(),
-              freeGamesTakenBack_.value_or(0));
+  std::printf(
+      "spin %d: %s bet %s, answer lost; taken back from the server: stops %s, balance %s, free games "
+      "left %d\n",
+      spins_, spinFree_ ? "free" : "paid", Coins(spinBet_).c_str(), stopsTakenBack_.c_str(),
+      Coins(HVSharedData::playerBalance.Value()).c_str(), freeGamesTakenBack_.value_or(0));
   freeGamesTakenBack_.reset();
   std::fflush(stdout);
   Check();

@@ -88,6 +88,7 @@ class GamePlayer {
   bool lostSpin_ = false;  ///< a spin's answer was lost; it shows once the game is open again
   int takenBack_ = 0;      ///< spins whose answers were lost, taken back from the server
   std::optional<int> freeGamesTakenBack_;  ///< free games left by the session that took a lost spin back
+  std::string stopsTakenBack_;             ///< where that session says the lost spin's reels stand
   double totalBet_ = 0, totalWin_ = 0;
   std::vector<std::string> failures_;
   /// The reelsets that spun in the current spin.
