@@ -1,11 +1,11 @@
 """The coin ledger of each player: the start balance and every change of the
 balance (bet, credited win, settled gamble, award, wheel, purchase, control
-change, bonus claim, claimed gift, race prize). Every change of
+change, bonus claim, claimed gift, race prize, a feature's bonus). Every change of
 Player.balance goes through post(), and every entry is kept, so that the
 ledger's consistency is a check of its own: the entries, added up from the
 start, must give the balance the player holds, whatever wrote it."""
 
-KINDS = ("bet", "win", "gamble", "award", "wheel", "purchase", "control", "bonus", "gift", "race")
+KINDS = ("bet", "win", "gamble", "award", "wheel", "purchase", "control", "bonus", "gift", "race", "feature")
 SHOWN = 200       # entries a view lists; the check covers all of them
 TOLERANCE = 1e-6  # coins: float sums of whole and two-decimal amounts
 
