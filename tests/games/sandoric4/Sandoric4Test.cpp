@@ -315,8 +315,9 @@ TEST(Sandoric4AnswerBounds, SekharaCoinsOutOfReasonFailTheAnswer) {
   } cases[] = {
       {R"({"paytable_win":0,"sekhara_feature":{"coins":250,"multiplier":"5"}})", std::nullopt},
       {R"({"paytable_win":0,"sekhara_feature":{"coins":-250}})", "sekhara_feature.coins -250 is negative"},
-      {R"({"paytable_win":0,"sekhara_feature":{"coins":1e30}})",
-       "sekhara_feature.coins 1e+30 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
+      // 2^41: a float holds it exactly.
+      {R"({"paytable_win":0,"sekhara_feature":{"coins":2199023255552}})",
+       "sekhara_feature.coins 2199023255552 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(gametests::AnswerProblemOf<SN4Network::SN4FeatureSpinResponseRaw>(c.answer), c.problem) << c.answer;
