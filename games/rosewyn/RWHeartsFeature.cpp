@@ -328,9 +328,7 @@ void RWCupidController::Describe(platform::TypeBuilder<RWCupidController>& t) {
 void RWCupidController::Start() {
   HVComponent::Start();
   anim = GetGameObject().GetComponent<platform::Animator>();
-  if (const platform::Animator* a = anim.Get())
-    for (const platform::AnimatorState& s : a->states)
-      if (s.name == "CupidClick") time = s.length;
+  if (const platform::Animator* a = anim.Get()) time = a->StateLength("CupidClick");
 }
 
 void RWCupidController::OnClick() {

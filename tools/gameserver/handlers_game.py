@@ -216,6 +216,7 @@ def spin(call):
         return Reply.fail(reason)
     spin_id = _next_spin_id(call)
     ledger.post(call.player, "bet", -total_bet, spin_id)
+    features.module(game.feature).on_paid_spin(call, game, p, total_bet)
     call.player.total_spins += 1
     call.player.points += int(total_bet)
     p["spins"] += 1
@@ -242,6 +243,7 @@ def spin(call):
             p["feature"]["counters"] = {str(i): 0.0 for i in range(len(game.feature.reelsets))}
         kind = features.module(game.feature)
         kind.award(call.state.rng, game, p["feature"], outcome)
+        kind.on_trigger(call, game, p, p["feature"])
         res["feature"] = _feature_block(p["feature"], kind, "award")
     elif outcome.win > 0:
         p["gamble"] = {"spin_id": spin_id, "balance": outcome.win, "started": 0, "history": {},
@@ -310,6 +312,7 @@ def feature_spin(call):
     call.player.total_spins += 1
     if not game.feature.multi:
         p["last"] = dict(f["positions"]["0"])
+    kind.on_free_spin(call, game, p, f, parts["0"], spin_id)
     # The free-games count travels with the first reelset's part only.
     parts["0"]["feature"] = _feature_block(f, kind, "spin")
     if f["left"] <= 0:
@@ -501,6 +504,17 @@ class ScriptedOutcomes:
             return None
         q.pop(0)
         return item
+
+    def take_extra(self, game, key):
+        """A game's own scripted value (features/) under `key` of the next
+        item, or None; taken only when that item names it."""
+        q = self._queues.get(game)
+        if not q or not isinstance(q[0], dict) or key not in q[0]:
+            return None
+        value = q[0].pop(key)
+        if not q[0]:
+            q.pop(0)
+        return value
 
     def clear(self):
         self._queues.clear()

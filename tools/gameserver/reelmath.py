@@ -198,6 +198,7 @@ def play_free_game(rng, game, f, line_bet, stops_for=None):
     kind = features.module(game.feature)
     parts = []
     for i, rs in enumerate(game.feature.reelsets):
+        rs = kind.free_reelset(game, f, i, rs)
         if not kind.spins(game, f, i):
             parts.append((i, rs, None, {}, 0))
             continue

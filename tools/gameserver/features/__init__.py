@@ -74,6 +74,26 @@ class Kind:
         """(data, None) for a "feature_choose.php" post, or (None, reason)."""
         return None, "no choice to make"
 
+    def free_reelset(self, game, f, index, reelset):
+        """The reelset a free game of part `index` spins on; the file's by default."""
+        return reelset
+
+    # Hooks of the live server only (the return-to-player simulation has no
+    # player, ledger or script), each a no-op by default.
+
+    #: Names a test may script beside the stops of a control "outcomes" item
+    #: (taken with handlers_game.ScriptedOutcomes.take_extra).
+    SCRIPT_KEYS = ()
+
+    def on_paid_spin(self, call, game, progress, total_bet):
+        """After a paid spin's bet is taken."""
+
+    def on_trigger(self, call, game, progress, f):
+        """After `award`, with the call (scripted values, the player's progress)."""
+
+    def on_free_spin(self, call, game, progress, f, part, spin_id):
+        """After a free game is paid; `part` is the answer's first part, to add keys to."""
+
 
 _loaded = {}
 
