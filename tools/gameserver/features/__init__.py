@@ -78,6 +78,19 @@ class Kind:
         """The reelset a free game of part `index` spins on; the file's by default."""
         return reelset
 
+    #: The free games play on a reelset of their own (a second machine on the
+    #: client): the base game keeps its position for the session's
+    #: "start_reels"/"start_stops", and the feature starts on its own strips.
+    keeps_base = False
+
+    def strip_ids(self, game):
+        """Strips the feature's parts may name beside the reelsets' (sent with the session's "reels")."""
+        return []
+
+    def refuse_spin(self, game, f):
+        """A reason to refuse the next free game (a choice not made yet), or None."""
+        return None
+
     # Hooks of the live server only (the return-to-player simulation has no
     # player, ledger or script), each a no-op by default.
 
