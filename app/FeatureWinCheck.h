@@ -4,7 +4,9 @@
 // when the win the game shows differs from the server's last
 // "paytable_and_feature_win". When the game opens with a feature left open
 // by an earlier run it says so and lets the game resume it (from its award,
-// the game's pick opens again). It also prints the game's own report lines.
+// the game's pick opens again). It also prints the game's own report lines
+// and fails the run on the game's own failures (what it shows differs from
+// the server's values).
 #include <optional>
 #include <string>
 #include <vector>
