@@ -18,6 +18,7 @@ namespace {
 
 const HVGS::GameRowBinding kRow{"tidewhistle", &TWNetwork::GameURLSS, {}, &TWNetwork::GetPaytableSS};
 
+
 constexpr std::string_view kFolder = "tidewhistle";
 
 int ToCount(std::int64_t n) {

@@ -13,6 +13,7 @@
 #include "games/cobbledeep/KJEventHandler.h"
 #include "games/cobbledeep/KJGameplay.h"
 #include "games/cobbledeep/KJNetwork.h"
+#include "games/cobbledeep/KJSymbols.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace cobbledeeptest {
@@ -163,9 +164,9 @@ TEST_F(Cobbledeep, TheWildLightsItsEffectsPlaysTheClipsItHasAndLetsItsDynamiteGo
     wild->SetActive(true);
     if (!whole) HVComponent::SafeDestroy(wild->FindChild("R/Body"));
     RunFor(0.1);
-    auto* controller = wild->GetComponent<HVGS::Cobbledeep::KJWildController>();
-    ASSERT_TRUE(controller);
-    controller->AnimateNow();
+    auto* symbol = wild->GetComponent<HVGS::Cobbledeep::KJWildController>();
+    ASSERT_TRUE(symbol);
+    symbol->AnimateNow();
     EXPECT_TRUE(wild->FindChild("Sparkles")->ActiveSelf());
     EXPECT_TRUE(wild->FindChild("FireExp")->ActiveSelf());
     if (whole) {

@@ -75,7 +75,8 @@ class Kind:
         return None, "no choice to make"
 
     def free_reelset(self, game, f, index, reelset):
-        """The reelset a free game of part `index` spins on; the file's by default."""
+        """The reelset (strips and paytable) part `index` of a free game spins
+        on; by default the file's."""
         return reelset
 
     #: The free games play on a reelset of their own (a second machine on the
@@ -91,18 +92,16 @@ class Kind:
         """A reason to refuse the next free game (a choice not made yet), or None."""
         return None
 
-    # Hooks of the live server only (the return-to-player simulation has no
-    # player, ledger or script), each a no-op by default.
+    # ---- hooks with the call (the player's progress, scripted values, the ledger) ----------
 
-    #: Names a test may script beside the stops of a control "outcomes" item
-    #: (taken with handlers_game.ScriptedOutcomes.take_extra).
+    #: Names a test may script beside the stops of a control "outcomes" item (take_extra).
     SCRIPT_KEYS = ()
 
     def on_paid_spin(self, call, game, progress, total_bet):
         """After a paid spin's bet is taken."""
 
     def on_trigger(self, call, game, progress, f):
-        """After `award`, with the call (scripted values, the player's progress)."""
+        """After award, with the call: scripted values, the player's progress."""
 
     def on_free_spin(self, call, game, progress, f, part, spin_id):
         """After a free game is paid; `part` is the answer's first part, to add keys to."""

@@ -40,6 +40,11 @@ class Rules:
         self.weights = weights
 
 
+def check(feature, game, source):
+    """Reads the game's own rules into feature.rules; GameDataError when they cannot be played."""
+    feature.rules = validate(game, feature.raw)
+
+
 def validate(game, d):
     where = "%s: feature" % game.source
     wild = d.get("wild_reelsets")
@@ -82,6 +87,44 @@ def _whole(value):
     return str(int(math.floor(value + 1e-9)))
 
 
+def on_paid_spin(call, game, progress, total_bet):
+    pots = _pots(game, progress)
+    for k in POTS:
+        pots[k] += total_bet * game.feature.rules.share
+
+
+def award(rng, game, f):
+    """The pick's grant: the free games won and 0 to 3 extra wilds."""
+    f["keys"] = {"freespins": str(f["left"]), "nr_wilds": str(rng.randint(0, MAX_WILDS))}
+
+
+def on_trigger(call, game, progress, feature):
+    # A test may script the extra wilds with the trigger's stops: {"base": [...], "nr_wilds": n}.
+    scripted = call.app.outcomes.take_extra(game.key, "nr_wilds")
+    if isinstance(scripted, int) and not isinstance(scripted, bool) and 0 <= scripted <= MAX_WILDS:
+        feature["keys"]["nr_wilds"] = str(scripted)
+    # The free games play on their own machine: the base one stays where it stood.
+    feature["base_last"] = dict(progress["last"])
+
+
+def is_open(f, index):
+    return True
+
+
+def feature_fields(f, where):
+    """The grant in every feature block: the award's, each free game's and the open feature's."""
+    return dict(f.get("keys") or {})
+
+
+def award_fields(f):
+    return {}
+
+
+def bonus(rng, game, rs, outcome, line_bet):
+    """No bonus of its own inside a part: the pots come beside it (on_free_spin)."""
+    return {}, 0
+
+
 def _wilds(feature):
     try:
         n = int(feature.get("keys", {}).get("nr_wilds", "0"))
@@ -90,68 +133,68 @@ def _wilds(feature):
     return min(max(n, 0), MAX_WILDS)
 
 
+def free_reelset(game, feature, index, reelset):
+    n = _wilds(feature)
+    return game.feature.rules.wild_reelsets.get(n, reelset) if n else reelset
+
+
+def on_free_spin(call, game, progress, feature, part, spin_id):
+    rules = game.feature.rules
+    pots = _pots(game, progress)
+    jackpots = {}
+    rng = call.state.rng
+    # A test may script the pot with the free game's stops: {"0": [...], "awarded": "polly"} ("" for none).
+    scripted = call.app.outcomes.take_extra(game.key, "awarded")
+    if isinstance(scripted, str) and (scripted in POTS or scripted == ""):
+        won = scripted or None
+    elif rng.randrange(rules.chance) == 0:
+        won = rng.choices(POTS, weights=[rules.weights[k] for k in POTS])[0]
+    else:
+        won = None
+    if won:
+        coins = float(_whole(pots[won]))
+        ledger.post(call.player, "win", coins, spin_id)
+        won_list = progress.setdefault("pots_won", [])
+        won_list.append({"pot": won, "coins": coins, "spin_id": spin_id})
+        del won_list[:-KEEP_WON]
+        pots[won] = float(rules.seeds[won])
+        jackpots["awarded"] = won
+    for k in POTS:
+        jackpots[k] = _whole(pots[k])
+    # Keys in the order the client's pot labels list them, "awarded" last.
+    part["jackpots"] = {k: jackpots[k] for k in POTS}
+    if "awarded" in jackpots:
+        part["jackpots"]["awarded"] = jackpots["awarded"]
+    if "base_last" in feature:
+        progress["last"] = dict(feature["base_last"])
+
+
 class Tidewhistle(Kind):
+    """The tidewhistle rules through the feature-kind hooks."""
+
     name = "tidewhistle"
     SCRIPT_KEYS = SCRIPT_KEYS
 
     def check(self, feature, game, source):
-        """Reads the game's own rules into feature.rules; GameDataError when they cannot be played."""
-        feature.rules = validate(game, feature.raw)
-
-    def on_paid_spin(self, call, game, progress, total_bet):
-        pots = _pots(game, progress)
-        for k in POTS:
-            pots[k] += total_bet * game.feature.rules.share
+        check(feature, game, source)
 
     def award(self, rng, game, f, outcome):
-        """The pick's grant: the free games won and 0 to 3 extra wilds."""
-        f["keys"] = {"freespins": str(f["left"]), "nr_wilds": str(rng.randint(0, MAX_WILDS))}
-
-    def on_trigger(self, call, game, progress, f):
-        # A test may script the extra wilds with the trigger's stops: {"base": [...], "nr_wilds": n}.
-        scripted = call.app.outcomes.take_extra(game.key, "nr_wilds")
-        if isinstance(scripted, int) and not isinstance(scripted, bool) and 0 <= scripted <= MAX_WILDS:
-            f["keys"]["nr_wilds"] = str(scripted)
-        # The free games play on their own machine: the base one stays where it stood.
-        f["base_last"] = dict(progress["last"])
+        award(rng, game, f)
 
     def feature_fields(self, f, where):
-        """The grant in every feature block: the award's, each free game's and the open feature's."""
-        return dict(f.get("keys") or {})
+        return feature_fields(f, where)
 
     def free_reelset(self, game, f, index, reelset):
-        n = _wilds(f)
-        return game.feature.rules.wild_reelsets.get(n, reelset) if n else reelset
+        return free_reelset(game, f, index, reelset)
+
+    def on_paid_spin(self, call, game, progress, total_bet):
+        on_paid_spin(call, game, progress, total_bet)
+
+    def on_trigger(self, call, game, progress, f):
+        on_trigger(call, game, progress, f)
 
     def on_free_spin(self, call, game, progress, f, part, spin_id):
-        rules = game.feature.rules
-        pots = _pots(game, progress)
-        jackpots = {}
-        rng = call.state.rng
-        # A test may script the pot with the free game's stops: {"0": [...], "awarded": "polly"} ("" for none).
-        scripted = call.app.outcomes.take_extra(game.key, "awarded")
-        if isinstance(scripted, str) and (scripted in POTS or scripted == ""):
-            won = scripted or None
-        elif rng.randrange(rules.chance) == 0:
-            won = rng.choices(POTS, weights=[rules.weights[k] for k in POTS])[0]
-        else:
-            won = None
-        if won:
-            coins = float(_whole(pots[won]))
-            ledger.post(call.player, "win", coins, spin_id)
-            won_list = progress.setdefault("pots_won", [])
-            won_list.append({"pot": won, "coins": coins, "spin_id": spin_id})
-            del won_list[:-KEEP_WON]
-            pots[won] = float(rules.seeds[won])
-            jackpots["awarded"] = won
-        for k in POTS:
-            jackpots[k] = _whole(pots[k])
-        # Keys in the order the client's pot labels list them, "awarded" last.
-        part["jackpots"] = {k: jackpots[k] for k in POTS}
-        if "awarded" in jackpots:
-            part["jackpots"]["awarded"] = jackpots["awarded"]
-        if "base_last" in f:
-            progress["last"] = dict(f["base_last"])
+        on_free_spin(call, game, progress, f, part, spin_id)
 
 
 KIND = Tidewhistle()
