@@ -52,7 +52,7 @@ class Animator : public Component {
     std::string name;
     std::string clip;  ///< a clip name of `clips`
     float length = 0;  ///< seconds, for a state that names no clip of `clips`
-    std::vector<TransitionDef> transitions;
+    std::vector<TransitionDef> transitions{};
     template <class F>
     void Fields(F&& f) {
       f("name", name);
