@@ -7,6 +7,7 @@
 #include "engine/network/GameInfo.h"
 #include "engine/network/HVNetworkGame.h"
 #include "engine/reelsets/Reelset.h"
+#include "games/common/FeatureMachine.h"
 #include "games/common/HVGameInfoBuilder.h"
 #include "games/fiddlewort/FeatureDialog.h"
 #include "platform/core/Log.h"
@@ -90,25 +91,9 @@ void GameNetworkVIP::CustomProcessFeatureSS(Reelset* reelset, const SSSpinRespon
 }
 
 void GameNetworkVIP::ResumeUnfinishedFeatureSS() {
-  const std::vector<Reelset*> all = GetAllReelsets ? GetAllReelsets() : std::vector<Reelset*>{};
-  Reelset* base = all.empty() ? nullptr : all.front();
-  const std::optional<std::string> baseReels = base ? base->reelIDs : std::nullopt;
-  const std::optional<std::string> baseStops = base ? base->currentSpinStops : std::nullopt;
+  const HVGS::BaseMachinePosition kept = HVGS::KeepBaseMachine();
   FeatureGameNetwork::ResumeUnfinishedFeatureSS();
-  if (!base || !unfinishedFeature) return;
-  // The open feature's strips and stops are those of the free games' machine;
-  // the base game keeps the session's.
-  const std::optional<std::string> reels = Text(unfinishedFeature->get("start_reels"));
-  if (!reels) return;
-  base->reelIDs = baseReels;
-  base->currentSpinStops = baseStops;
-  Reelset* free = all.size() > static_cast<std::size_t>(kFeatureReelset) ? all[kFeatureReelset] : nullptr;
-  if (!free) {
-    platform::LogError("Fiddlewort: no free-games reelset at list position 1 for the open feature");
-    return;
-  }
-  free->reelIDs = reels;
-  free->currentSpinStops = Text(unfinishedFeature->get("start_stops"));
+  HVGS::MoveOpenFeatureTo(kept, kFeatureReelset, "Fiddlewort");
 }
 
 void GameNetworkVIP::CustomResumeFeature() {
