@@ -23,10 +23,8 @@ std::string Coins(double coins) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", coins);
   std::string s = text;
-  if (s.ends_with(".00"))
-    s.resize(s.size() - 3);
-  else if (s.ends_with('0'))
-    s.pop_back();
+  if (s.ends_with(".00")) s.resize(s.size() - 3);
+  else if (s.ends_with('0')) s.pop_back();
   return s;
 }
 
@@ -45,7 +43,7 @@ std::optional<long long> Count(const HVEngine::Network::SSFeatureData& feature, 
 void FeatureWinCheck::Step(HVEngine::Gameplay::GameplayCycle* game) {
   for (const std::string& line : PlayReport::TakeLines()) std::printf("%s\n", line.c_str());
   for (std::string& failure : PlayReport::TakeFailures()) {
-    std::printf("check failed: %s\n", failure.c_str());
+    std::printf("failed: %s\n", failure.c_str());
     failures_.push_back(std::move(failure));
   }
   // The game's session brought a feature an earlier run left open: the game resumes it.
@@ -54,8 +52,8 @@ void FeatureWinCheck::Step(HVEngine::Gameplay::GameplayCycle* game) {
     const auto& feature = *HVNetworkGame::unfinishedFeature;
     const long long left = Count(feature, "spins_left").value_or(0);
     const long long done = Count(feature, "spins_done").value_or(0);
-    resumeLine_ =
-        "resuming an open feature: " + std::to_string(left) + (left == 1 ? " free game" : " free games") + " left";
+    resumeLine_ = "resuming an open feature: " + std::to_string(left) + (left == 1 ? " free game" : " free games") +
+                  " left";
     if (done == 0) *resumeLine_ += ", from its award";
     running_ = true;
     doneAtStart_ = static_cast<int>(done);

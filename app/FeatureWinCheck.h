@@ -5,8 +5,7 @@
 // "paytable_and_feature_win". When the game opens with a feature left open
 // by an earlier run it says so and lets the game resume it (from its award,
 // the game's pick opens again). It also prints the game's own report lines
-// and fails the run on the game's own failures (what it shows differs from
-// the server's values).
+// and fails the run with each difference from the server's values the game reports.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,10 +1,9 @@
 #pragma once
 // What a game tells a watching player beyond the shared spin cycle: lines
-// as things happen ("gong bonus on Reelset2: credits 12.5"), its own counts
-// for the summary of a run, what an open feature resumes with (", 2
-// reelsets"), and failures: what it shows that differs from the server's
-// values ("the reels show 2 sticky wilds, the server locked 3"). The runner
-// prints them and fails on a failure; the game's names and texts stay in its
+// as things happen ("gong bonus on Reelset2: credits 12.5"), where what it
+// shows differs from the server's values (a failure), its own counts
+// for the summary of a run, and what an open feature resumes with (", 2
+// reelsets"). The runner prints them; the game's names and texts stay in its
 // module. Main thread only.
 #include <string>
 #include <utility>
