@@ -77,9 +77,7 @@ class Player:
         self.login_elsewhere = False        # a login on another device, made by control
         self.games = {}                     # game key -> progress (handlers_game)
         self.wheel = {"day": -1, "consecutive": 0, "daily_spins": 0, "extra_spins": 0}
-        self.ledger_start = self.balance    # the ledger (ledger.py): balance = start + sum
-        self.ledger_sum = 0.0
-        self.ledger_count = 0
+        self.ledger_start = self.balance    # the ledger (ledger.py): balance = start + every entry
         self.ledger = []
         self.total_wins = 0.0
         self.inbox = []                     # inbox messages (services.py)
