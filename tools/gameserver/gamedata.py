@@ -146,6 +146,8 @@ class GameDef:
         if self.feature:
             for rs in self.feature.reelsets:
                 ids += [r for r in rs.reels if r not in ids]
+            if self.feature.kind is not None:
+                ids += [r for r in self.feature.kind.strip_ids(self) if r not in ids]
         return ids
 
 

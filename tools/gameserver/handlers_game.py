@@ -267,7 +267,7 @@ def spin(call):
     if free > 0:
         p["features"] += 1
         _credit(call, "win", outcome.win, spin_id)
-        if game.feature.multi:
+        if game.feature.multi or features.module(game.feature).keeps_base:
             # The feature's reelsets stand where they were drawn until their first free game.
             positions = {str(i): {"reels": list(rs.reels), "stops": reelmath.draw_stops(call.state.rng, game, rs)}
                          for i, rs in enumerate(game.feature.reelsets)}
@@ -313,8 +313,12 @@ def feature_spin(call):
         judge.line_bet_rule(call.form.get("line_bet", ""), game.line_bets)
     if refused:
         return Reply.fail(refused)
-    _settle_gamble(call, p)
     kind = features.module(game.feature)
+    # A free game the feature cannot play yet (its choice not made) settles nothing.
+    refusal = kind.refuse_spin(game, f)
+    if refusal:
+        return Reply.fail(refusal)
+    _settle_gamble(call, p)
     # Scripted stops are spent per reelset in index order, also by a reelset that stands still.
     scripted = {i: call.app.outcomes.take(game.key, str(i)) for i in range(len(game.feature.reelsets))}
 
@@ -355,7 +359,7 @@ def feature_spin(call):
     if credit:
         _credit(call, "feature", credit, spin_id)
     call.player.total_spins += 1
-    if not game.feature.multi:
+    if not game.feature.multi and not kind.keeps_base:
         p["last"] = dict(f["positions"]["0"])
     kind.on_free_spin(call, game, p, f, parts["0"], spin_id)
     # The free-games count travels with the first reelset's part only.
