@@ -264,7 +264,7 @@ void LobbyDriver::Step() {
     case State::WaitOpen: {
       // The weekly race's start notice holds the wheel back: the player closes it.
       if (auto* notice = HVComponent::GetInstance<HVEngine::Dialogs::HVWeeklyRaceStart>(false, true)) {
-        GameObject* close = notice->GetGameObject().FindChild("Close");
+        GameObject* close = notice->GetGameObject().FindChild("Content/Close");
         if (close && platform::Input::Tap(*close)) {
           Print("weekly race: the start notice closed");
         } else if (InState() > kOpenSeconds) {

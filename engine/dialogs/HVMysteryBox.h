@@ -1,33 +1,66 @@
 #pragma once
-// The shop's mystery box: opened once, it claims the box; when the claim has
-// ended it shows a coin prize, switches to the opened box and reloads the
-// product list.
+// The shop's mystery box. While it waits it counts down to the server's ready
+// time; once ready it can be opened once per shop. An answered claim shows
+// the coins it gave, switches to the open look and reloads the product list
+// for the next ready time, and 7.5 s later the box waits again. A claim
+// without an answer shows no coins and leaves the box openable.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
 #include "engine/core/HVComponent.h"
 #include "platform/ui/Label.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::UI {
 
-class HVMysteryBox : public HVComponent {
-  HV_COMPONENT(HVMysteryBox, HVComponent)
+class HVMysteryBox : public platform::Component {
+  HV_COMPONENT(HVMysteryBox, platform::Component)
 
  public:
   static void Describe(platform::TypeBuilder<HVMysteryBox>& t) {
-    t.Field("closedBox", &HVMysteryBox::closedBox);
-    t.Field("openedBox", &HVMysteryBox::openedBox);
-    t.Field("coinsLabel", &HVMysteryBox::coinsLabel);
-    t.Message("Open", &HVMysteryBox::Open);
+    t.Field("timeLabel", &HVMysteryBox::timeLabel)
+        .Field("coinsText", &HVMysteryBox::coinsText)
+        .Field("activeBox", &HVMysteryBox::activeBox)
+        .Field("pendingBox", &HVMysteryBox::pendingBox)
+        .Field("boxOpened", &HVMysteryBox::boxOpened)
+        .Field("boxClosed", &HVMysteryBox::boxClosed)
+        .Field("valuePrefix", &HVMysteryBox::valuePrefix)
+        .Field("useCommas", &HVMysteryBox::useCommas)
+        .Field("showFullValue", &HVMysteryBox::showFullValue)
+        .Message("OpenBox", &HVMysteryBox::OpenBox);
   }
 
-  platform::GameObject* closedBox = nullptr;
-  platform::GameObject* openedBox = nullptr;
-  platform::Label* coinsLabel = nullptr;  ///< the coins of a "coins" prize
-  bool opened = false;
+  /// Seconds the open box shows its prize before it waits again.
+  static constexpr double kOpenSeconds = 7.5;
 
-  /// Claims the box; later calls do nothing.
-  void Open();
+  platform::Label* timeLabel = nullptr;
+  platform::GameObject* coinsText = nullptr;  ///< holds the label of the coins won
+  platform::GameObject* activeBox = nullptr;
+  platform::GameObject* pendingBox = nullptr;
+  platform::GameObject* boxOpened = nullptr;
+  platform::GameObject* boxClosed = nullptr;
+  std::string valuePrefix;
+  bool useCommas = true;
+  bool showFullValue = false;
+
+  bool opened = false;
+  std::chrono::seconds timeLeft{0};
+  bool updateTime = true;
+
+  void Disable();
+  void ActivateBox();
+  /// The countdown to the product list's ready time; starts the 1 s steps once.
+  void SeTime();
+  void UpdateTimeLeft();
+  void OpenBox();
+  void BoxOpened();
+
+  /// "HH:MM:SS" with the whole hours, however many; never below 00:00:00.
+  static std::string FormatCountdown(std::chrono::seconds left);
 
  private:
-  void Retrieved();
+  platform::Task CountDown();
+  platform::Task CloseLater();
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::UI

@@ -1,6 +1,8 @@
 #pragma once
 // The player panel's four person-list pages. Each keeps its rows in a static
 // list that its list call rebuilds; Refresh starts that call.
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/HVComponent.h"
@@ -52,12 +54,28 @@ class HVPlayerGifts : public HVPersonListPage<HVPlayerGifts, Network::PersonInfo
   HV_STATICS(HVPlayerGifts);
 };
 
+/// The weekly-race ranking: the rows of the last rankings answer, preloaded
+/// before the rankings dialog opens and redrawn into the rows under this
+/// list (the first row is the pattern of the others) when an answer lands.
 class HVWeeklyRaceList : public HVPersonListPage<HVWeeklyRaceList, Network::HVWeeklyRacePersonInfo> {
   HV_COMPONENT(HVWeeklyRaceList, HVComponent)
  public:
   static constexpr Network::PersonListCall personListCall = Network::PersonListCall::WeeklyRace;
   static inline std::vector<Network::HVWeeklyRacePersonInfo> personList;
+  static inline std::int32_t Count = 0;
+  static inline bool DataIsLoading = false;
+  static inline bool DataIsLoaded = false;
   HV_STATICS(HVWeeklyRaceList);
+
+  /// Fetches the ranking; an open list redraws when it lands.
+  static void PreloadData();
+  static void ClearData();
+  static void UpdatePersonList(std::function<void()> onSuccess);
+  /// Rows in list order with their places; then the friends filter again.
+  void OnListUpdated();
+
+ protected:
+  void Start() override;
 };
 
 }  // namespace HVEngine::Dialogs

@@ -55,6 +55,8 @@ void HVShopScreen::Refresh() {
   SetBusy();
   for (int k = 1; k <= maxItems; ++k)
     if (HVShopItem* item = Slot(k)) item->Disable();
+  if (!HVComponentExtensions::isNull(box)) box->Disable();
+  if (!HVComponentExtensions::isNull(bonus)) bonus->Disable();
   if (!Network::startupScreens.OpenShopProducts) return;
   platform::Handle<HVShopScreen> self(this);
   Network::startupScreens.OpenShopProducts([self] {
@@ -96,6 +98,17 @@ void HVShopScreen::UpdateProducts() {
       }
       if (i == 2) item->SetHighlights();
       ++k;
+    }
+    const auto& bonuses = HVNetworkIAP::purchaseBonuses();
+    if (!HVComponentExtensions::isNull(box)) {
+      if (bonuses.mystery_box_ready)
+        box->ActivateBox();
+      else
+        box->SeTime();
+    }
+    if (!HVComponentExtensions::isNull(bonus)) {
+      bonus->SetAmount();
+      if (bonuses.penny_pot_ready) bonus->ShowBonusDialog();
     }
   }
   filledSlots = k - 1;

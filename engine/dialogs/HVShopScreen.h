@@ -37,7 +37,7 @@ class HVShopScreen : public HVComponent {
 
   int maxItems = 0;  ///< slot children "Item_1" .. "Item_<maxItems>"
   platform::Handle<HVShopItem> selectedItem;
-  HVMysteryBox* box = nullptr;
+  UI::HVMysteryBox* box = nullptr;
   HVBonusPot* bonus = nullptr;
 
   /// Times the product data changed while the shop was open.

@@ -1,7 +1,17 @@
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 
+#include <charconv>
+#include <cstdio>
+
 #include "engine/core/FormatExtensions.h"
+#include "engine/core/HVSharedData.h"
+#include "engine/core/HVSharedMethods.h"
+#include "engine/dialogs/HVBusyCursor.h"
+#include "engine/dialogs/HVPersonLists.h"
+#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/network/HVNetwork.h"
 #include "engine/network/PlayerNetworkPort.h"
+#include "platform/ui/ScrollView.h"
 
 namespace HVEngine::Dialogs {
 namespace {
@@ -18,7 +28,123 @@ namespace {
   port.ShowWeeklyRaceStart = [] { HVComponent::GetInstance<HVWeeklyRaceStart>(true, true); };
   return true;
 }();
+
+std::int64_t ServerNow() { return HVSharedMethods::DateTimeToServerTime(HVSharedMethods::UTCNow()); }
+
+void SetLabel(platform::Label* label, const std::string& text) {
+  if (!HVComponentExtensions::isNull(label)) label->SetText(text);
+}
+
+/// A previous place as the server sends it; none for "", "0" or anything unreadable.
+std::optional<std::int32_t> PreviousPlace(const std::string& text) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value <= 0) return std::nullopt;
+  return value;
+}
+
+void ShowArrow(platform::GameObject* arrow, std::int64_t places) {
+  if (HVComponentExtensions::isNull(arrow)) return;
+  arrow->SetActive(true);
+  if (platform::GameObject* label = arrow->FindChild("Label"))
+    if (auto* text = label->GetComponent<platform::Label>()) text->SetText(std::to_string(places));
+}
+
+/// The first child holds a pop-up's content: shown, and modal while up.
+void ShowContent(HVComponent& popup) {
+  platform::Transform& t = popup.GetGameObject().GetTransform();
+  if (t.ChildCount() > 0) t.GetChild(0)->GetGameObject().SetActive(true);
+  popup.SetBlockModal(true);
+}
 }  // namespace
+
+void ShowPlaceChange(platform::GameObject* rankUp, platform::GameObject* rankDown, std::int32_t place,
+                     const std::string& previousPlace) {
+  const std::optional<std::int32_t> prev = PreviousPlace(previousPlace);
+  if (!prev || *prev == place) return;
+  if (*prev < place)
+    ShowArrow(rankDown, std::int64_t{place} - *prev);
+  else
+    ShowArrow(rankUp, std::int64_t{*prev} - place);
+}
+
+// ---- ranking row ------------------------------------------------------------------------------
+
+void HVWeeklyRacePerson::SetInfo(const Network::HVWeeklyRacePersonInfo& r) {
+  info = r;
+  SetLabel(nameLabel, r.Name());
+  if (!r.Coins().empty()) SetLabel(coinsLabel, FormatExtensions::FormatNumber(r.Coins()));
+  SetLabel(placeLabel, std::to_string(Id));
+  ShowPlaceChange(rankUp, rankDown, Id, r.prevPlace);
+}
+
+// ---- ranking list -----------------------------------------------------------------------------
+
+void HVWeeklyRaceList::UpdatePersonList(std::function<void()> onSuccess) {
+  if (auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance()))
+    net->UpdatePersonList<HVWeeklyRaceList, Network::HVWeeklyRacePersonInfo>(std::move(onSuccess));
+}
+
+void HVWeeklyRaceList::PreloadData() {
+  DataIsLoading = true;
+  UpdatePersonList([] {
+    DataIsLoading = false;
+    DataIsLoaded = true;
+    Count = static_cast<std::int32_t>(personList.size());
+    if (HVComponent::InstanceExists<HVWeeklyRaceList>())
+      if (auto* list = HVComponent::GetInstance<HVWeeklyRaceList>(false)) list->OnListUpdated();
+  });
+}
+
+void HVWeeklyRaceList::ClearData() {
+  personList.clear();
+  DataIsLoaded = false;
+  DataIsLoading = false;
+  Count = 0;
+}
+
+void HVWeeklyRaceList::Start() {
+  HVComponent::Start();
+  if (DataIsLoading) return;  // the pending answer redraws
+  if (DataIsLoaded) {
+    OnListUpdated();
+    return;
+  }
+  platform::Handle<HVWeeklyRaceList> self(this);
+  UpdatePersonList([self] {
+    if (HVWeeklyRaceList* list = self.Get()) list->OnListUpdated();
+  });
+}
+
+void HVWeeklyRaceList::OnListUpdated() {
+  ++updates;
+  std::vector<HVWeeklyRacePerson*> rows = GetGameObject().GetComponentsInChildren<HVWeeklyRacePerson>(true);
+  if (rows.empty()) return;  // no row pattern to draw with
+  platform::GameObject& pattern = rows.front()->GetGameObject();
+  for (std::size_t i = 0; i < personList.size(); ++i) {
+    if (i >= rows.size()) {
+      platform::Transform* parent = pattern.GetTransform().Parent();
+      platform::GameObject* clone = platform::GameObject::Instantiate(pattern, parent ? &parent->GetGameObject() : nullptr);
+      rows.push_back(clone ? clone->GetComponent<HVWeeklyRacePerson>() : nullptr);
+      if (!rows.back()) {
+        rows.pop_back();
+        break;
+      }
+    }
+    HVWeeklyRacePerson* row = rows[i];
+    row->GetGameObject().SetActive(true);
+    if (!HVComponentExtensions::isNull(row->rankUp)) row->rankUp->SetActive(false);
+    if (!HVComponentExtensions::isNull(row->rankDown)) row->rankDown->SetActive(false);
+    row->Id = static_cast<std::int32_t>(i + 1);
+    row->SetInfo(personList[i]);
+  }
+  for (std::size_t i = personList.size(); i < rows.size(); ++i) rows[i]->GetGameObject().SetActive(false);
+  if (auto* grid = GetGameObject().GetComponent<platform::Grid>()) grid->Reposition();
+  if (auto* rankings = HVComponent::GetInstance<HVWeeklyRaceRankings>(false)) rankings->OnListUpdated();
+}
+
+// ---- rankings dialog --------------------------------------------------------------------------
 
 void HVWeeklyRaceRankings::ResetStatics() { info_.reset(); }
 
@@ -27,25 +153,142 @@ void HVWeeklyRaceWon::ResetStatics() {
   prize = 0;
 }
 
+float HVWeeklyRaceRankings::Elapsed(std::int64_t now, std::int64_t start, std::int64_t end) {
+  if (start <= 0 || end <= start || now <= start) return 0;
+  if (now >= end) return 1;
+  return static_cast<float>(static_cast<double>(now - start) / static_cast<double>(end - start));
+}
+
+std::string HVWeeklyRaceRankings::TimeLeftText(std::int64_t leftMicros) {
+  const std::int64_t minutes = leftMicros > 0 ? leftMicros / 60'000'000 : 0;
+  char text[96];
+  std::snprintf(text, sizeof text, "%lld days, %lld hours, %lld minutes remaining",
+                static_cast<long long>(minutes / 1440), static_cast<long long>(minutes / 60 % 24),
+                static_cast<long long>(minutes % 60));
+  return text;
+}
+
 void HVWeeklyRaceRankings::SetInfo(std::optional<Network::WeeklyRaceResponse> value) {
   info_ = std::move(value);
-  HVWeeklyRaceRankings* dialog = GetInstance<HVWeeklyRaceRankings>(false, true);
-  if (!dialog) return;
-  if (info_)
-    dialog->Redraw();
-  else
-    dialog->Release();
+  if (HVWeeklyRaceRankings* dialog = GetInstance<HVWeeklyRaceRankings>(false, true)) dialog->UpdateInfo();
 }
 
 void HVWeeklyRaceRankings::Start() {
   HVComponent::Start();
-  if (info_) Redraw();
+  if (!HVSharedData::loggedInToFB && !HVComponentExtensions::isNull(showFriendsToggle))
+    showFriendsToggle->SetActive(false);
+  if (info_)
+    UpdateInfo();
+  else
+    SetBusy();
+  StartTask(RefreshInfo(), "RefreshInfo");
+}
+
+void HVWeeklyRaceRankings::UpdateInfo() {
+  SetDone();
+  if (!info_ || !info_->weekly_race) {
+    Release();
+    return;
+  }
+  ++redraws;
+  const auto& race = *info_->weekly_race;
+  SetLabel(prizePool, FormatExtensions::FormatNumber(race.total_pot));
+  SetLabel(totalPlaces, std::to_string(race.winners_number));
+  SetLabel(playerPlace, std::to_string(race.player_place));
+  const std::int64_t now = ServerNow();
+  SetLabel(timeLeft, TimeLeftText(race.time_end - now));
+  if (!HVComponentExtensions::isNull(timeLeftProgress))
+    timeLeftProgress->SetValue(Elapsed(now, race.time_started, race.time_end));
+  ShowPlaceChange(rankUp, rankDown, race.player_place, race.player_previous_place);
+}
+
+platform::Task HVWeeklyRaceRankings::RefreshInfo() {
+  while (true) {
+    co_await platform::Seconds(kRefreshSeconds);
+    HVWeeklyRaceList::PreloadData();
+  }
+}
+
+void HVWeeklyRaceRankings::OnDestroy() {
+  HVComponent::OnDestroy();
+  // The next opening waits for fresh rankings.
+  info_.reset();
+}
+
+void HVWeeklyRaceRankings::Relayout() {
+  if (HVComponentExtensions::isNull(itemsGrid)) return;
+  itemsGrid->Reposition();
+  for (platform::GameObject* up = itemsGrid->GetGameObject().Parent(); up; up = up->Parent())
+    if (auto* scroll = up->GetComponent<platform::ScrollView>()) {
+      scroll->ResetPosition();
+      break;
+    }
+}
+
+void HVWeeklyRaceRankings::ShowAllPlayers() {
+  allPlayers = true;
+  if (HVComponentExtensions::isNull(itemsGrid)) return;
+  platform::Transform& grid = itemsGrid->GetGameObject().GetTransform();
+  for (int i = 0; i < grid.ChildCount(); ++i) grid.GetChild(i)->GetGameObject().SetActive(true);
+  Relayout();
+}
+
+void HVWeeklyRaceRankings::ShowJustFriends() {
+  allPlayers = false;
+  if (HVComponentExtensions::isNull(itemsGrid)) return;
+  const std::string me = HVSharedData::currentPlayerID.Value().value_or("");
+  for (HVWeeklyRacePerson* row : itemsGrid->GetGameObject().GetComponentsInChildren<HVWeeklyRacePerson>()) {
+    const std::string& id = row->info.PlayerId();
+    row->GetGameObject().SetActive((!me.empty() && id == me) || IsFriend(id));
+  }
+  Relayout();
+}
+
+bool HVWeeklyRaceRankings::IsFriend(const std::string& playerID) {
+  for (const auto& person : HVFriendsList::personList)
+    if (person.PlayerId() == playerID) return true;
+  return false;
+}
+
+void HVWeeklyRaceRankings::OnListUpdated() {
+  if (!allPlayers) ShowJustFriends();
+}
+
+// ---- race pop-ups -----------------------------------------------------------------------------
+
+bool RacePopupBlocked(bool waitForWon) {
+  if (HVComponent::ModalExists()) return true;
+  if (waitForWon && HVComponent::InstanceExists<HVWeeklyRaceWon>()) return true;
+  if (HVComponent::InstanceExists<HVBusyCursor>()) return true;
+  if (auto offers = HVComponent::GetInstances<HVSpecialOffer>())
+    for (const HVSpecialOffer* offer : *offers)
+      if (!offer->keepAlive) return true;
+  return false;
 }
 
 void HVWeeklyRaceWon::Start() {
   HVComponent::Start();
-  if (!HVComponentExtensions::isNull(rankLabel)) rankLabel->SetText(std::to_string(rank));
-  if (!HVComponentExtensions::isNull(prizeLabel)) prizeLabel->SetText(FormatExtensions::FormatNumber(prize));
+  HVComponent::ReleaseInstance<HVWeeklyRaceRankings>();
+  SetLabel(prizeLabel, FormatExtensions::FormatNumber(prize));
+  SetLabel(rankLabel, std::to_string(rank));
+  StartTask(WaitForOthers(), "WaitForOthers");
+}
+
+platform::Task HVWeeklyRaceWon::WaitForOthers() {
+  while (RacePopupBlocked(false)) co_await platform::Seconds(kWaitSeconds);
+  shown = true;
+  ShowContent(*this);
+}
+
+void HVWeeklyRaceStart::Start() {
+  HVComponent::Start();
+  StartTask(WaitForOthers(), "WaitForOthers");
+}
+
+platform::Task HVWeeklyRaceStart::WaitForOthers() {
+  while (RacePopupBlocked(true)) co_await platform::Seconds(kWaitSeconds);
+  shown = true;
+  ShowContent(*this);
 }
 
 }  // namespace HVEngine::Dialogs

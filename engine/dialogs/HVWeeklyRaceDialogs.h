@@ -1,15 +1,53 @@
 #pragma once
-// The weekly-race screens the race calls open or feed: the rankings dialog
-// (drawn from the last rankings answer, closed when there is none), the
-// race-won dialog (final place and prize) and the race-started dialog.
+// The weekly-race screens. The rankings dialog draws the last rankings answer
+// (pot, prize places, the player's place and its change, time left), closes
+// itself when a refresh brings none, refreshes every minute and filters its
+// rows to friends. The race-won and race-started pop-ups wait, hidden, until
+// no modal dialog, busy cursor or live offer is in the way (the started one
+// also for a won one), then show as modal.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/core/HVComponent.h"
 #include "engine/network/PlayerRecords.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 
 namespace HVEngine::Dialogs {
+
+class HVWeeklyRaceList;
+
+/// A place change: the up arrow with the places climbed, or the down arrow
+/// with the places lost. The server sends "0" (and may send "") for no
+/// previous place: neither arrow then, nor for an unreadable one. The other
+/// arrow keeps its state.
+void ShowPlaceChange(platform::GameObject* rankUp, platform::GameObject* rankDown, std::int32_t place,
+                     const std::string& previousPlace);
+
+/// One ranking row: its place and the person it shows, with the place change.
+class HVWeeklyRacePerson : public platform::Component {
+  HV_COMPONENT(HVWeeklyRacePerson, platform::Component)
+
+ public:
+  static void Describe(platform::TypeBuilder<HVWeeklyRacePerson>& t) {
+    t.Field("rankUp", &HVWeeklyRacePerson::rankUp)
+        .Field("rankDown", &HVWeeklyRacePerson::rankDown)
+        .Field("nameLabel", &HVWeeklyRacePerson::nameLabel)
+        .Field("coinsLabel", &HVWeeklyRacePerson::coinsLabel)
+        .Field("placeLabel", &HVWeeklyRacePerson::placeLabel);
+  }
+  platform::GameObject* rankUp = nullptr;
+  platform::GameObject* rankDown = nullptr;
+  platform::Label* nameLabel = nullptr;
+  platform::Label* coinsLabel = nullptr;
+  platform::Label* placeLabel = nullptr;
+  std::int32_t Id = 0;  ///< the row's place
+  Network::HVWeeklyRacePersonInfo info;
+
+  void SetInfo(const Network::HVWeeklyRacePersonInfo& r);
+};
 
 class HVWeeklyRaceRankings : public HVComponent {
   HV_COMPONENT(HVWeeklyRaceRankings, HVComponent)
@@ -20,23 +58,61 @@ class HVWeeklyRaceRankings : public HVComponent {
     t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "WR_RankingPanel"});
     t.Attribute(HVDialogAttribute{true});
     t.Attribute(HVModalComponentAttribute{true});
+    t.Field("prizePool", &HVWeeklyRaceRankings::prizePool)
+        .Field("totalPlaces", &HVWeeklyRaceRankings::totalPlaces)
+        .Field("playerPlace", &HVWeeklyRaceRankings::playerPlace)
+        .Field("timeLeft", &HVWeeklyRaceRankings::timeLeft)
+        .Field("timeLeftProgress", &HVWeeklyRaceRankings::timeLeftProgress)
+        .Field("rankUp", &HVWeeklyRaceRankings::rankUp)
+        .Field("rankDown", &HVWeeklyRaceRankings::rankDown)
+        .Field("showFriendsToggle", &HVWeeklyRaceRankings::showFriendsToggle)
+        .Field("itemsGrid", &HVWeeklyRaceRankings::itemsGrid)
+        .Field("allPlayers", &HVWeeklyRaceRankings::allPlayers)
+        .Message("ShowAllPlayers", &HVWeeklyRaceRankings::ShowAllPlayers)
+        .Message("ShowJustFriends", &HVWeeklyRaceRankings::ShowJustFriends);
   }
 
-  /// The last rankings answer; none after a failed call.
+  static constexpr double kRefreshSeconds = 60;
+
+  /// The last rankings answer; none after a failed call or once a dialog closed.
   static const std::optional<Network::WeeklyRaceResponse>& Info() { return info_; }
-  /// Redraws an open dialog, or closes it when `value` is none.
+  /// Draws an open dialog from `value`, or closes it when `value` is none.
   static void SetInfo(std::optional<Network::WeeklyRaceResponse> value);
 
-  /// Times this dialog was drawn from Info.
+  /// Share of the race gone at `now`, 0 to 1; 0 unless end > start > 0.
+  static float Elapsed(std::int64_t now, std::int64_t start, std::int64_t end);
+  /// "{d} days, {h} hours, {m} minutes remaining"; none left reads 0 of each.
+  static std::string TimeLeftText(std::int64_t leftMicros);
+
+  platform::Label* prizePool = nullptr;
+  platform::Label* totalPlaces = nullptr;
+  platform::Label* playerPlace = nullptr;
+  platform::Label* timeLeft = nullptr;
+  platform::Slider* timeLeftProgress = nullptr;
+  platform::GameObject* rankUp = nullptr;
+  platform::GameObject* rankDown = nullptr;
+  platform::GameObject* showFriendsToggle = nullptr;
+  platform::Grid* itemsGrid = nullptr;
+  bool allPlayers = true;
+
+  /// Times the dialog was drawn from an answer.
   int redraws = 0;
-  void Redraw() { ++redraws; }
+
+  void UpdateInfo();
+  void ShowAllPlayers();
+  void ShowJustFriends();
+  static bool IsFriend(const std::string& playerID);
+  void OnListUpdated();
 
   HV_STATICS(HVWeeklyRaceRankings);
 
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  platform::Task RefreshInfo();
+  void Relayout();
   static inline std::optional<Network::WeeklyRaceResponse> info_;
 };
 
@@ -52,16 +128,23 @@ class HVWeeklyRaceWon : public HVComponent {
     t.Field("prizeLabel", &HVWeeklyRaceWon::prizeLabel);
   }
 
+  static constexpr double kWaitSeconds = 1;
+
   static inline std::int32_t rank = 0;  ///< final place
   static inline double prize = 0;       ///< coins
 
   platform::Label* rankLabel = nullptr;
   platform::Label* prizeLabel = nullptr;
+  /// The pop-up's content is up.
+  bool shown = false;
 
   HV_STATICS(HVWeeklyRaceWon);
 
  protected:
   void Start() override;
+
+ private:
+  platform::Task WaitForOthers();
 };
 
 class HVWeeklyRaceStart : public HVComponent {
@@ -72,6 +155,19 @@ class HVWeeklyRaceStart : public HVComponent {
     t.Attribute(HVPrefabAttribute{"CommonDialogs/WeeklyRace/WR_StartPanel"});
     t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "WR_StartPanel"});
   }
+
+  static constexpr double kWaitSeconds = 1.13;
+  bool shown = false;
+
+ protected:
+  void Start() override;
+
+ private:
+  platform::Task WaitForOthers();
 };
+
+/// Something a race pop-up must not show over: a modal dialog, the busy
+/// cursor, an offer not kept alive, and for the started pop-up a won one.
+bool RacePopupBlocked(bool waitForWon);
 
 }  // namespace HVEngine::Dialogs

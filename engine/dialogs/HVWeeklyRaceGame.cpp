@@ -4,29 +4,63 @@
 
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVNetwork.h"
-#include "platform/media/Animation.h"
+#include "engine/network/PlayerServicesPort.h"
 
 namespace HVEngine::Dialogs {
+namespace {
+[[maybe_unused]] const bool kPluggedIn = [] {
+  Network::playerServices.ShowWeeklyRaceGame = [] { HVComponent::GetInstance<HVWeeklyRaceGame>(true, true); };
+  return true;
+}();
+}  // namespace
 
 void HVWeeklyRaceGame::Start() {
   HVComponent::Start();
-  HVSharedData::WeeklyRaceRank.RegisterListener(this, [this](const std::int32_t&) { Redraw(); });
-  HVSharedData::WeeklyRaceEnd.RegisterListener(this, [this](const std::int64_t&) { Redraw(); });
-  Redraw();
+  Show();
+  HVSharedData::WeeklyRaceEnd.RegisterListener(this, [this](const std::int64_t& end) { UpdateDisplay(end); });
+  HVSharedData::WeeklyRaceRank.RegisterListener(this, [this](const std::int32_t& rank) { UpdateDisplay(rank); });
+  if (HVSharedData::WeeklyRaceEnd.Value() != 0)
+    UpdateRankLabel();
+  else
+    Release();
+}
+
+void HVWeeklyRaceGame::OnEnable() {
+  HVComponent::OnEnable();
   StartTask(RefreshRank(), "RefreshRank");
 }
 
-void HVWeeklyRaceGame::Redraw() {
-  const std::int32_t rank = HVSharedData::WeeklyRaceRank.Value();
-  if (rank == 0 || HVSharedData::WeeklyRaceEnd.Value() == 0) {
+void HVWeeklyRaceGame::UpdateDisplay(std::int64_t value) {
+  if (value != 0)
+    UpdateRankLabel();
+  else
     Release();
-    return;
-  }
-  if (!HVComponentExtensions::isNull(rankLabel)) rankLabel->SetText(std::to_string(rank));
+}
+
+void HVWeeklyRaceGame::UpdateRankLabel() {
+  const std::int32_t rank = HVSharedData::WeeklyRaceRank.Value();
+  if (rank == lastRank) return;
+  lastRank = rank;
+  if (rank > 0 && !HVComponentExtensions::isNull(rankLabel)) rankLabel->SetText(std::to_string(rank));
+}
+
+void HVWeeklyRaceGame::Play(const char* clip) {
+  platform::Animation* animation = HVComponentExtensions::isNull(panelAnimation)
+                                       ? GetGameObject().GetComponent<platform::Animation>()
+                                       : panelAnimation;
+  if (animation) animation->Play(clip);
+}
+
+void HVWeeklyRaceGame::Show() {
+  if (HVSharedData::WeeklyRaceEnd.Value() == 0 || !canShow) return;
+  canShow = false;
+  Play("WR_ShowGameSurface");
 }
 
 void HVWeeklyRaceGame::Hide() {
-  if (auto* animation = GetGameObject().GetComponent<platform::Animation>()) animation->Play("WR_HideGameSurface");
+  if (canShow) return;
+  canShow = true;
+  Play("WR_HideGameSurface");
 }
 
 platform::Task HVWeeklyRaceGame::RefreshRank() {

@@ -1,42 +1,73 @@
 #include "engine/dialogs/ShowWeeklyRace.h"
 
+#include <cstdio>
+
+#include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
+#include "engine/dialogs/HVPersonLists.h"
+#include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/network/HVNetwork.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::Actions {
+
+std::string ShowWeeklyRace::Countdown(std::int64_t leftMicros) {
+  const std::int64_t minutes = leftMicros > 0 ? leftMicros / 60'000'000 : 0;
+  char text[48];
+  std::snprintf(text, sizeof text, "%lldd:%02lldh:%02lldm", static_cast<long long>(minutes / 1440),
+                static_cast<long long>(minutes / 60 % 24), static_cast<long long>(minutes % 60));
+  return text;
+}
+
+bool ShowWeeklyRace::HasCountdown() const {
+  return !HVComponentExtensions::isNull(timeProgress) || !HVComponentExtensions::isNull(timeLabel);
+}
+
+void ShowWeeklyRace::OnEnable() {
+  if (HasCountdown()) StartTask(UpdateProgress(), "UpdateProgress");
+}
 
 void ShowWeeklyRace::Start() {
-  HVComponent::Start();
-  lastEnd_ = HVSharedData::WeeklyRaceEnd.Value();
-  HVSharedData::WeeklyRaceEnd.RegisterListener(this, [this](const std::int64_t& end) { OnRaceEnd(end); });
-  if (!HVComponentExtensions::isNull(loadingState)) loadingState->SetActive(Loading());
-  StartTask(WatchEnd(), "WatchEnd");
+  if (!HasCountdown()) return;
+  HVSharedData::WeeklyRaceEnd.RegisterListener(this, [this](const std::int64_t& end) { UpdateDisplay(end); });
 }
 
-void ShowWeeklyRace::OnRaceEnd(std::int64_t end) {
-  if (!HVComponentExtensions::isNull(loadingState)) loadingState->SetActive(end <= 0);
-  if (lastEnd_ && *lastEnd_ == end) return;
-  lastEnd_ = end;
-  Enter();
-}
+void ShowWeeklyRace::UpdateDisplay(std::int64_t) { UpdateProgressBar(); }
 
-platform::Task ShowWeeklyRace::WatchEnd() {
+platform::Task ShowWeeklyRace::UpdateProgress() {
+  while (HVSharedData::WeeklyRaceStart.Value() == 0) co_await platform::Seconds(kPollSeconds);
   while (true) {
-    const std::int64_t end = HVSharedData::WeeklyRaceEnd.Value();
-    const std::int64_t now = HVSharedMethods::DateTimeToServerTime(HVSharedMethods::UTCNow());
-    if (end > 0 && now >= end && enteredAfter_ != end) {
-      enteredAfter_ = end;
-      Enter();
-    }
-    co_await platform::Seconds(1);
+    UpdateProgressBar();
+    co_await platform::Seconds(kUpdateSeconds);
   }
 }
 
-void ShowWeeklyRace::Enter() {
-  auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance());
-  if (!net) return;
-  ++entries;
-  net->EnterRace();
+void ShowWeeklyRace::UpdateProgressBar() {
+  const std::int64_t end = HVSharedData::WeeklyRaceEnd.Value();
+  if (lastRaceEnd == 0) lastRaceEnd = end;
+  const std::int64_t now = HVSharedMethods::DateTimeToServerTime(HVSharedMethods::UTCNow());
+  const std::int64_t start = HVSharedData::WeeklyRaceStart.Value();
+  if (end <= 0) {
+    if (!HVComponentExtensions::isNull(timeProgress)) timeProgress->SetFillAmount(0);
+    if (!HVComponentExtensions::isNull(timeLabel)) timeLabel->SetText("Loading...");
+  } else {
+    if (!HVComponentExtensions::isNull(timeProgress))
+      timeProgress->SetFillAmount(Dialogs::HVWeeklyRaceRankings::Elapsed(now, start, end));
+    if (!HVComponentExtensions::isNull(timeLabel)) timeLabel->SetText(Countdown(end - now));
+  }
+  // A race over, or a new end seen: enter the current race.
+  if (now >= end || lastRaceEnd != end) {
+    if (auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance())) {
+      ++entries;
+      net->EnterRace();
+    }
+  }
+  lastRaceEnd = end;
 }
 
-}  // namespace HVEngine::Dialogs
+void ShowWeeklyRace::OnClick() {
+  if (HVSharedData::WeeklyRaceEnd.Value() == 0) return;
+  Dialogs::HVWeeklyRaceList::PreloadData();
+  HVComponent::GetInstance<Dialogs::HVWeeklyRaceRankings>();
+}
+
+}  // namespace HVEngine::Actions

@@ -95,6 +95,8 @@ platform::Task HVNetworkPlayer::RetrieveBonusPot() {
 platform::Task HVNetworkPlayer::RetrieveMysteryBox() {
   const std::string url = GetMysteryBoxURL();
   Delivered<MysteryBoxResponse> answer;
+  // A claim without an answer leaves no bonus behind, not the last claim's.
+  mysteryBoxBonus = {};
   co_await TalkToServer<MysteryBoxResponse>(url, std::make_shared<platform::Form>(), "", answer.Sink(), nullptr,
                                             nullptr, nullptr, 0);
   if (answer) {

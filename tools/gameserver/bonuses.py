@@ -2,9 +2,10 @@
 coins in the meta block) and answers its own record. The loyalty bonus
 accrues at its hourly rate from the last claim up to its cap, shows in every
 meta block ("player_bonus") and a claim pays what has accrued; the daily
-bonus can be claimed again only after its wait; the pot pays what it holds;
-the mystery box draws its prize from the seeded generator; a campaign pays
-once per player and campaign."""
+bonus can be claimed again only after its wait; the pot pays what it holds
+(purchases of the products that feed it add their percent); the mystery box
+draws its prize from the seeded generator and is ready again a day later; a
+campaign pays once per player and campaign."""
 
 from . import ledger
 from .routing import PLAYER, Reply, Route
@@ -22,6 +23,7 @@ CAMPAIGNS = ("spring", "welcome")  # campaigns that pay; control "campaign" adds
 POT_START = 3000.0
 POT_THRESHOLD = 10000.0
 MYSTERY_PRIZES = [1000, 2500, 5000, 10000]
+MYSTERY_WAIT = 24 * HOUR_US  # a claim makes the box ready again a day later
 
 
 def _timed(call, name, table):
@@ -109,12 +111,26 @@ def campaign(call):
 def purchase_bonuses(player, percents):
     """The pot and box as the product list reports them; reading changes nothing."""
     pot = float(player.bonuses.get("pot", {"coins": POT_START})["coins"])
-    box = player.bonuses.get("mystery", {"ready": True})
-    return {"mystery_box_ready": bool(box["ready"]),
+    ready_at = int(player.bonuses.get("mystery", {"next": 0})["next"])
+    return {"mystery_box_ready": now_us() >= ready_at,
             "penny_pot_ready": POT_THRESHOLD > 0 and pot >= POT_THRESHOLD,
             "penny_pot_coins": pot, "penny_pot_threshold": POT_THRESHOLD,
             "penny_pot_percents": percents,
-            "mystery_box_ready_time": int(box.get("next", 0))}
+            "mystery_box_ready_time": ready_at}
+
+
+def feed_pot(player, product, coins):
+    """A credited purchase of a product that feeds the pot adds its percent of
+    the purchase's coins."""
+    if product.get("Features") != "penny_pot_bonus":
+        return
+    try:
+        percent = float(product.get("Pot_Percent", "0"))
+    except ValueError:
+        return
+    if percent > 0:
+        state = player.bonuses.setdefault("pot", {"coins": POT_START})
+        state["coins"] = float(state["coins"]) + float(coins) * percent / 100
 
 
 def penny_pot(call):
@@ -128,10 +144,11 @@ def penny_pot(call):
 
 
 def mystery_box(call):
-    state = call.player.bonuses.setdefault("mystery", {"ready": True})
-    if not state["ready"]:
+    state = call.player.bonuses.setdefault("mystery", {"next": 0})
+    now = now_us()
+    if now < state["next"]:
         return Reply.fail("mystery box not ready")
-    state["ready"] = False
+    state["next"] = now + MYSTERY_WAIT
     coins = float(call.state.rng.choice(MYSTERY_PRIZES))
     ledger.post(call.player, "bonus", coins, "mystery box")
     return Reply({"bonus": {"bonus_type": "coins", "coins": coins}})
@@ -150,7 +167,7 @@ def control_bonus(app, body):
     if "pot" in body:
         p.bonuses["pot"] = {"coins": float(body["pot"])}
     if "mystery_ready" in body:
-        p.bonuses["mystery"] = {"ready": bool(body["mystery_ready"])}
+        p.bonuses["mystery"] = {"next": 0 if body["mystery_ready"] else now_us() + MYSTERY_WAIT}
     if body.get("ready"):
         for name in ("daily", "mini"):
             p.bonuses[name] = {"next": 0}

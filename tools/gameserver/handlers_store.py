@@ -66,6 +66,7 @@ def receipt(call):
     spins = int(product.get("Wheel_Spins", "0"))
     if spins > 0:
         call.player.wheel["extra_spins"] += spins
+    bonuses.feed_pot(call.player, product, p.coins)
     p.state = "credited"
     p.receipt_digest = digest
     p.scene = call.form.get("scene", "")

@@ -12,7 +12,6 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/dialogs/HVHotDeal.h"
 #include "engine/dialogs/HVInGameOffer.h"
-#include "engine/dialogs/HVMysteryBox.h"
 #include "engine/dialogs/HVSidebarBundle.h"
 #include "engine/dialogs/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
@@ -295,68 +294,6 @@ TEST_F(OffersTest, OffersCloseThemselvesAtExpiry) {
   EXPECT_EQ(Live<HVSpecialOffer>(), 1u);
   Seconds(3);
   EXPECT_EQ(Live<HVSpecialOffer>(), 0u);
-}
-
-// ---- race screens and shop widgets ------------------------------------------------------------
-
-TEST_F(OffersTest, RaceScreensFollowTheirValues) {
-  HVWeeklyRaceRankings* rankings = HVComponent::GetInstance<HVWeeklyRaceRankings>(true, true);
-  ASSERT_NE(rankings, nullptr);
-  Frame();
-  HVWeeklyRaceRankings::SetInfo(Network::WeeklyRaceResponse{});
-  EXPECT_EQ(rankings->redraws, 1);
-  HVWeeklyRaceRankings::SetInfo(std::nullopt);
-  Frame();
-  EXPECT_FALSE(HVComponent::InstanceExists<HVWeeklyRaceRankings>()) << "no record closes the dialog";
-
-  // Without a network the badge's first refresh would end the race at once.
-  HVComponent::SafeDestroy(&net->GetGameObject());
-  Frame();
-  HVSharedData::WeeklyRaceEnd.SetValue(Now() + 3'600'000'000);
-  HVSharedData::WeeklyRaceRank.SetValue(4);
-  HVWeeklyRaceGame* badge = HVComponent::GetInstance<HVWeeklyRaceGame>(true, true);
-  ASSERT_NE(badge, nullptr);
-  Frame();
-  ASSERT_TRUE(HVComponent::InstanceExists<HVWeeklyRaceGame>());
-  ASSERT_NE(badge->rankLabel, nullptr);
-  EXPECT_EQ(badge->rankLabel->Text(), "4");
-  HVSharedData::WeeklyRaceRank.SetValue(2);
-  EXPECT_EQ(badge->rankLabel->Text(), "2");
-  HVSharedData::WeeklyRaceEnd.SetValue(0);
-  Frame();
-  EXPECT_FALSE(HVComponent::InstanceExists<HVWeeklyRaceGame>()) << "no race removes the badge";
-
-  HVWeeklyRaceWon::rank = 3;
-  HVWeeklyRaceWon::prize = 12500;
-  HVWeeklyRaceWon* won = HVComponent::GetInstance<HVWeeklyRaceWon>(true, true);
-  Frame();
-  ASSERT_NE(won->prizeLabel, nullptr);
-  EXPECT_EQ(won->rankLabel->Text() + " " + won->prizeLabel->Text(), "3 12,500");
-  HVSharedData::WeeklyRaceRank.SetValue(0);
-}
-
-TEST_F(OffersTest, MysteryBoxShowsACoinPrizeOnce) {
-  platform::GameObject* netObject = platform::GameObject::Create("LobbyNet");
-  netObject->SetActive(false);
-  netObject->AddComponent<Network::LobbyNetwork>()->online = false;
-  netObject->SetActive(true);
-  platform::GameObject* root = platform::GameObject::Create("Box");
-  auto* box = root->AddComponent<HVMysteryBox>();
-  box->closedBox = platform::GameObject::Create("Closed");
-  box->openedBox = platform::GameObject::Create("Opened");
-  box->openedBox->SetActive(false);
-  box->coinsLabel = platform::GameObject::Create("Coins")->AddComponent<platform::Label>();
-  Frame();
-  HVNetworkPlayer::mysteryBoxBonus = {"coins", 5000};
-  box->Open();
-  Frame();
-  EXPECT_EQ(box->coinsLabel->Text(), "5,000");
-  EXPECT_FALSE(box->closedBox->ActiveSelf());
-  EXPECT_TRUE(box->openedBox->ActiveSelf());
-  HVNetworkPlayer::mysteryBoxBonus = {"coins", 9};
-  box->Open();
-  Frame();
-  EXPECT_EQ(box->coinsLabel->Text(), "5,000") << "opened once";
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 // The coin shop: price splitting, filling the slots from the product list,
 // and buying through the buy button against the fake store and the local
 // game server.
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "engine/core/FormatExtensions.h"
+#include "engine/core/HVSharedData.h"
+#include "engine/dialogs/HVBonusPot.h"
 #include "engine/dialogs/HVBusyCursor.h"
+#include "engine/dialogs/HVMysteryBox.h"
 #include "engine/dialogs/HVShopItem.h"
 #include "engine/dialogs/HVShopScreen.h"
+#include "engine/dialogs/ShowShop.h"
+#include "engine/network/HVNetworkCore.h"
+#include "platform/media/Animation.h"
 #include "engine/network/HVNetworkIAP.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
@@ -231,6 +239,40 @@ TEST_F(ShopFillTest, SlotsWaitInTheNAStateAndALateUpdateReachesNoClosedShop) {
   EXPECT_FALSE(HVComponent::InstanceExists<HVShopScreen>());
 }
 
+TEST_F(ShopFillTest, TheShopButtonOpensTheShopAndPulsesOnlyBelowItsLimit) {
+  platform::GameObject* go = platform::GameObject::Create("ShopButton");
+  go->SetActive(false);
+  auto* anim = go->AddComponent<platform::Animation>();
+  anim->SetPlayAutomatically(false);
+  anim->SetClip(platform::MakeAnimationClip("Pulse", 1, platform::WrapMode::Loop));
+  auto* button = go->AddComponent<Actions::ShowShop>();
+  button->animationLimit = 10000;
+  go->SetActive(true);
+  platform::Engine::Tick(1.0 / 60);
+  ASSERT_NE(button->animState, nullptr);
+  const struct {
+    bool authed;
+    double balance;
+    bool playing;
+  } cases[] = {{false, 500, false}, {true, 500, true}, {true, 10000, false}, {true, 9999, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.authed) + " " + std::to_string(c.balance));
+    Network::HVNetworkCore::playerAuthed = c.authed;
+    HVSharedData::playerBalance.SetValue(c.balance);
+    platform::Engine::Tick(0.1);
+    EXPECT_EQ(anim->IsPlaying("Pulse") && button->animState->Speed() == 1.0f, c.playing);
+    if (!c.playing && c.authed) {
+      EXPECT_FLOAT_EQ(button->animState->Time(), 0) << "rests on its first frame";
+    }
+  }
+  Network::HVNetworkCore::playerAuthed = false;
+  HVShopScreen::userRequest = false;
+  button->OnClick();
+  EXPECT_TRUE(HVShopScreen::userRequest);
+  for (int i = 0; i < 120 && !HVComponent::InstanceExists<HVShopScreen>(); ++i) platform::Engine::Tick(1.0 / 60);
+  EXPECT_TRUE(HVComponent::InstanceExists<HVShopScreen>()) << "through the fade";
+}
+
 /// The shop of a logged-in player whose store is ready, against the local server.
 class ShopPurchaseTest : public logintest::LoginFixture {
  protected:
@@ -249,6 +291,8 @@ class ShopPurchaseTest : public logintest::LoginFixture {
     HVShopScreen::drawPreselected = [drawn] { return drawn; };
     HVShopScreen* shop = HVComponent::GetInstance<HVShopScreen>();
     EXPECT_TRUE(RunUntil([shop] { return shop->filledSlots > 0; }));
+    // Loads the login started may still hold the cursor; the counts below are the shop's own.
+    EXPECT_TRUE(RunUntil([] { return Busy() == 0; }, 10));
     return shop;
   }
   static HVBuyStuff* Buy(HVShopScreen* shop) {
@@ -317,6 +361,66 @@ TEST_F(ShopPurchaseTest, ATapWhileAnotherPurchaseRunsIsRefusedAndLeavesThatPurch
   ASSERT_TRUE(RunUntil([&] { return firstSucceeded == 1; })) << "the first purchase still hears its end";
   EXPECT_TRUE(HVComponent::InstanceExists<HVShopScreen>());
   EXPECT_EQ(store->payloads.size(), 1u) << "no second store purchase";
+}
+
+TEST_F(ShopPurchaseTest, AReadyPotIsClaimedOnceAndItsControlGoes) {
+  ASSERT_TRUE(server->Control("bonus", {{"pot", 12000}}));
+  HVShopScreen* shop = OpenShop();
+  HVBonusPot* pot = shop->bonus;
+  ASSERT_NE(pot, nullptr);
+  EXPECT_EQ(pot->pennyPotLabel->Text(), "12,000");
+  EXPECT_FLOAT_EQ(pot->percentBar->Value(), 1) << "12,000 of 10,000";
+  ASSERT_TRUE(pot->claimPennyPot->ActiveSelf()) << "ready at its threshold";
+  const double before = HVSharedData::playerBalance.Value();
+  pot->ClaimPennyPot();
+  ASSERT_TRUE(RunUntil([pot] { return !pot->claimPennyPot->ActiveSelf(); }));
+  EXPECT_TRUE(RunUntil([&] { return HVSharedData::playerBalance.Value() == before + 12000; }));
+  EXPECT_EQ(Count("a/claim_penny_pot_bonus.php"), 1);
+}
+
+TEST_F(ShopPurchaseTest, TheBoxOpensOnceShowsItsCoinsAndWaitsForTheNextDay) {
+  HVShopScreen* shop = OpenShop();
+  UI::HVMysteryBox* box = shop->box;
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->activeBox->ActiveSelf()) << "a new player's box is ready";
+  EXPECT_FALSE(box->pendingBox->ActiveSelf());
+  const double before = HVSharedData::playerBalance.Value();
+  box->OpenBox();
+  box->OpenBox();  // a second tap sends nothing
+  ASSERT_TRUE(RunUntil([box] { return box->boxOpened->ActiveSelf(); }));
+  ASSERT_TRUE(RunUntil([&] { return HVSharedData::playerBalance.Value() > before; }));
+  const double won = HVSharedData::playerBalance.Value() - before;
+  EXPECT_EQ(box->coinsText->GetComponent<platform::Label>()->Text(), FormatExtensions::FormatNumber(won));
+  EXPECT_FALSE(box->boxClosed->ActiveSelf());
+  EXPECT_EQ(Count("a/claim_mystery_box_bonus.php"), 1);
+  // The product list again, for the next ready time a day on.
+  ASSERT_TRUE(RunUntil([box] { return box->timeLeft > std::chrono::hours(23); }));
+  ASSERT_TRUE(RunUntil([box] { return box->pendingBox->ActiveSelf(); }, 8));
+  EXPECT_FALSE(box->activeBox->ActiveSelf());
+  const std::string left = box->timeLabel->Text();
+  EXPECT_TRUE(left.starts_with("23:5") || left == "24:00:00") << left;
+}
+
+TEST_F(ShopPurchaseTest, AFailedBoxClaimShowsNoCoinsAndTheBoxStaysOpenable) {
+  HVShopScreen* shop = OpenShop();
+  UI::HVMysteryBox* box = shop->box;
+  ASSERT_NE(box, nullptr);
+  auto* coins = box->coinsText->GetComponent<platform::Label>();
+  coins->SetText("stale");
+  Network::HVNetworkPlayer::mysteryBoxBonus = {"coins", 5000};  // a claim answered before
+  // The shop still shows the box ready; the server refuses the claim.
+  ASSERT_TRUE(server->Control("bonus", {{"mystery_ready", false}}));
+  box->OpenBox();
+  ASSERT_TRUE(RunUntil([&] { return coins->Text().empty(); }));
+  EXPECT_FALSE(box->opened);
+  EXPECT_FALSE(box->boxOpened->ActiveSelf());
+  EXPECT_TRUE(box->activeBox->ActiveSelf());
+  ASSERT_TRUE(server->Control("bonus", {{"mystery_ready", true}}));
+  const double before = HVSharedData::playerBalance.Value();
+  box->OpenBox();
+  ASSERT_TRUE(RunUntil([box] { return box->boxOpened->ActiveSelf(); }));
+  EXPECT_TRUE(RunUntil([&] { return HVSharedData::playerBalance.Value() > before; }));
+  EXPECT_EQ(Count("a/claim_mystery_box_bonus.php"), 2);
 }
 
 }  // namespace

@@ -102,6 +102,39 @@ class PlayerServices(ServerTestCase):
         self.assertEqual(place["place"], 1)
         self.assertLedgerKept()
 
+    def test_a_race_past_its_end_pays_its_places_and_a_new_race_starts(self):
+        clients = []
+        for udid in ("race-A", "race-B", "race-C"):
+            c = Client(self.server, udid=udid)
+            c.login()
+            entry = c.get("a/enter_weekly_race.php").data
+            self.assertTrue(entry["weekly_race_entered"]["entered"])
+            clients.append(c)
+        a, b, c = clients
+        for client, coins in ((a, 500), (b, 900), (c, 100)):
+            self.server.control("race", {"wins": {"player_id": client.player_id, "coins": coins}})
+        rows = a.get("a/get_weekly_race.php").data["weekly_race"]
+        self.assertEqual(rows["player_previous_place"], "", "a new entrant has no previous place")
+        self.server.control("race", {"time_end": rows["time_started"] + 1})  # the week is over
+        # Pot 1,000,000 over three places weighted 3:2:1: 500,000, 333,333 and 166,666 (+1 to the first).
+        for client, place, prize in ((b, 1, 500001.0), (a, 2, 333333.0), (c, 3, 166666.0)):
+            with self.subTest(place=place):
+                before = self.balance(client)
+                entry = client.get("a/enter_weekly_race.php").data
+                self.assertEqual(entry["weekly_race_results"],
+                                 {"winner": True, "player_place": place, "coins": prize})
+                self.assertTrue(entry["weekly_race_entered"]["entered"], "into the new race")
+                self.assertEqual(entry["race_data"]["time_end"] - entry["race_data"]["time_start"], 7 * 86_400_000_000)
+                self.assertEqual(self.balance(client), before + prize)
+                again = client.get("a/enter_weekly_race.php").data
+                self.assertFalse(again["weekly_race_results"]["winner"], "reported once")
+                race = client.get("a/get_weekly_race.php").data["weekly_race"]
+                self.assertEqual(race["player_previous_place"], str(place))
+                notices = [m for m in client.post("a/get_player_inbox_messages.php").data["player_inbox_messages"].values()
+                           if m["Subject"] == "Weekly Race"]
+                self.assertEqual(len(notices), 1)
+        self.assertLedgerKept()
+
     def test_stopped_race_answers_without_race_data(self):
         client = Client(self.server)
         client.login()

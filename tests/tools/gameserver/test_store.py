@@ -87,6 +87,35 @@ class Purchases(ServerTestCase):
         answer = other.post("a/add_purchase_google_receipt.php", [("receipt_key", key), ("receipt", "r")])
         self.assertEqual(answer.meta["status_reason"], "unknown receipt key")
 
+    def bonuses(self):
+        return self.client.get("a/get_purchase_google_list.php").data["purchase_bonuses"]
+
+    def test_credited_purchases_feed_the_pot_by_their_percent(self):
+        # (product, pot after its credit): coins_10000 feeds nothing, coins_60000
+        # adds 10 % of 60,000 to the 3,000 the pot starts with.
+        for product, pot in [("coins_10000", 3000.0), ("coins_60000", 9000.0)]:
+            with self.subTest(product):
+                key = self.key_for(product)
+                self.assertOk(self.receipt(key, '{"Payload":"%s"}' % key))
+                self.assertEqual(self.bonuses()["penny_pot_coins"], pot)
+        self.assertFalse(self.bonuses()["penny_pot_ready"], "below the 10,000 threshold")
+        key = self.key_for("coins_60000")
+        self.client.post("a/add_purchase_google.php", [("purchase_type", "coins_60000")])  # never credited
+        self.assertEqual(self.bonuses()["penny_pot_coins"], 9000.0)
+        self.assertOk(self.receipt(key, '{"Payload":"%s"}' % key))
+        self.assertTrue(self.bonuses()["penny_pot_ready"], "15,000 of 10,000")
+
+    def test_a_box_claim_moves_its_ready_time_a_day_on(self):
+        self.assertTrue(self.bonuses()["mystery_box_ready"])
+        claim = self.client.post("a/claim_mystery_box_bonus.php", [])
+        self.assertOk(claim)
+        after = self.bonuses()
+        self.assertFalse(after["mystery_box_ready"])
+        self.assertAlmostEqual(after["mystery_box_ready_time"] - claim.meta["time"], 24 * 3_600_000_000,
+                               delta=60_000_000)
+        second = self.client.post("a/claim_mystery_box_bonus.php", [])
+        self.assertEqual(second.meta["status_reason"], "mystery box not ready")
+
 
 if __name__ == "__main__":
     unittest.main()
