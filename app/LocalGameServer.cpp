@@ -29,19 +29,36 @@ LocalGameServer::LocalGameServer(const std::string& python, const std::string& s
 
 std::string LocalGameServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
+namespace {
+/// The control call's JSON answer, pumped on its own client; none when refused or unanswered in 10 s.
+std::optional<platform::Json> Answer(platform::HttpClient& client, platform::HttpRequest& request) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!request.IsDone()) {
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    client.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (request.State() != platform::HttpState::Finished || request.Status() != 200) return std::nullopt;
+  return platform::ParseJsonText(request.Body());
+}
+}  // namespace
+
 std::optional<platform::Json> LocalGameServer::ControlGet(const std::string& name) const {
   if (!Running()) return std::nullopt;
   // A client of its own, pumped here, so the check never mixes with the game's calls.
   platform::HttpClient client;
   const auto request = client.Get(BaseURL() + "_control/" + name);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!request->IsDone()) {
-    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-    client.Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (request->State() != platform::HttpState::Finished || request->Status() != 200) return std::nullopt;
-  return platform::ParseJsonText(request->Body());
+  return Answer(client, *request);
+}
+
+std::optional<platform::Json> LocalGameServer::ControlPost(const std::string& name, const platform::Json& body) const {
+  if (!Running()) return std::nullopt;
+  platform::HttpClient client;
+  // The control API reads a raw JSON body; "?form=1" takes it as the one field "json".
+  platform::Form form;
+  form.Add("json", platform::DumpJson(body));
+  const auto request = client.Post(BaseURL() + "_control/" + name + "?form=1", form);
+  return Answer(client, *request);
 }
 
 std::optional<double> LocalGameServer::PlayerBalance(const std::string& playerID) const {

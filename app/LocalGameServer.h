@@ -26,6 +26,8 @@ class LocalGameServer {
   std::string BaseURL() const;
   /// A control view of the server ("ledger", "state"), waited for; none when it does not answer.
   std::optional<platform::Json> ControlGet(const std::string& name) const;
+  /// A control change ("race", "bonus"...) with its JSON body, waited for; none when refused or unanswered.
+  std::optional<platform::Json> ControlPost(const std::string& name, const platform::Json& body) const;
   /// The player's balance by the server's ledger; none when it cannot be read.
   std::optional<double> PlayerBalance(const std::string& playerID) const;
 

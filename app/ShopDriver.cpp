@@ -1,18 +1,21 @@
 #include "app/ShopDriver.h"
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "engine/core/FormatExtensions.h"
-#include "engine/core/HVFadeTransition.h"
 #include "engine/core/HVSharedData.h"
-#include "engine/core/HVTransition.h"
 #include "engine/dialogs/HVShopItem.h"
+#include "engine/dialogs/HVMysteryBox.h"
 #include "engine/dialogs/HVShopScreen.h"
+#include "engine/dialogs/ShowShop.h"
+#include "engine/network/HVNetwork.h"
 #include "engine/network/HVNetworkCore.h"
 #include "engine/network/HVNetworkIAP.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 
 namespace slotclient {
 namespace {
@@ -41,25 +44,67 @@ void ShopDriver::Fail(std::string why) {
 void ShopDriver::Step() {
   const double now = platform::Time::UnscaledTime();
   switch (state_) {
-    case State::Waiting:
-      if (!HVEngine::Network::HVNetworkCore::playerAuthed || !HVNetworkIAP::readyToPurchase) return;
-      // What the shop button does on a tap.
-      HVShopScreen::userRequest = true;
-      HVEngine::Transitions::HVTransition::CreateTransition<HVEngine::Transitions::HVFadeTransition, HVShopScreen>();
+    case State::Waiting: {
+      if (since_ == 0) since_ = now;
+      if (!HVEngine::Network::HVNetworkCore::playerAuthed || !HVNetworkIAP::readyToPurchase) {
+        if (now - since_ > kShopSeconds) Fail("the store was not ready within 20 s of the lobby visit");
+        return;
+      }
+      platform::GameObject* button = platform::GameObject::Find("UI/ShopButton");
+      if (!button || !button->GetComponent<HVEngine::Actions::ShowShop>() || !platform::Input::Tap(*button))
+        return Fail("the lobby's shop button could not be tapped");
       state_ = State::Opening;
       since_ = now;
       return;
+    }
     case State::Opening: {
       HVShopScreen* shop = Shop();
       if (!shop || shop->productUpdates == 0) {
         if (now - since_ > kShopSeconds) Fail("the shop did not show its products within 20 s");
         return;
       }
+      if (!HVShopScreen::userRequest) return Fail("the shop button did not open the shop at the player's request");
       const auto& bonus = HVNetworkIAP::purchaseBonuses();
       std::printf("shop: %d packs, penny pot %s of %s, box %s\n", shop->filledSlots,
                   Coins(bonus.penny_pot_coins).c_str(), Coins(bonus.penny_pot_threshold).c_str(),
                   bonus.mystery_box_ready ? "ready" : "not ready");
       std::fflush(stdout);
+      since_ = now;
+      balanceBefore_ = HVEngine::HVSharedData::playerBalance.Value();
+      HVEngine::UI::HVMysteryBox* box = shop->box;
+      if (bonus.mystery_box_ready && box) {
+        platform::GameObject* closed = box->boxClosed;
+        if (!closed || !platform::Input::Tap(*closed)) return Fail("the ready mystery box could not be tapped");
+        state_ = State::Box;
+        return;
+      }
+      state_ = State::Choosing;
+      return;
+    }
+    case State::Box: {
+      HVShopScreen* shop = Shop();
+      HVEngine::UI::HVMysteryBox* box = shop ? shop->box : nullptr;
+      if (!box) return Fail("the shop closed while its mystery box opened");
+      if (!box->opened) return Fail("the mystery box claim failed");
+      // Open, with the next ready time from the product list asked again.
+      if (!box->boxOpened || !box->boxOpened->ActiveSelf() || box->timeLeft.count() <= 0) {
+        if (now - since_ > kShopSeconds) Fail("the mystery box did not open within 20 s");
+        return;
+      }
+      const double won = HVEngine::HVSharedData::playerBalance.Value() - balanceBefore_;
+      const std::optional<double> server = serverBalance_ ? serverBalance_() : std::nullopt;
+      std::printf("mystery box: %s coins, next in %s\n", Coins(won).c_str(),
+                  HVEngine::UI::HVMysteryBox::FormatCountdown(box->timeLeft).c_str());
+      std::fflush(stdout);
+      if (won <= 0) return Fail("the mystery box paid nothing");
+      if (!server || *server != HVEngine::HVSharedData::playerBalance.Value())
+        return Fail("the balance after the mystery box is not the server's ledger");
+      state_ = State::Choosing;
+      return;
+    }
+    case State::Choosing: {
+      HVShopScreen* shop = Shop();
+      if (!shop) return Fail("the shop closed before a pack was bought");
       HVShopItem* item = nullptr;
       for (int k = 1; k <= shop->filledSlots && !item; ++k)
         if (HVShopItem* slot = shop->Slot(k); slot && slot->itemID == product_) item = slot;
@@ -81,6 +126,20 @@ void ShopDriver::Step() {
         if (buy && buy->canClick && !buy->lastFailure.empty())
           return Fail("buying " + product_ + " through the shop failed: " + buy->lastFailure);
         if (now - since_ > kPurchaseSeconds) Fail("buying " + product_ + " through the shop did not finish");
+        return;
+      }
+      // The pot the purchase fed, as the next product list tells it.
+      auto* net = HVEngine::Network::HVNetwork::Instance();
+      if (!net) return Fail("no network to read the penny pot");
+      bonusesFetched_ = std::make_shared<bool>(false);
+      net->StartTask(net->RetrieveProductList([fetched = bonusesFetched_] { *fetched = true; }));
+      state_ = State::Bonuses;
+      since_ = now;
+      return;
+    }
+    case State::Bonuses: {
+      if (!bonusesFetched_ || !*bonusesFetched_) {
+        if (now - since_ > kShopSeconds) Fail("the product list did not come back after the purchase");
         return;
       }
       const double balance = HVEngine::HVSharedData::playerBalance.Value();

@@ -22,6 +22,7 @@
 #include "app/GambleDriver.h"
 #include "app/GamePlayer.h"
 #include "app/HelpScreenDriver.h"
+#include "app/RaceDriver.h"
 #include "app/ShopDriver.h"
 #include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
@@ -66,6 +67,7 @@ struct Options {
   std::string appData;  ///< empty: a fresh folder for the run (a first start)
   std::string buy;
   std::string shop;  ///< a coin pack to buy through the shop screen
+  bool endRace = false;  ///< end the weekly race midway through the local server's control
   std::string game;          ///< a game key to launch from the lobby
   std::optional<int> spins;  ///< with game: spins to play on autoplay
   bool allGames = false;     ///< every game of the table with a scene, --spins each
@@ -80,7 +82,7 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--shop PRODUCT] [--game KEY [--spins N [--gamble G]] [--pick N]]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--shop PRODUCT] [--end-race] [--game KEY [--spins N [--gamble G]] [--pick N]]\n"
       "                  [--all-games --spins N] [--feature-first] [--offline]\n"
       "                  [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
@@ -89,7 +91,10 @@ void Usage() {
       "              take no game time)\n"
       "  --seconds   game time to run (default 10; 3 offline; with --spins 60 + 30 a spin)\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
-      "  --shop      open the coin shop after the lobby visit, check this pack and tap BuyNow\n"
+      "  --shop      after the lobby visit tap the shop button, open a ready mystery box, check\n"
+      "              this pack and tap BuyNow\n"
+      "  --end-race  after the lobby visit (and the shop) end the weekly race through the local\n"
+      "              server's control, enter the next one and open the rankings\n"
       "  --game      tap this game's tile in the lobby once the lobby's tiles and daily wheel\n"
       "              are seen to, and go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
@@ -146,6 +151,8 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       if (!value(o.buy)) return false;
     } else if (a == "--shop") {
       if (!value(o.shop)) return false;
+    } else if (a == "--end-race") {
+      o.endRace = true;
     } else if (a == "--game") {
       if (!value(o.game)) return false;
       if (o.game.empty()) {
@@ -476,6 +483,19 @@ int main(int argc, char** argv) {
       if (!server) return std::nullopt;
       return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
     });
+  // The weekly race: watched in every run with a server; ended midway with --end-race.
+  std::optional<slotclient::RaceDriver> race;
+  if (!opt.offline)
+    race.emplace(
+        opt.endRace,
+        [&server]() -> std::optional<double> {
+          if (!server) return std::nullopt;
+          return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
+        },
+        [&server](const std::string& name, const platform::Json& body) -> std::optional<platform::Json> {
+          if (!server) return std::nullopt;
+          return server->ControlPost(name, body);
+        });
   // The game's first visit opens its help screen: the player reads it and closes it.
   std::optional<slotclient::HelpScreenDriver> help;
   if (!opt.game.empty()) help.emplace();
@@ -513,9 +533,13 @@ int main(int argc, char** argv) {
   }
   const auto inLobby = [&] { return lobby && session.printedPlayer && lobby->Started() && !lobby->Done(); };
   // A game is launched once the visit is over (or when the run never reached the lobby).
-  const auto lobbyLeft = [&] { return !lobby || !lobby->Started() || lobby->Done(); };
+  const auto visited = [&] { return !lobby || !lobby->Started() || lobby->Done(); };
+  // The shop and the race's end come after the visit, before any game.
+  const auto servicesDone = [&] { return (!shop || shop->Done()) && (!race || race->Done()); };
+  const auto servicing = [&] { return session.printedPlayer && !servicesDone(); };
+  const auto lobbyLeft = [&] { return visited() && servicesDone(); };
   slotclient::BarsReport bars;
-  while (playing() || inLobby() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
+  while (playing() || inLobby() || servicing() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -540,12 +564,10 @@ int main(int argc, char** argv) {
     if (!opt.offline) Watch(session, opt);
     if (lobby && session.printedPlayer && !lobby->Done()) lobby->Step();
     if (flow && lobbyLeft()) flow->Step();
-    if (shop) {
-    if (!shop->Done()) failures.push_back("shop: the purchase did not finish in the run");
-    for (const std::string& f : shop->Failures()) failures.push_back("shop: " + f);
-  }
-  if (help) help->Step();
-    if (shop && session.printedPlayer && lobbyLeft()) shop->Step();
+    if (help) help->Step();
+    if (race && session.printedPlayer) race->Watch();
+    if (shop && session.printedPlayer && visited()) shop->Step();
+    if (race && session.printedPlayer && visited() && (!shop || shop->Done())) race->Step();
     if (gamePlayer && session.printedPlayer) {
       // A feature's end is reported before the summary the player prints in the same frame.
       pickDriver->Step();
@@ -599,6 +621,14 @@ int main(int argc, char** argv) {
   if (lobby) {
     if (inLobby()) failures.push_back("lobby: the visit did not finish in the run");
     for (const std::string& f : lobby->Failures()) failures.push_back("lobby: " + f);
+  }
+  if (race) {
+    if (!race->Done()) failures.push_back("race: its end did not finish in the run");
+    for (const std::string& f : race->Failures()) failures.push_back("race: " + f);
+  }
+  if (shop) {
+    if (!shop->Done()) failures.push_back("shop: the purchase did not finish in the run");
+    for (const std::string& f : shop->Failures()) failures.push_back("shop: " + f);
   }
   if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
   if (allGames) {

@@ -1,7 +1,9 @@
 #include "engine/dialogs/HVHotDeal.h"
 
+#include <cstdio>
+
 #include "engine/core/HVSharedMethods.h"
-#include "engine/dialogs/OfferCountdown.h"
+#include "engine/dialogs/HVSpecialOffer.h"
 #include "engine/network/HVNetwork.h"
 #include "engine/network/PlayerNetworkPort.h"
 
@@ -32,33 +34,115 @@ namespace {
   return true;
 }();
 
-/// The busy cursor for as long as the offer loads, also when the load is stopped.
-struct BusyWhileLoading {
-  BusyWhileLoading() { HVSharedMethods::SetBusy(); }
-  BusyWhileLoading(const BusyWhileLoading&) = delete;
-  BusyWhileLoading& operator=(const BusyWhileLoading&) = delete;
-  ~BusyWhileLoading() { HVSharedMethods::SetDone(); }
-};
-
-platform::Task ShowOffer(Network::HVNetworkPlayer* net, std::int64_t expire_time, std::string key,
-                         std::function<void()> onActivation) {
-  const BusyWhileLoading busy;
-  co_await net->InstantiateSpecialOffer(expire_time, key, true, std::move(onActivation));
-}
 }  // namespace
+
+std::string HVHotDeal::FormatTimeLeft(std::int64_t leftMicros) {
+  const long long total = leftMicros > 0 ? static_cast<long long>(leftMicros / 1'000'000) : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+  return text;
+}
 
 void HVHotDeal::Start() {
   HVComponent::Start();
-  StartTask(CountDown(this, [this] { return expire_time; }), "CountDown");
+  if (platform::GameObject* parent = GetGameObject().Parent()) {
+    const platform::Transform& t = parent->GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) {
+      platform::GameObject& sibling = t.GetChild(i)->GetGameObject();
+      if (&sibling == &GetGameObject() || !sibling.ActiveSelf()) continue;
+      oldActive.emplace_back(&sibling);
+      sibling.SetActive(false);
+    }
+  }
+}
+
+void HVHotDeal::OnEnable() {
+  HVComponent::OnEnable();
+  // Always running while shown: a later answer may give the tile an expiry,
+  // and a tile shown again by another's expiry checks its own at once.
+  StartTask(CountDown(), "CountDown");
+}
+
+void HVHotDeal::ReactivateOldActive() {
+  for (const auto& old : oldActive)
+    if (platform::GameObject* sibling = old.Get(); !HVComponentExtensions::isNull(sibling)) sibling->SetActive(true);
+  oldActive.clear();
+}
+
+platform::Task HVHotDeal::CountDown() {
+  while (true) {
+    if (!HVComponentExtensions::isNull(timedObjectsContainer)) timedObjectsContainer->SetActive(expire_time > 0);
+    const std::int64_t left = expire_time - HVSharedMethods::DateTimeToServerTime(HVSharedMethods::UTCNow());
+    if (expire_time <= 0) {
+      co_await platform::Seconds(1);
+      continue;
+    }
+    if (left <= 0) {
+      ReactivateOldActive();
+      Release();
+      co_return;
+    }
+    if (!HVComponentExtensions::isNull(timerLabel)) timerLabel->SetText(FormatTimeLeft(left));
+    co_await platform::Seconds(1);
+  }
 }
 
 void HVHotDeal::OnClick() {
+  if (!canShowOffer) return;
   Network::HVNetwork* net = Network::HVNetwork::Instance();
   if (!net) return;
+  for (platform::Collider* collider : GetGameObject().GetComponentsInChildren<platform::Collider>())
+    if (collider->Enabled()) {
+      collider->SetEnabled(false);
+      oldColliders.emplace_back(collider);
+    }
+  canShowOffer = false;
+  activated_ = false;
+  StartTask(ShowOffer(), "ShowOffer");
+}
+
+platform::Task HVHotDeal::ShowOffer() {
+  auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetwork::Instance());
+  if (!net) {
+    Restore();
+    co_return;
+  }
+  SetBusy();
   platform::Handle<HVHotDeal> self(this);
-  net->StartTask(ShowOffer(net, expire_time, bundle_key, [self] {
-    if (HVHotDeal* deal = self.Get()) ++deal->activations;
-  }));
+  co_await net->InstantiateSpecialOffer(expire_time, bundle_key, true, [self] {
+    if (HVHotDeal* deal = self.Get()) deal->OnActivation();
+  });
+  SetDone();
+  // An offer that never came, or went before it showed, leaves the tile tappable again.
+  while (!activated_) {
+    bool pending = false;
+    if (auto offers = GetInstances<HVSpecialOffer>())
+      for (const HVSpecialOffer* offer : *offers)
+        if (!HVComponentExtensions::isNull(offer) && offer->bundleID == bundle_key) pending = true;
+    if (!pending) {
+      Restore();
+      co_return;
+    }
+    co_await platform::Seconds(1);
+  }
+}
+
+void HVHotDeal::OnActivation() {
+  activated_ = true;
+  ++activations;
+  StartTask(RestoreLater(), "RestoreLater");
+}
+
+platform::Task HVHotDeal::RestoreLater() {
+  co_await platform::Seconds(static_cast<double>(postActivationDelay));
+  Restore();
+}
+
+void HVHotDeal::Restore() {
+  canShowOffer = true;
+  for (const auto& old : oldColliders)
+    if (platform::Collider* collider = old.Get()) collider->SetEnabled(true);
+  oldColliders.clear();
 }
 
 }  // namespace HVEngine::Dialogs

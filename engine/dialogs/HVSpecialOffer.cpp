@@ -34,7 +34,18 @@ void HVSpecialOffer::Start() {
   StartTask(Activate(), "Activate");
 }
 
+bool HVSpecialOffer::OtherOfferShown() const {
+  if (auto offers = GetInstances<HVSpecialOffer>())
+    for (const HVSpecialOffer* other : *offers)
+      if (other != this && !HVComponentExtensions::isNull(other) && !other->keepAlive && other->activated_) return true;
+  return false;
+}
+
 platform::Task HVSpecialOffer::Activate() {
+  // Two ordinary offers never show together, nor over a modal dialog; a
+  // kept-alive one shows at once.
+  if (!keepAlive)
+    while (ModalExists() || OtherOfferShown()) co_await platform::Seconds(kWaitSeconds);
   co_await platform::Until([this] { return AllReady(GetGameObject()); });
   activated_ = true;
   // A copy: a callback may close the offer or add callbacks.

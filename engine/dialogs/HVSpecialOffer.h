@@ -27,6 +27,9 @@ class HVSpecialOffer : public HVComponent {
         .Field("bundleID", &HVSpecialOffer::bundleID);
   }
 
+  /// Seconds between two looks at whether the way is clear.
+  static constexpr double kWaitSeconds = 1;
+
   std::int64_t expire_time = 0;  ///< server time, microseconds; 0 or less: no expiry
   std::string bundleID = "SPECIAL OFFER";  ///< catalogue key of the offer's bundle; the purchase trigger
   std::string offerID = "SPECIAL OFFER";   ///< analytics id; the preference a purchase sets
@@ -48,6 +51,7 @@ class HVSpecialOffer : public HVComponent {
 
  private:
   platform::Task Activate();
+  bool OtherOfferShown() const;
   bool activated_ = false;
 };
 

@@ -160,11 +160,9 @@ float HVWeeklyRaceRankings::Elapsed(std::int64_t now, std::int64_t start, std::i
 }
 
 std::string HVWeeklyRaceRankings::TimeLeftText(std::int64_t leftMicros) {
-  const std::int64_t minutes = leftMicros > 0 ? leftMicros / 60'000'000 : 0;
+  const RaceTimeLeft t = RaceTimeLeft::Of(leftMicros);
   char text[96];
-  std::snprintf(text, sizeof text, "%lld days, %lld hours, %lld minutes remaining",
-                static_cast<long long>(minutes / 1440), static_cast<long long>(minutes / 60 % 24),
-                static_cast<long long>(minutes % 60));
+  std::snprintf(text, sizeof text, "%lld days, %lld hours, %lld minutes remaining", t.days, t.hours, t.minutes);
   return text;
 }
 

@@ -19,6 +19,17 @@ namespace HVEngine::Dialogs {
 
 class HVWeeklyRaceList;
 
+/// The whole days, hours and minutes of a time left (server microseconds);
+/// all 0 once nothing is left, so no countdown reads negative.
+struct RaceTimeLeft {
+  long long days = 0, hours = 0, minutes = 0;
+  static RaceTimeLeft Of(std::int64_t leftMicros) {
+    const std::int64_t total = leftMicros > 0 ? leftMicros / 60'000'000 : 0;
+    return {static_cast<long long>(total / 1440), static_cast<long long>(total / 60 % 24),
+            static_cast<long long>(total % 60)};
+  }
+};
+
 /// A place change: the up arrow with the places climbed, or the down arrow
 /// with the places lost. The server sends "0" (and may send "") for no
 /// previous place: neither arrow then, nor for an unreadable one. The other

@@ -11,10 +11,9 @@
 namespace HVEngine::Actions {
 
 std::string ShowWeeklyRace::Countdown(std::int64_t leftMicros) {
-  const std::int64_t minutes = leftMicros > 0 ? leftMicros / 60'000'000 : 0;
+  const Dialogs::RaceTimeLeft t = Dialogs::RaceTimeLeft::Of(leftMicros);
   char text[48];
-  std::snprintf(text, sizeof text, "%lldd:%02lldh:%02lldm", static_cast<long long>(minutes / 1440),
-                static_cast<long long>(minutes / 60 % 24), static_cast<long long>(minutes % 60));
+  std::snprintf(text, sizeof text, "%lldd:%02lldh:%02lldm", t.days, t.hours, t.minutes);
   return text;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/dialogs/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/dialogs/HVWeeklyRaceGame.h"
+#include "engine/dialogs/HVWeeklyRaceInbox.h"
 #include "engine/dialogs/ShowWeeklyRace.h"
 #include "tests/engine/dialogs/DialogsTestFixture.h"
 
@@ -287,6 +288,32 @@ TEST_F(WeeklyRaceTest, TheBadgeKeepsAPlaceOfZeroAtTheStartAndGoesWhenThePlaceOrR
     Frame();
     EXPECT_FALSE(HVComponent::InstanceExists<HVWeeklyRaceGame>());
   }
+}
+
+TEST_F(WeeklyRaceTest, TheInboxRowShowsItsTextsAndCountsDownToTheEnd) {
+  const struct {
+    std::int64_t left;
+    const char* text;
+  } cases[] = {{kDay + 2 * kHour + 5 * kMinute, "01d:02h:05m"}, {12 * kDay, "12d:00h:00m"}, {-kHour, "00d:00h:00m"}};
+  for (const auto& c : cases) EXPECT_EQ(HVWeeklyRaceInbox::Countdown(c.left), c.text) << c.left;
+
+  EXPECT_FALSE(RaceInfo::Parse("not json"));
+  EXPECT_FALSE(RaceInfo::Parse(R"({"time_end": "soon"})"));
+  const std::optional<RaceInfo> info = RaceInfo::Parse(
+      R"({"time_end": )" + std::to_string(Now() + kDay + 2 * kHour + 5 * kMinute) + R"(, "text1": "A", "text2": "B"})");
+  ASSERT_TRUE(info);
+  auto* row = platform::GameObject::Create("Row")->AddComponent<HVWeeklyRaceInbox>();
+  auto* first = platform::GameObject::Create("T1")->AddComponent<platform::Label>();
+  row->notificationLabel = first;
+  row->NotificationLabel2 = platform::GameObject::Create("T2")->AddComponent<platform::Label>();
+  row->TimerLabel = platform::GameObject::Create("Timer")->AddComponent<platform::Label>();
+  row->info = *info;
+  Frame();
+  row->ShowNotification();
+  EXPECT_EQ(first->Text() + row->NotificationLabel2->Text(), "AB");
+  EXPECT_EQ(row->TimerLabel->Text(), "01d:02h:05m");
+  Seconds(61);
+  EXPECT_EQ(row->TimerLabel->Text(), "01d:02h:04m");
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The runner's weekly-race and offer watcher, and the race's player. It
+// reports the race the player was entered into at login, every race pop-up
+// and offer as it shows and every hot-deal tile as it comes,
+// failing the run when one shows while its way is blocked (a modal dialog
+// other than itself, the busy cursor, an offer not kept alive, or for the
+// started pop-up a won one) or when two offers show at once. With an end
+// asked for, it ends the race through the server's control endpoint as the
+// week's end would, enters the next race as the race button does, reports
+// the place and prize, closes the won and then the started pop-up, opens
+// the rankings from the lobby's race button and checks the balance against
+// the server's ledger.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/dialogs/HVHotDeal.h"
+#include "engine/dialogs/HVSpecialOffer.h"
+#include "platform/data/Json.h"
+
+namespace slotclient {
+
+class RaceDriver {
+ public:
+  using ServerBalance = std::function<std::optional<double>()>;
+  /// A control change on the server; none when it was refused.
+  using Control = std::function<std::optional<platform::Json>(const std::string&, const platform::Json&)>;
+  RaceDriver(bool endRace, ServerBalance serverBalance, Control control);
+
+  /// Every frame: the watch.
+  void Watch();
+  /// Once the lobby visit and the shop are over: the race's end.
+  void Step();
+  bool Done() const { return !endRace_ || state_ == State::Done; }
+  const std::vector<std::string>& Failures() const { return failures_; }
+
+ private:
+  enum class State { Idle, Ending, WaitWon, CloseWon, CloseStart, OpenRankings, Rankings, Done };
+  void Enter(State s);
+  void Fail(std::string why);
+  void WatchPopup(const char* name, bool shown, bool& wasShown, bool waitForWon);
+
+  bool endRace_;
+  ServerBalance serverBalance_;
+  Control control_;
+  State state_ = State::Idle;
+  double since_ = 0;
+  bool reportedEntry_ = false;
+  bool startShown_ = false, wonShown_ = false;
+  double balanceBefore_ = 0;
+  std::vector<platform::Handle<HVEngine::Dialogs::HVSpecialOffer>> seenOffers_;
+  std::vector<platform::Handle<HVEngine::Dialogs::HVHotDeal>> seenDeals_;
+  std::vector<std::string> failures_;
+};
+
+}  // namespace slotclient
