@@ -263,14 +263,17 @@ void LobbyDriver::Step() {
     }
     case State::WaitOpen: {
       // The weekly race's start notice holds the wheel back: the player closes it.
+      // It waits hidden while an offer is up: the offer is closed first, below.
       if (auto* notice = HVComponent::GetInstance<HVEngine::Dialogs::HVWeeklyRaceStart>(false, true)) {
         GameObject* close = notice->GetGameObject().FindChild("Content/Close");
-        if (close && platform::Input::Tap(*close)) {
-          Print("weekly race: the start notice closed");
-        } else if (InState() > kOpenSeconds) {
+        if (notice->shown) {
+          if (close && platform::Input::Tap(*close)) {
+            Print("weekly race: the start notice closed");
+            return;
+          }
           return Fail("the weekly race's start notice has no close button to tap");
         }
-        return;
+        if (InState() > kOpenSeconds) return Fail("the weekly race's start notice never showed");
       }
       // So does a special offer that is not kept alive: the player closes it too.
       if (auto offers = HVComponent::GetInstances<HVEngine::Dialogs::HVSpecialOffer>())

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "engine/core/FormatExtensions.h"
@@ -12,6 +13,7 @@
 #include "engine/dialogs/HVHotDeal.h"
 #include "engine/dialogs/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
+#include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "engine/dialogs/ShowWeeklyRace.h"
 #include "engine/network/HVNetwork.h"
 #include "platform/core/Engine.h"
@@ -100,6 +102,18 @@ void RaceDriver::Watch() {
   }
   WatchPopup("won", ContentShown(HVComponent::GetInstance<HVWeeklyRaceWon>(false)), wonShown_, false);
   WatchPopup("start", ContentShown(HVComponent::GetInstance<HVWeeklyRaceStart>(false)), startShown_, true);
+  if (auto* badge = HVComponent::GetInstance<HVWeeklyRaceGame>(false)) {
+    if (Seen(seenBadges_, badge)) badgeShown_ = false;
+    if (!badge->canShow && !badgeShown_ && badge->lastRank > 0 &&
+        badge->lastRank != std::numeric_limits<std::int32_t>::max()) {
+      badgeShown_ = true;
+      if (!badgeHidden_) Print("race badge: place " + std::to_string(badge->lastRank));
+    } else if (badge->canShow && badgeShown_) {
+      badgeShown_ = false;
+      badgeHidden_ = true;
+      Print("race badge: hidden at the spin");
+    }
+  }
   int shownOffers = 0;
   if (auto offers = HVComponent::GetInstances<HVSpecialOffer>())
     for (HVSpecialOffer* offer : *offers) {
@@ -132,10 +146,10 @@ void RaceDriver::Step() {
         if (inState > kStepSeconds) Fail("the player was not entered into a race");
         return;
       }
-      // The race's end, as the week's end brings it.
-      const std::int64_t now =
-          HVEngine::HVSharedMethods::DateTimeToServerTime(HVEngine::HVSharedMethods::UTCNow());
-      if (!control_ || !control_("race", {{"time_end", now - 1}})) return Fail("the server did not end the race");
+      // The race's end, as the week's end brings it: just after its start, so
+      // that it has passed by the server's clock however far virtual time ran.
+      const std::int64_t end = HVSharedData::WeeklyRaceStart.Value() + 1;
+      if (!control_ || !control_("race", {{"time_end", end}})) return Fail("the server did not end the race");
       balanceBefore_ = HVSharedData::playerBalance.Value();
       HVWeeklyRaceWon::rank = 0;
       // The race button enters the next race once the end has passed.

@@ -18,6 +18,7 @@
 
 #include "engine/dialogs/HVHotDeal.h"
 #include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "platform/data/Json.h"
 
 namespace slotclient {
@@ -37,7 +38,7 @@ class RaceDriver {
   const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
-  enum class State { Idle, Ending, WaitWon, CloseWon, CloseStart, OpenRankings, Rankings, Done };
+  enum class State { Idle, WaitWon, CloseWon, CloseStart, OpenRankings, Rankings, Done };
   void Enter(State s);
   void Fail(std::string why);
   void WatchPopup(const char* name, bool shown, bool& wasShown, bool waitForWon);
@@ -49,6 +50,9 @@ class RaceDriver {
   double since_ = 0;
   bool reportedEntry_ = false;
   bool startShown_ = false, wonShown_ = false;
+  bool badgeShown_ = false;   ///< the in-game badge shows a place
+  bool badgeHidden_ = false;  ///< a spin has hidden it once
+  std::vector<platform::Handle<HVEngine::Dialogs::HVWeeklyRaceGame>> seenBadges_;
   double balanceBefore_ = 0;
   std::vector<platform::Handle<HVEngine::Dialogs::HVSpecialOffer>> seenOffers_;
   std::vector<platform::Handle<HVEngine::Dialogs::HVHotDeal>> seenDeals_;

@@ -562,10 +562,11 @@ int main(int argc, char** argv) {
     }
     ++frames;
     if (!opt.offline) Watch(session, opt);
+    // The watch first: what the frame brought up, before a driver closes it.
+    if (race && session.printedPlayer) race->Watch();
     if (lobby && session.printedPlayer && !lobby->Done()) lobby->Step();
     if (flow && lobbyLeft()) flow->Step();
     if (help) help->Step();
-    if (race && session.printedPlayer) race->Watch();
     if (shop && session.printedPlayer && visited()) shop->Step();
     if (race && session.printedPlayer && visited() && (!shop || shop->Done())) race->Step();
     if (gamePlayer && session.printedPlayer) {

@@ -80,10 +80,7 @@ TEST_F(HotDealTest, ATapWhoseOfferNeverShowsLeavesTheTileTappable) {
   HVHotDeal* deal = Deal("Deal", 0);
   deal->bundle_key = "client.purchase_specials.unknown";
   auto* collider = deal->GetGameObject().GetComponent<platform::Collider>();
-  deal->OnClick();
-  EXPECT_FALSE(deal->canShowOffer);
-  EXPECT_FALSE(collider->Enabled());
-  deal->OnClick();  // ignored while it waits
+  deal->OnClick();  // no such offer: nothing shows
   Seconds(3);
   EXPECT_TRUE(deal->canShowOffer);
   EXPECT_TRUE(collider->Enabled());

@@ -209,7 +209,13 @@ TEST_F(OffersTest, SpecialOffersShowOncePerSceneAndAgainWithTheirOdds) {
     HVSpecialOffer* forced = HVComponent::GetInstances<HVSpecialOffer>()->back();
     EXPECT_EQ(forced->expire_time, later);
     EXPECT_EQ(forced->bundleID, key);
-    EXPECT_EQ(activated, 1);
+    // Two ordinary offers never show together: the forced one waits for the one shown.
+    EXPECT_EQ(activated, expected ? 0 : 1);
+    if (expected) {
+      HVComponent::GetInstances<HVSpecialOffer>()->front()->Release();
+      Settle(2);
+      EXPECT_EQ(activated, 1);
+    }
     EXPECT_FALSE(HVBundleLoader::IsDownloading(key));
     EnterLobby();
   }

@@ -300,7 +300,7 @@ TEST_F(WeeklyRaceTest, TheInboxRowShowsItsTextsAndCountsDownToTheEnd) {
   EXPECT_FALSE(RaceInfo::Parse("not json"));
   EXPECT_FALSE(RaceInfo::Parse(R"({"time_end": "soon"})"));
   const std::optional<RaceInfo> info = RaceInfo::Parse(
-      R"({"time_end": )" + std::to_string(Now() + kDay + 2 * kHour + 5 * kMinute) + R"(, "text1": "A", "text2": "B"})");
+      R"({"time_end": )" + std::to_string(Now() + kDay + 2 * kHour + 5 * kMinute + 30'000'000) + R"(, "text1": "A", "text2": "B"})");
   ASSERT_TRUE(info);
   auto* row = platform::GameObject::Create("Row")->AddComponent<HVWeeklyRaceInbox>();
   auto* first = platform::GameObject::Create("T1")->AddComponent<platform::Label>();
