@@ -246,6 +246,7 @@ std::int64_t HVSharedMethods::DateTimeToServerTime(platform::UtcTime time) {
 
 void HVSharedMethods::ParseUTCTime(std::int64_t time) {
   timeOffset = platform::Time::UtcNow() - ServerTimeToDateTime(time);
+  wallTimeOffset = platform::Time::WallUtcNow() - ServerTimeToDateTime(time);
 }
 
 void HVSharedMethods::ParseUTCTime(std::string_view time) {
@@ -255,9 +256,12 @@ void HVSharedMethods::ParseUTCTime(std::string_view time) {
     return;
   }
   timeOffset = platform::Time::UtcNow() - ServerTimeToDateTime(micros);
+  wallTimeOffset = platform::Time::WallUtcNow() - ServerTimeToDateTime(micros);
 }
 
 platform::UtcTime HVSharedMethods::UTCNow() { return platform::Time::UtcNow() - timeOffset; }
+
+platform::UtcTime HVSharedMethods::PostTimeNow() { return platform::Time::WallUtcNow() - wallTimeOffset; }
 
 void HVSharedMethods::SetLayerRecursively(platform::GameObject* object, int layer) {
   if (!object) return;
@@ -286,6 +290,7 @@ float HVSharedMethods::FMOD(float x, float y) { return x - y * std::trunc(x / y)
 
 void HVSharedMethods::ResetStatics() {
   timeOffset = {};
+  wallTimeOffset = {};
   serverLog = nullptr;
   loadingScene = false;
   reelsetWaitLimit = 60;

@@ -52,6 +52,8 @@ class HVSharedMethods : public HVSharedData {
  public:
   /// The device's UTC clock minus the server's, as measured at the last answer.
   static inline std::chrono::system_clock::duration timeOffset{};
+  /// The same against the real clock (they part when game time is virtual).
+  static inline std::chrono::system_clock::duration wallTimeOffset{};
 
   /// Where busy-cursor requests go; see HVBusyCursorPort. Wiring: resets keep it.
   static inline HVBusyCursorPort busyCursor{};
@@ -101,6 +103,10 @@ class HVSharedMethods : public HVSharedData {
   static void ParseUTCTime(std::string_view time);
   /// The server's present time: device UTC now minus timeOffset.
   static platform::UtcTime UTCNow();
+  /// The server's present time by the real clock: what a post's timestamp
+  /// says. A virtual game clock runs ahead of the server between answers and
+  /// back at each one; the server judges timestamps by its real clock.
+  static platform::UtcTime PostTimeNow();
 
   /// Picks an item with probability proportional to its odds; the default of T
   /// (logged) when the arrays differ in length or rounding leaves none chosen.
