@@ -3,10 +3,13 @@
 // game, it holds the spin button for autoplay as a player would, reports each
 // spin (bet, stops, win, balance, free games left) and a summary, and checks
 // after every spin that nothing is left pending and the shown balance is the
-// server's. It turns autoplay off after the last spin.
+// server's. It turns autoplay off after the last spin. A game scene without a
+// gameplay controller or a spin button ends the run at once: nothing there spins.
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/Driver.h"
 #include "engine/reelsets/Reelset.h"
 #include "platform/core/Core.h"
 
@@ -17,29 +20,49 @@ class DefaultSpinReelset;
 
 namespace slotclient {
 
-class GamePlayer {
- public:
-  GamePlayer(std::string key, int spins) : key_(std::move(key)), wanted_(spins) {}
+class SceneFlow;
 
-  /// One frame's look at the game; call after every tick once logged in.
-  void Step();
+class GamePlayer : public Driver {
+ public:
+  /// `flow` opens the game; `seconds` is the run's game time, for the reason of a failure.
+  GamePlayer(std::string key, int spins, const SceneFlow& flow, double seconds)
+      : key_(std::move(key)), wanted_(spins), flow_(flow), seconds_(seconds) {}
+
+  void Step() override;
+  bool EndsRun() const override { return Done(); }
+  void Report() override;
+
   bool Done() const { return state_ == State::Done; }
   /// The game scene stood and play began.
   bool Started() const { return state_ != State::Loading; }
-  /// Each failed check or step with its reason; empty when all held.
-  const std::vector<std::string>& Failures() const { return failures_; }
-  /// The summary line; also printed when the run ends.
+  /// The summary line; also said when the run ends.
   std::string Summary() const;
+
+  // What the spins played moved, in coins: for the balance check.
+  double StartBalance() const { return startBalance_; }
+  double TotalBet() const { return totalBet_; }
+  double TotalWin() const { return totalWin_; }
+  /// Coins of the awards the game announced during play.
+  double AwardCoins() const { return awardCoins_; }
+  int Spins() const { return spins_; }
 
  private:
   enum class State { Loading, Holding, Playing, Done };
-  void Fail(std::string why);
+  void Stop(std::string why);
+  /// True once the game stands; false while it loads. Fails when the scene stands without a controller.
   bool FindGame();
   void SpinProcessed();
   void Check();
+  /// Says each award the game announces, once, and adds its coins.
+  void WatchAwards();
 
   std::string key_, scene_;
   int wanted_;
+  const SceneFlow& flow_;
+  double seconds_;
+  /// Frames the game scene has stood, loader gone, without a controller or spin button.
+  int framesWithoutGame_ = 0;
+  double startBalance_ = 0;
   State state_ = State::Loading;
   double since_ = 0;  ///< game time the current state or wait began
   int holdRetries_ = 0;
@@ -51,8 +74,10 @@ class GamePlayer {
   double spinBet_ = 0;
   int spins_ = 0, freeSpins_ = 0, features_ = 0;
   int checksHeld_ = 0;  ///< spins after which the balance check held
-  double totalBet_ = 0, totalWin_ = 0;
-  std::vector<std::string> failures_;
+  double totalBet_ = 0, totalWin_ = 0, awardCoins_ = 0;
+  /// Awards won before play began, or announced since.
+  std::set<std::string> awardsKnown_;
+  bool awardsListed_ = false;
   /// The reelsets that spun in the current spin.
   std::vector<platform::Handle<HVEngine::Reelsets::Reelset>> spun_;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // The local game server (tools/gameserver) as a child of the runner: started
 // on an ephemeral loopback port, stopped with the runner.
+#include <optional>
 #include <string>
 
 #include "platform/core/ChildProcess.h"
+#include "platform/data/Json.h"
 
 namespace app {
 
@@ -20,6 +22,10 @@ class LocalGameServer {
   bool Running() const { return port_ > 0; }
   /// "http://127.0.0.1:<port>/".
   std::string BaseURL() const;
+  /// GET /_control/<nameAndQuery> (for instance "ledger?player_id=7") on a
+  /// client of its own, waited for here; the answer, or none on any failure.
+  /// Control calls are the test side of the server, never client requests.
+  std::optional<platform::Json> ControlGet(const std::string& nameAndQuery) const;
 
  private:
   platform::ChildProcess process_;

@@ -7,35 +7,35 @@
 #include <optional>
 #include <string>
 
+#include "app/Driver.h"
 #include "platform/core/Log.h"
 
 namespace slotclient {
 
-class SceneFlow {
+class SceneFlow : public Driver {
  public:
-  /// `gameKey` empty: the run stays in the lobby.
+  /// `gameKey` empty: the run stays in the lobby. Made after the engine's
+  /// reset, which forgets scene listeners.
   explicit SceneFlow(std::string gameKey);
-  ~SceneFlow();
+  ~SceneFlow() override;
   SceneFlow(const SceneFlow&) = delete;
   SceneFlow& operator=(const SceneFlow&) = delete;
 
   /// Each log entry: keeps why a level load failed.
   void OnLog(const platform::LogEntry& entry);
-  /// After every frame.
-  void Step();
-  /// The run's time is up: starts the way back to the lobby; true while it is
+  void Step() override;
+  /// The run is over: starts the way back to the lobby; true while it is
   /// under way (bounded by kReturnSeconds of game time).
-  bool Finishing();
-  /// Why a step failed; empty when every step went well.
-  const std::string& Failure() const { return failure_; }
+  bool Finishing() override;
+  /// Back in the lobby after the game, with the balance of an answer.
+  bool Back() const { return back_; }
 
   static constexpr double kReturnSeconds = 30;
 
  private:
   enum class Phase { Lobby, Launching, InGame, Returning, Back, Done };
   void SceneLoaded(const std::string& name);
-  void Fail(std::string text);
-  static bool PlayerReady();
+  void Stop(std::string text);
   static std::string PlayerState();
 
   std::string gameKey_;
@@ -43,7 +43,7 @@ class SceneFlow {
   Phase phase_ = Phase::Lobby;
   std::uint64_t listener_ = 0;
   std::string lastLoadFailure_;
-  std::string failure_;
+  bool back_ = false;
   std::optional<double> returnStarted_;
   bool inGameReported_ = false;
 };

@@ -1,32 +1,35 @@
 // slotclient: the headless runner. Loads the shipped data, logs in to the game
-// server (the local one unless another is given), keeps the lobby's network
-// life going for the run and reports what happened; exits non-zero exactly
-// when the run's job failed, and says why.
+// server (the local one unless another is given), and runs its drivers, each
+// one job a player does, in order; reports what happened and exits non-zero
+// exactly when the run's job failed, and says why. This file only reads the
+// options, sets the engine up and runs the drivers.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "app/BalanceCheck.h"
+#include "app/Driver.h"
 #include "app/GamePlayer.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
+#include "app/LoginDriver.h"
+#include "app/PopupReport.h"
+#include "app/PurchaseDriver.h"
 #include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
 #include "app/TrafficReport.h"
-#include "engine/core/HVBundleLoader.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVPushNotifications.h"
-#include "engine/core/HVSharedData.h"
+#include "engine/network/HVNetworkGame.h"
 #include "engine/network/HVNetworkIAP.h"
-#include "engine/network/HVNetworkPlayer.h"
 #include "engine/network/HVNetworkSettings.h"
 #include "platform/core/Application.h"
 #include "platform/data/PrefsStore.h"
@@ -43,9 +46,6 @@ using HVEngine::Network::HVNetworkSettings;
 
 /// Longest run, in seconds of game time: a year.
 constexpr double kMaxSeconds = 365.0 * 24 * 3600;
-/// Seconds logged in by which a tick must have been answered: 3 quiet
-/// seconds, then at most one 3-second check, with a second to spare.
-constexpr double kTickDueSeconds = 7;
 constexpr int kMaxSpins = 1000000;
 /// Game seconds a game run may take by default: ample for its spins.
 constexpr double kGameSecondsPerSpin = 30;
@@ -60,13 +60,15 @@ struct Options {
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
+  bool calls = false;    ///< a line per server call
+  bool verbose = false;  ///< the client's own log lines besides warnings and errors
   std::uint64_t seed = 1;
 };
 
 void Usage() {
   std::puts(
       "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N]] [--offline]\n"
-      "                  [--scene NAME] [--data DIR]\n"
+      "                  [--calls] [--verbose] [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
       "  --fast      run on virtual time: frames as fast as they compute (server round trips\n"
@@ -78,6 +80,8 @@ void Usage() {
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
       "              checked, then go back to the lobby\n"
       "  --offline   no server: play the boot scene only\n"
+      "  --calls     say each server call as it is sent and as it ends (paths only)\n"
+      "  --verbose   show the client's log besides its warnings and errors\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
       "  --base-url, --server-config-url  an outside game server (either names it); without\n"
       "              them the local game server is started\n");
@@ -107,6 +111,10 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       o.fast = true;
     } else if (a == "--offline") {
       o.offline = true;
+    } else if (a == "--calls") {
+      o.calls = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--data") {
       if (!value(o.data)) return false;
     } else if (a == "--scene") {
@@ -181,82 +189,6 @@ void InstallStore() {
   for (const auto& p : packs) store.catalogue[p.id] = {p.price, p.title, p.title, "USD", true};
 }
 
-/// Whole coins, every digit of them (1e308 has 309).
-std::string Money(double coins) {
-  const int length = std::snprintf(nullptr, 0, "%.0f", coins);
-  if (length <= 0) return "?";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.0f", coins);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
-std::string SecondsText(double seconds) {
-  char text[32];  // seconds of a run are at most kMaxSeconds
-  std::snprintf(text, sizeof text, "%.1f", seconds);
-  return text;
-}
-
-/// What the run waits for and reports once.
-struct Session {
-  bool printedPlayer = false;
-  double loggedInAt = 0;  ///< game time of the first login
-  bool purchaseStarted = false;
-  bool purchaseDone = false;
-  bool purchaseFailed = false;
-  double balanceBefore = 0;
-  std::string failure;
-  /// Dialog and common-asset bundles reported as loaded.
-  std::set<std::string> bundlesLoaded;
-};
-
-/// Reports each dialog or common-asset bundle once it has loaded.
-void WatchBundles(Session& s) {
-  using HVEngine::HVBundleLoader;
-  using HVEngine::Network::HVNetworkPlayer;
-  if (!HVBundleLoader::instance.Get()) return;
-  for (const auto& [key, data] : HVBundleLoader::instance.Get()->assetBundles) {
-    const bool shared = key.find(HVNetworkPlayer::bundledResourcesKey) != std::string::npos ||
-                        key.find(HVNetworkPlayer::commonAssetsKey) != std::string::npos;
-    if (!shared || s.bundlesLoaded.contains(key) || !HVBundleLoader::IsAvailable(key)) continue;
-    const auto bundle = HVBundleLoader::GetBundleData(key);
-    if (!bundle) continue;
-    s.bundlesLoaded.insert(key);
-    std::string names;
-    for (const std::string& name : bundle->TemplateNames()) names += (names.empty() ? "" : ", ") + name;
-    std::printf("bundle %s loaded from %s: %zu templates (%s)\n", key.c_str(), data.url.c_str(),
-                bundle->TemplateNames().size(), names.c_str());
-    std::fflush(stdout);
-  }
-}
-
-void Watch(Session& s, const Options& o) {
-  HVNetworkCore* core = HVNetworkCore::Current();
-  auto* net = dynamic_cast<HVNetworkIAP*>(core);
-  if (!net || !HVNetworkCore::playerAuthed || net->IsInitializing()) return;
-  using HVEngine::HVSharedData;
-  if (!s.printedPlayer) {
-    s.printedPlayer = true;
-    s.loggedInAt = platform::Time::UnscaledTime();
-    std::printf("player %s: balance %s coins, level %s\n", HVSharedData::currentPlayerID.Value().value_or("?").c_str(),
-                Money(HVSharedData::playerBalance.Value()).c_str(),
-                HVSharedData::currentLevel.Value().value_or("?").c_str());
-    std::fflush(stdout);
-  }
-  WatchBundles(s);
-  if (!o.buy.empty() && !s.purchaseStarted && HVNetworkIAP::readyToPurchase) {
-    s.purchaseStarted = true;
-    s.balanceBefore = HVSharedData::playerBalance.Value();
-    HVNetworkIAP::onPurchaseSuccessful = [&s](const std::string&, const auto&) { s.purchaseDone = true; };
-    HVNetworkIAP::onPurchaseFailed = [&s](const std::optional<std::string>&, const std::string& reason) {
-      s.purchaseFailed = true;
-      s.failure = reason;
-    };
-    platform::Log("buying " + o.buy);
-    net->StartTask(net->Purchase(o.buy, "SHOP"));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,16 +210,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slotclient: --game needs the game server; it cannot run with --offline\n");
     return 2;
   }
-  std::optional<slotclient::GamePlayer> gamePlayer;
-  if (opt.spins) gamePlayer.emplace(opt.game, *opt.spins);
-  const double seconds = opt.seconds.value_or(gamePlayer    ? 60 + kGameSecondsPerSpin * *opt.spins
-                                              : opt.offline ? 3
-                                                            : 10);
+  const double seconds = opt.seconds.value_or(opt.spins ? 60 + kGameSecondsPerSpin * *opt.spins : opt.offline ? 3 : 10);
   int errors = 0;
-  std::optional<slotclient::SceneFlow> flow;
-  SetLogSink([&errors, &flow](const LogEntry& e) {
+  slotclient::SceneFlow* flow = nullptr;
+  // The player's story goes to standard output from the drivers; of the client's own log,
+  // warnings and errors always join it, the rest only with --verbose.
+  SetLogSink([&errors, &flow, verbose = opt.verbose](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
     if (flow) flow->OnLog(e);
+    if (e.level == LogLevel::Info && !verbose) return;
     const char* prefix = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
     std::printf("%s%s\n", prefix, e.text.c_str());
     std::fflush(stdout);
@@ -295,7 +226,6 @@ int main(int argc, char** argv) {
 
   std::optional<app::LocalGameServer> server;
   if (!opt.offline && !serverGiven) {
-    // Virtual time runs ahead of the server's clock by up to the whole run.
     // With --app-data the server's players and games live beside the preferences, so a
     // feature left open in one run is resumed by the next.
     std::string stateDir;
@@ -304,7 +234,8 @@ int main(int argc, char** argv) {
       std::error_code made;
       std::filesystem::create_directories(stateDir, made);
     }
-    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0, stateDir);
+    // The server keeps its own timestamp slack: posts are stamped with the real clock, whatever game time does.
+    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, 0, stateDir);
     if (!server->Running()) {
       std::fprintf(stderr, "slotclient: the local game server did not start\n");
       return 1;
@@ -344,8 +275,6 @@ int main(int argc, char** argv) {
     Engine::Reset(std::make_unique<RealClock>());
   // After the reset, which puts every static setting back to its default.
   HVNetworkCore::ApplySettings(settings);
-  slotclient::TrafficReport traffic;
-  if (!opt.offline) traffic.Install();
   HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
   HVEngine::HVPlayerPrefs::instance = std::make_unique<HVEngine::HVPlayerPrefsBase>();
   Random::Seed(opt.seed);
@@ -365,20 +294,31 @@ int main(int argc, char** argv) {
   std::string loadedName;
   SceneManager::AddSceneLoadedListener([&](Scene& s, LoadSceneMode) {
     loadedName = s.name;
-    Log("scene \"" + s.name + "\" loaded (build index " + std::to_string(s.buildIndex) + ", " +
-        std::to_string(s.roots.size()) + " root objects)");
+    slotclient::Say("scene \"" + s.name + "\" loaded (build index " + std::to_string(s.buildIndex) + ", " +
+                    std::to_string(s.roots.size()) + " root objects)");
   });
+
+  // The drivers, in the order they step and report; made after the engine reset,
+  // which forgets scene listeners. A new job is one driver and one line here.
+  slotclient::DriverRun run;
   if (!opt.offline) {
-    GameObject* player = GameObject::Create("StartupPlayer");
-    player->AddComponent<slotclient::StartupPlayer>();
-    Engine::DontDestroyOnLoad(player);
+    run.Add<slotclient::StartupPlayer>();
+    run.Add<slotclient::LoginDriver>(seconds, server.has_value());
+    if (!opt.buy.empty()) run.Add<slotclient::PurchaseDriver>(opt.buy);
+    flow = &run.Add<slotclient::SceneFlow>(opt.game);
+    if (opt.spins) {
+      const auto& game = run.Add<slotclient::GamePlayer>(opt.game, *opt.spins, *flow, seconds);
+      run.Add<slotclient::BalanceCheck>(game, *flow, server ? &*server : nullptr);
+    }
+    run.Add<slotclient::PopupReport>();
+    run.Add<slotclient::TrafficReport>(opt.calls).Install();
   }
+
   if (!SceneManager::LoadScene(first)) {
     std::fprintf(stderr, "slotclient: cannot load the scene\n");
     return 1;
   }
 
-  Session session;
   const double dt = 1.0 / 60.0;
   std::int64_t frames = 0;
   const auto wallStart = std::chrono::steady_clock::now();
@@ -387,15 +327,15 @@ int main(int argc, char** argv) {
   // A fast run must not let game time race past answers still on the wire.
   bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
-  // Made after the engine reset, which forgets scene listeners.
-  if (!opt.offline) flow.emplace(opt.game);
-  // A game run ends once its spins are played (or its time is up), then goes back to the lobby.
-  auto playing = [&] {
+  // The run ends when its time is up, a driver has failed or one that holds it open is done;
+  // then its drivers wind down (the way back to the lobby).
+  bool over = false;
+  auto more = [&] {
     if (frames == 0) return true;
-    if (gamePlayer && gamePlayer->Done()) return false;
-    return Time::UnscaledTime() < seconds - Time::kTimeSlack;
+    if (!over) over = run.Over() || Time::UnscaledTime() >= seconds - Time::kTimeSlack;
+    return !over || run.Finishing();
   };
-  while (playing() || (flow && flow->Finishing())) {
+  while (more()) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -417,65 +357,22 @@ int main(int argc, char** argv) {
       last = now;
     }
     ++frames;
-    if (!opt.offline) Watch(session, opt);
-    if (flow) flow->Step();
-    if (gamePlayer && session.printedPlayer) gamePlayer->Step();
+    run.Step();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The run's job, each failed part with its reason.
   std::vector<std::string> failures;
   if (loadedName.empty()) failures.push_back("no scene was loaded");
   if (tooLong) failures.push_back("the run took too long in real time");
-  if (!opt.offline && !session.printedPlayer) {
-    failures.push_back("the player was not logged in within " + SecondsText(seconds) + " s of game time");
-  } else if (!opt.offline) {
-    using HVEngine::Network::HVNetworkGame;
-    const double loggedIn = Time::UnscaledTime() - session.loggedInAt;
-    std::printf("heartbeat: %d ticks sent, %d answered\n", HVNetworkGame::ticksSent, HVNetworkGame::ticksAnswered);
-    if (HVNetworkGame::ticksAnswered == 0 && loggedIn >= kTickDueSeconds)
-      failures.push_back("no tick was answered in " + SecondsText(loggedIn) + " s logged in");
-  }
-  if (!opt.offline && server && session.printedPlayer) {
-    // The local server lists both kinds; each must have loaded in the run.
-    const auto has = [&](const char* kind) {
-      for (const std::string& key : session.bundlesLoaded)
-        if (key.find(kind) != std::string::npos) return true;
-      return false;
-    };
-    if (!has(HVEngine::Network::HVNetworkPlayer::bundledResourcesKey) ||
-        !has(HVEngine::Network::HVNetworkPlayer::commonAssetsKey))
-      failures.push_back("the dialog and common-asset bundles did not load in the run");
-  }
-  if (!opt.buy.empty() && !opt.offline) {
-    if (session.purchaseDone) {
-      std::printf("bought %s: balance %s coins (was %s)\n", opt.buy.c_str(),
-                  Money(HVEngine::HVSharedData::playerBalance.Value()).c_str(), Money(session.balanceBefore).c_str());
-    } else {
-      failures.push_back("buying " + opt.buy +
-                         (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));
-    }
-  }
-  if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
-  if (gamePlayer) {
-    // A game that never opened has failed already, with the launch's reason.
-    if (!gamePlayer->Done() && gamePlayer->Started()) {
-      std::printf("%s\n", gamePlayer->Summary().c_str());
-      failures.push_back("game " + opt.game + ": the spins did not finish within " + SecondsText(seconds) +
-                         " s of game time");
-    } else if (!gamePlayer->Started() && (!flow || flow->Failure().empty())) {
-      failures.push_back("game " + opt.game + ": the game scene did not open");
-    }
-    for (const std::string& f : gamePlayer->Failures()) failures.push_back("game " + opt.game + ": " + f);
-  }
-  flow.reset();
-  if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
-  traffic.Uninstall();
+  const std::vector<std::string> driverFailures = run.Report();
+  failures.insert(failures.end(), driverFailures.begin(), driverFailures.end());
   std::printf(
       "ran %lld frames, %.2f s of game time in %.2f s (%s time), %d objects, %d tasks; %d calls restarted "
       "after a new login, %d logins after a failed exchange, %d errors logged\n",
       static_cast<long long>(frames), Time::GameTime(), wall, opt.fast ? "virtual" : "real", Engine::ObjectCount(),
       Engine::RunningTaskCount(), HVNetworkCore::restartCount, HVEngine::Network::HVNetworkGame::reloginCount, errors);
   std::fflush(stdout);
+  flow = nullptr;
   Engine::Reset();
   HVEngine::HVPlayerPrefs::instance.reset();
   for (const std::string& failure : failures) std::fprintf(stderr, "slotclient: failed: %s\n", failure.c_str());

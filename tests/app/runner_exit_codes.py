@@ -69,8 +69,8 @@ class RunnerExitCodes(unittest.TestCase):
         self.assertEqual(code, 0, out + err)
         self.assertIn("balance %.0f coins" % 1e308, out)
 
-    # A fast run signs with virtual time, which runs ahead of the server's clock.
-    GAME_SERVER = ("--timestamp-slack", "100000", "--seed", "5")
+    # The server's default timestamp slack: a fast run's posts follow the real clock.
+    GAME_SERVER = ("--seed", "5")
 
     def test_a_game_run_plays_its_spins_and_reports_each(self):
         code, out, err = self.run_client(self.with_server(*self.GAME_SERVER), "--game", "testslot", "--spins", "12")
