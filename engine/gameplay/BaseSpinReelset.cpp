@@ -259,7 +259,11 @@ void SpinReelsetCycle::OnSpin() {
   ReleaseAll<HVFeatureDialog>();
   ReleaseAllNamed("HVFeatureWins");
   ReleaseAll<Dialogs::HVShareWinDialog>();
-  if (freeGames == 0) {
+  // The last win counts as balance from this press on, but only while the
+  // server still holds it back: a win open to the gamble, which this spin
+  // settles. A feature's wins were paid as they came; counting them again
+  // would show more than the server holds.
+  if (freeGames == 0 && (finishPreviousSpinGamble || !OnlineGame())) {
     pendingWinSS += playerWin.Value();
     playerBalance.NotifyListeners();
   }
