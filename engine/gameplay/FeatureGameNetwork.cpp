@@ -30,7 +30,11 @@ void FeatureGameNetwork::ApplyPaytablesSS() {
     for (Reelset* r : gameplay->GetReelsets()) {
       if (!r) continue;
       PayoutManager::server_payouts = IsMainReelset(*r) ? main : featurePaytable;
-      if (PayoutManager* payouts = r->payouts.Get()) payouts->UpdateFromServer();
+      // A reelset under an inactive root has not woken, so its link is not
+      // made yet; its paytable is on its object all the same.
+      PayoutManager* payouts = r->payouts.Get();
+      if (!payouts) payouts = r->GetGameObject().GetComponent<PayoutManager>();
+      if (payouts) payouts->UpdateFromServer();
     }
   }
   PayoutManager::server_payouts.reset();
