@@ -124,6 +124,7 @@ bool SwitchToLoader(const std::string& name, SwitchGuard& guard) {
   HVSharedData::winMultiplier = 1;
   HVSharedData::autoPlay = false;
   HVSharedData::GetAllReelsets = nullptr;
+  HVSharedMethods::visitReelsets = nullptr;
   HVComponent::ClearAll();
   HVSharedBase::ClearAllListeners();
   HVSharedData::TargetScene = name;
@@ -220,6 +221,14 @@ void HVSharedMethods::ForEachReelset(const std::vector<Reelsets::Reelset*>& reel
   }
 }
 
+void HVSharedMethods::ForEachGameReelset(platform::FunctionRef<bool(Reelsets::Reelset*)> action) {
+  if (visitReelsets) {
+    visitReelsets(action);
+    return;
+  }
+  if (GetAllReelsets) ForEachReelset(GetAllReelsets(), ReelsetAction(action));
+}
+
 platform::Task HVSharedMethods::WaitForReelsets() { return WaitForReels(); }
 
 void HVSharedMethods::SetFreeGamesLabelState(bool state) {
@@ -291,6 +300,7 @@ float HVSharedMethods::FMOD(float x, float y) { return x - y * std::trunc(x / y)
 void HVSharedMethods::ResetStatics() {
   timeOffset = {};
   wallTimeOffset = {};
+  visitReelsets = nullptr;
   serverLog = nullptr;
   loadingScene = false;
   reelsetWaitLimit = 60;

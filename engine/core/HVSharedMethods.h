@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/HVSharedData.h"
+#include "platform/core/FunctionRef.h"
 #include "platform/core/Clock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -87,6 +88,12 @@ class HVSharedMethods : public HVSharedData {
   /// dead reelsets, those whose object is inactive in the hierarchy and those
   /// flagged inactive. The pointers must be good for this frame.
   static void ForEachReelset(const std::vector<Reelsets::Reelset*>& reelsets, const ReelsetAction& action);
+  /// ForEachReelset over the game's reelsets (GetAllReelsets), walked in place
+  /// when the game's controller offers its walk (`visitReelsets`): a walk
+  /// made every fixed step copies no list.
+  static void ForEachGameReelset(platform::FunctionRef<bool(Reelsets::Reelset*)> action);
+  /// The controller's walk of its reelsets, with ForEachReelset's filter; set by the controller.
+  static inline std::function<void(platform::FunctionRef<bool(Reelsets::Reelset*)>)> visitReelsets;
   /// Ends once no reelset of the game spins, or after reelsetWaitLimit (logged).
   static platform::Task WaitForReelsets();
   /// Enables or disables the registered free-games label, when there is one.

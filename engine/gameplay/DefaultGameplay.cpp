@@ -66,6 +66,9 @@ void GameplayCycle::Awake() {
     GameplayCycle* g = self.Get();
     return g ? g->GetActiveReelsets() : std::vector<Reelset*>{};
   };
+  visitReelsets = [self](platform::FunctionRef<bool(Reelset*)> action) {
+    if (GameplayCycle* g = self.Get()) g->VisitReelsets(action);
+  };
   for (const auto& ref : winMusicRefs)
     if (const Actions::HVPlaySoundRef* sound = ref.Get())
       if (platform::AudioClipPtr clip = sound->GetSound()) winMusic.push_back(std::move(clip));
@@ -105,7 +108,7 @@ std::vector<GameplayCycle::Reelset*> GameplayCycle::GetActiveReelsets() {
   return out;
 }
 
-void GameplayCycle::VisitReelsets(const std::function<bool(Reelset*)>& action) {
+void GameplayCycle::VisitReelsets(platform::FunctionRef<bool(Reelset*)> action) {
   for (std::size_t i = 0; i < reelsets.size(); ++i) {
     Reelset* r = reelsets[i].Get();
     if (!HVComponentExtensions::isValid(r) || !r->GetGameObject().ActiveInHierarchy() || r->IsInactive()) continue;

@@ -82,7 +82,7 @@ class GameplayCycle : public HVComponent, public IDefaultGameplay {
   bool PlayGameplayMusic() override;
   void PauseGameplayMusic() override;
   void StopGameplayMusic() override;
-  void VisitReelsets(const std::function<bool(Reelset*)>& action) final;
+  void VisitReelsets(platform::FunctionRef<bool(Reelset*)> action) final;
 
   // ---- the spin --------------------------------------------------------------------------
   /// Entries whose object is active, in order.

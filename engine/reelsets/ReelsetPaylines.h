@@ -103,6 +103,19 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   /// Copies the server's payline matches of the spin onto the lines and
   /// cells. A malformed match key or location is skipped with a logged error.
   void ProcessCurrentMatches();
+
+ private:
+  /// A cell of a server match; a malformed pair is not valid.
+  struct Location {
+    int reel = 0, row = 0;
+    bool valid = false;
+  };
+  // Storage of the import, kept between spins.
+  Network::SSMatchDataList matchesCopy_;
+  std::vector<Location> locations_;
+  int importing_ = 0;
+
+ public:
   /// Offline: reports each symbol's longest run on the enabled lines (plus
   /// its scatter cells) through ProcessPaylineSymbol.
   void ProcessPaylines();
