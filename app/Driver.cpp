@@ -15,9 +15,13 @@ void DriverRun::Step() {
 }
 
 bool DriverRun::Over() const {
-  for (const auto& d : drivers_)
-    if (d->Failed() || d->EndsRun()) return true;
-  return false;
+  bool ended = false, held = false;
+  for (const auto& d : drivers_) {
+    if (d->Failed()) return true;
+    ended = ended || d->EndsRun();
+    held = held || d->HoldsRun();
+  }
+  return ended && !held;
 }
 
 bool DriverRun::Finishing() {

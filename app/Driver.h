@@ -24,6 +24,9 @@ class Driver {
   /// True once this driver's job is over and the run was held open for it:
   /// the run then ends before its time is up.
   virtual bool EndsRun() const { return false; }
+  /// True while this driver's job still needs the run past another's end
+  /// (a gamble playing out after the last spin).
+  virtual bool HoldsRun() const { return false; }
   /// The run is over: starts winding down (the way back to the lobby...);
   /// true while more frames are needed. Called once per frame until false.
   virtual bool Finishing() { return false; }
@@ -34,6 +37,8 @@ class Driver {
   /// Each failed part with its reason; empty when all held.
   const std::vector<std::string>& Failures() const { return failures_; }
   bool Failed() const { return !failures_.empty(); }
+  /// The first failure; empty while none.
+  std::string FirstFailure() const { return failures_.empty() ? std::string() : failures_.front(); }
 
  protected:
   /// Records a failure; the run ends at once.
@@ -55,7 +60,7 @@ class DriverRun {
   }
 
   void Step();
-  /// A driver failed, or one that holds the run open is done.
+  /// A driver failed, or one that holds the run open is done and none still holds it.
   bool Over() const;
   /// Winds every driver down; true while one still needs frames.
   bool Finishing();

@@ -11,9 +11,12 @@
 #include "engine/gameplay/DefaultGameplay.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
 #include "engine/gameplay/HVAward.h"
+#include "engine/gameplay/PickScreen.h"
+#include "engine/gameplay/PlayReport.h"
 #include "engine/gameplay/PlayerBetLines.h"
 #include "engine/network/HVNetworkGame.h"
 #include "engine/network/GameInfo.h"
+#include "engine/network/SpinReport.h"
 #include "engine/reelsets/Reelset.h"
 #include "engine/ui/HVPlayerBalance.h"
 #include "platform/core/Input.h"
@@ -38,6 +41,8 @@ constexpr double kSettleSeconds = 1.0;
 constexpr int kHoldRetries = 3;
 /// Frames a standing game scene may lack its controller: its components are made with the scene.
 constexpr int kFramesToFindTheGame = 3;
+/// Presses of one spin tried again when the game swallowed one.
+constexpr int kPressRetries = 5;
 
 double Now() { return platform::Time::GameTime(); }
 
@@ -50,8 +55,12 @@ std::string Coins(double coins) {
 }
 }  // namespace
 
+GameplayCycle* GamePlayer::Game() const { return game_.Get(); }
+
 void GamePlayer::Stop(std::string why) {
+  if (state_ == State::Done && Failed()) return;  // the first failure ends play; later ones add nothing
   Say("game " + key_ + ": failed: " + why);
+  if (reason_.empty()) reason_ = why;
   Fail("game " + key_ + ": " + why);
   state_ = State::Done;
 }
@@ -85,8 +94,8 @@ void GamePlayer::Step() {
     // The run's scene flow opens the game from the lobby; play starts once it stands.
     if (FindGame()) {
       startBalance_ = HVSharedData::playerBalance.Value();
-      Say("game " + key_ + ": scene " + scene_ + " open, balance " + Coins(startBalance_) +
-          "; holding the spin button for autoplay");
+      Say("game " + key_ + ": scene " + scene_ + " open, balance " + Coins(startBalance_) + "; " +
+          (pressEachSpin_ ? "pressing the spin button for each paid spin" : "holding the spin button for autoplay"));
       state_ = State::Holding;
       since_ = -1;
     }
@@ -120,23 +129,29 @@ void GamePlayer::Step() {
     checkDue_ = false;
     Check();
     if (state_ == State::Done) return;
-    if (spins_ >= wanted_) {
-      // The player lets go: a tap while autoplay runs switches it off.
-      if (HVSharedData::autoPlay) platform::Input::Tap(button->GetGameObject());
-      Say(Summary());
-      Say("balance check: held after all " + std::to_string(checksHeld_) +
-          " spins (nothing pending, the shown balance is the server's " + Coins(HVSharedData::playerBalance.Value()) +
-          ")");
-      state_ = State::Done;
-      return;
-    }
+    ending_ = spins_ >= wanted_;
+  }
+  if (ending_) {
+    // The last spin ended a feature: its end plays out first, for its report.
+    if (HVSharedData::freeGames == 0 && game->FeatureRunning() && Now() - since_ < kStillLimit) return;
+    // The player lets go: a tap while autoplay runs switches it off.
+    if (HVSharedData::autoPlay) platform::Input::Tap(button->GetGameObject());
+    Say(Summary());
+    Say("balance check: held after all " + std::to_string(checksHeld_) +
+        " spins (nothing pending, the shown balance is the server's " + Coins(HVSharedData::playerBalance.Value()) +
+        ")");
+    state_ = State::Done;
+    return;
   }
   if (inSpin_ && !game->HasProcessedSpin()) sawUnprocessed_ = true;
   if (inSpin_ && sawUnprocessed_ && game->HasProcessedSpin() && !spinning) {
     inSpin_ = false;
     SpinProcessed();
     checkDue_ = true;
-    since_ = Now();
+    // A press per spin: the next one waits for the game to stand still again.
+    since_ = pressEachSpin_ ? -1 : Now();
+    still_ = -1;
+    if (pressEachSpin_) holdRetries_ = 0;
     return;
   }
 
@@ -146,15 +161,27 @@ void GamePlayer::Step() {
       // A resumed feature plays out, its end and its dialogs come and go, before the hold.
       if (inSpin_ || !game->HasProcessedSpin() || button->Blocked() || HVSharedData::freeGames > 0 ||
           game->FeatureRunning() || HVComponent::ModalExists() || HVEngine::Network::HVNetworkGame::unfinishedFeature ||
-          HVComponent::InstanceExists<HVEngine::HVLevelLoader>()) {
+          HVComponent::InstanceExists<HVEngine::HVLevelLoader>() || (holdOff_ && holdOff_())) {
         still_ = -1;
         return;
       }
       // The last session's resume runs once the loader has gone: let it begin first.
       if (still_ < 0) still_ = Now();
       if (Now() - still_ < kSettleSeconds) return;
-      platform::Input::Press(button->GetGameObject(), true);
+      if (pressEachSpin_) {
+        platform::Input::Tap(button->GetGameObject());
+      } else {
+        platform::Input::Press(button->GetGameObject(), true);
+      }
       since_ = Now();
+      return;
+    }
+    if (pressEachSpin_) {
+      // The press's spin runs until it is processed; a press the game swallowed is made again.
+      if (!inSpin_ && Now() - since_ > kHoldSeconds) {
+        if (++holdRetries_ > kPressRetries) return Stop("the spin button took no press for a spin");
+        since_ = -1;
+      }
       return;
     }
     if (Now() - since_ >= kHoldSeconds) {
@@ -173,7 +200,8 @@ void GamePlayer::Step() {
     }
     return;
   }
-  // Playing: the game must keep spinning by itself.
+  // Playing: the game must keep spinning by itself; a pick screen waits for the pick driver, which has its own limit.
+  if (!HVEngine::Gameplay::PickScreens::Live().empty()) since_ = Now();
   if (!inSpin_ && Now() - since_ > kStillLimit)
     Stop("autoplay stopped after " + std::to_string(spins_) + " of " + std::to_string(wanted_) + " spins" +
          (HVSharedData::autoPlay ? "" : " (autoplay was switched off)"));
@@ -187,7 +215,8 @@ void GamePlayer::SpinProcessed() {
   for (const auto& h : spun_) {
     HVEngine::Reelsets::Reelset* r = h.Get();
     if (!r) continue;
-    win += r->currentWin;
+    // The server's figure: a game may hold part of it back until a bonus plays.
+    win += HVEngine::Network::SpinReport::ServerWin(r).value_or(r->currentWin);
     if (!stops.empty()) stops += " | ";
     stops += r->currentSpinStops.value_or("?");
   }
@@ -234,7 +263,7 @@ void GamePlayer::Report() {
   if (Started() && !Done()) {
     Say(Summary());
     Stop("the spins did not finish within " + Coins(seconds_) + " s of game time");
-  } else if (!Started() && !flow_.Failed()) {
+  } else if (!Started() && (!flow_ || !flow_->Failed())) {
     // A game that never opened has failed already, with the launch's reason.
     Stop("the game scene did not open");
   }
@@ -245,7 +274,8 @@ std::string GamePlayer::Summary() const {
   if (totalBet_ > 0) std::snprintf(rtp, sizeof rtp, "%.1f%%", 100.0 * totalWin_ / totalBet_);
   return "game " + key_ + ": " + std::to_string(spins_) + " spins (" + std::to_string(spins_ - freeSpins_) + " paid, " +
          std::to_string(freeSpins_) + " free), total bet " + Coins(totalBet_) + ", total win " + Coins(totalWin_) +
-         ", return to player " + rtp + ", features " + std::to_string(features_) + ", awards " + Coins(awardCoins_);
+         ", return to player " + rtp + ", features " + std::to_string(features_) + ", awards " + Coins(awardCoins_) +
+         (HVEngine::Gameplay::PlayReport::summary.empty() ? "" : ", " + HVEngine::Gameplay::PlayReport::summary);
 }
 
 }  // namespace slotclient

@@ -5,6 +5,7 @@
 // after every spin that nothing is left pending and the shown balance is the
 // server's. It turns autoplay off after the last spin. A game scene without a
 // gameplay controller or a spin button ends the run at once: nothing there spins.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,19 +25,41 @@ class SceneFlow;
 
 class GamePlayer : public Driver {
  public:
-  /// `flow` opens the game; `seconds` is the run's game time, for the reason of a failure.
-  GamePlayer(std::string key, int spins, const SceneFlow& flow, double seconds)
+  /// `flow` opens the game (none: another driver opens it and reports its
+  /// failure); `seconds` is the game time play may take, for the reason of a failure.
+  GamePlayer(std::string key, int spins, const SceneFlow* flow = nullptr, double seconds = 0)
       : key_(std::move(key)), wanted_(spins), flow_(flow), seconds_(seconds) {}
 
   void Step() override;
   bool EndsRun() const override { return Done(); }
   void Report() override;
 
+  /// Presses the spin button once per paid spin instead of holding it for
+  /// autoplay, and waits before each press while `holdOff` answers true (the
+  /// player is busy elsewhere: a gamble, a help screen).
+  void PressEachSpin(std::function<bool()> holdOff) {
+    pressEachSpin_ = true;
+    holdOff_ = std::move(holdOff);
+  }
+  /// No spin is under way or waiting to be counted: Spins() is the last spin's number.
+  bool Idle() const { return !inSpin_ && !checkDue_; }
   bool Done() const { return state_ == State::Done; }
   /// The game scene stood and play began.
   bool Started() const { return state_ != State::Loading; }
   /// The summary line; also said when the run ends.
   std::string Summary() const;
+  /// The summary's figures: spins played, features won, coins bet and won.
+  struct Figures {
+    int spins = 0, features = 0;
+    double totalBet = 0, totalWin = 0;
+  };
+  Figures Totals() const { return {spins_, features_, totalBet_, totalWin_}; }
+  /// The open game's controller; null before it stands or once it closed.
+  HVEngine::Gameplay::GameplayCycle* Game() const;
+  /// Ends play with a failure (also one found by another driver); says it.
+  void Stop(std::string why);
+  /// The first failure's reason, without the game's name; empty while none.
+  const std::string& Reason() const { return reason_; }
 
   // What the spins played moved, in coins: for the balance check.
   double StartBalance() const { return startBalance_; }
@@ -48,7 +71,6 @@ class GamePlayer : public Driver {
 
  private:
   enum class State { Loading, Holding, Playing, Done };
-  void Stop(std::string why);
   /// True once the game stands; false while it loads. Fails when the scene stands without a controller.
   bool FindGame();
   void SpinProcessed();
@@ -56,10 +78,13 @@ class GamePlayer : public Driver {
   /// Says each award the game announces, once, and adds its coins.
   void WatchAwards();
 
+  bool pressEachSpin_ = false;
+  std::function<bool()> holdOff_;
   std::string key_, scene_;
   int wanted_;
-  const SceneFlow& flow_;
+  const SceneFlow* flow_;
   double seconds_;
+  std::string reason_;
   /// Frames the game scene has stood, loader gone, without a controller or spin button.
   int framesWithoutGame_ = 0;
   double startBalance_ = 0;
@@ -70,6 +95,7 @@ class GamePlayer : public Driver {
   platform::Handle<HVEngine::Gameplay::GameplayCycle> game_;
   platform::Handle<HVEngine::Gameplay::DefaultSpinReelset> button_;
   bool inSpin_ = false, sawUnprocessed_ = false, checkDue_ = false;
+  bool ending_ = false;  ///< the spins are played; the run waits for a feature's end
   bool spinFree_ = false;
   double spinBet_ = 0;
   int spins_ = 0, freeSpins_ = 0, features_ = 0;

@@ -16,8 +16,10 @@ class LocalGameServer {
   /// server's clock, for a client on virtual time that runs ahead of it.
   /// `stateDir` not empty: the server keeps its players and their games there
   /// (an open feature among them), so a later run with the same folder goes on.
+  /// `featureFirst`: each player's first paid spin of each game lands on the
+  /// game file's trigger stops (the server's --feature-first).
   LocalGameServer(const std::string& python, const std::string& script, unsigned long long seed,
-                  double timestampSlack = 0, const std::string& stateDir = {});
+                  double timestampSlack = 0, const std::string& stateDir = {}, bool featureFirst = false);
 
   bool Running() const { return port_ > 0; }
   /// "http://127.0.0.1:<port>/".
@@ -26,6 +28,8 @@ class LocalGameServer {
   /// client of its own, waited for here; the answer, or none on any failure.
   /// Control calls are the test side of the server, never client requests.
   std::optional<platform::Json> ControlGet(const std::string& nameAndQuery) const;
+  /// The player's balance by the server's ledger; none when it cannot be read.
+  std::optional<double> PlayerBalance(const std::string& playerID) const;
 
  private:
   platform::ChildProcess process_;

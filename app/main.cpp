@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/LoginDriver.h"
+#include "app/PlayDrivers.h"
 #include "app/PopupReport.h"
 #include "app/PurchaseDriver.h"
 #include "app/SceneFlow.h"
@@ -28,6 +30,7 @@
 #include "app/TrafficReport.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVPushNotifications.h"
+#include "engine/core/HVSharedData.h"
 #include "engine/network/HVNetworkGame.h"
 #include "engine/network/HVNetworkIAP.h"
 #include "engine/network/HVNetworkSettings.h"
@@ -57,6 +60,10 @@ struct Options {
   std::string buy;
   std::string game;          ///< a game key to launch from the lobby
   std::optional<int> spins;  ///< with game: spins to play on autoplay
+  bool allGames = false;     ///< every game of the table with a scene, --spins each
+  bool featureFirst = false;  ///< the local server plays each game's first paid spin on its trigger
+  int pick = 1;              ///< the closed item a pick screen's taps go to; 0 never taps
+  std::optional<int> gamble;  ///< with spins: wins to gamble, one press per paid spin
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -67,7 +74,8 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N]] [--offline]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N [--gamble G]] [--pick N]]\n"
+      "                  [--all-games --spins N] [--feature-first] [--offline]\n"
       "                  [--calls] [--verbose] [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
@@ -79,6 +87,14 @@ void Usage() {
       "              go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
       "              checked, then go back to the lobby\n"
+      "  --all-games with --spins: every game of the game table with a scene, in table order, on\n"
+      "              one player, each checked as --game is; a table of them at the end\n"
+      "  --feature-first  the local game server plays each game's first paid spin on the\n"
+      "              stops that win its feature\n"
+      "  --gamble    with --spins: press the spin button once per paid spin and gamble the first\n"
+      "              G wins left open (keeping after two won turns), each gamble checked\n"
+      "  --pick      with --game: a pick screen's taps go to its N-th closed item (default 1,\n"
+      "              counting round past the last); 0 never taps\n"
       "  --offline   no server: play the boot scene only\n"
       "  --calls     say each server call as it is sent and as it ends (paths only)\n"
       "  --verbose   show the client's log besides its warnings and errors\n"
@@ -109,6 +125,10 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       std::exit(0);
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--all-games") {
+      o.allGames = true;
+    } else if (a == "--feature-first") {
+      o.featureFirst = true;
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--calls") {
@@ -138,6 +158,24 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
         return false;
       }
       o.spins = n;
+    } else if (a == "--gamble") {
+      if (!value(v)) return false;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxSpins) {
+        error = "bad number for --gamble (1 to " + std::to_string(kMaxSpins) + "): " + v;
+        return false;
+      }
+      o.gamble = n;
+    } else if (a == "--pick") {
+      if (!value(v)) return false;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 0 || n > 1000) {
+        error = "bad number for --pick (0 to 1000): " + v;
+        return false;
+      }
+      o.pick = n;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -159,8 +197,20 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       return false;
     }
   }
-  if (o.spins && o.game.empty()) {
-    error = "--spins needs --game";
+  if (o.allGames && !o.game.empty()) {
+    error = "--all-games plays every game: it takes no --game";
+    return false;
+  }
+  if (o.allGames && !o.spins) {
+    error = "--all-games needs --spins";
+    return false;
+  }
+  if (o.spins && o.game.empty() && !o.allGames) {
+    error = "--spins needs --game or --all-games";
+    return false;
+  }
+  if (o.gamble && !o.spins) {
+    error = "--gamble needs --spins";
     return false;
   }
   return true;
@@ -206,18 +256,29 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (opt.offline && !opt.game.empty()) {
+  if (opt.offline && (!opt.game.empty() || opt.allGames)) {
     std::fprintf(stderr, "slotclient: --game needs the game server; it cannot run with --offline\n");
     return 2;
   }
-  const double seconds = opt.seconds.value_or(opt.spins ? 60 + kGameSecondsPerSpin * *opt.spins : opt.offline ? 3 : 10);
+  if (opt.featureFirst && (serverGiven || opt.offline)) {
+    std::fprintf(stderr, "slotclient: --feature-first is an option of the local game server\n");
+    return 2;
+  }
+  // Every game of the table could be played: the tour's time is bounded by its own per-game limit.
+  const double seconds =
+      opt.seconds.value_or(opt.allGames ? 60 + slotclient::AllGamesDriver::SecondsFor(*opt.spins, 40)
+                           : opt.spins  ? 60 + kGameSecondsPerSpin * *opt.spins
+                           : opt.offline ? 3
+                                         : 10);
   int errors = 0;
   slotclient::SceneFlow* flow = nullptr;
+  slotclient::TourDriver* tour = nullptr;
   // The player's story goes to standard output from the drivers; of the client's own log,
   // warnings and errors always join it, the rest only with --verbose.
-  SetLogSink([&errors, &flow, verbose = opt.verbose](const LogEntry& e) {
+  SetLogSink([&errors, &flow, &tour, verbose = opt.verbose](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
     if (flow) flow->OnLog(e);
+    if (tour) tour->OnLog(e);
     if (e.level == LogLevel::Info && !verbose) return;
     const char* prefix = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
     std::printf("%s%s\n", prefix, e.text.c_str());
@@ -235,7 +296,7 @@ int main(int argc, char** argv) {
       std::filesystem::create_directories(stateDir, made);
     }
     // The server keeps its own timestamp slack: posts are stamped with the real clock, whatever game time does.
-    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, 0, stateDir);
+    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, 0, stateDir, opt.featureFirst);
     if (!server->Running()) {
       std::fprintf(stderr, "slotclient: the local game server did not start\n");
       return 1;
@@ -303,13 +364,35 @@ int main(int argc, char** argv) {
   slotclient::DriverRun run;
   if (!opt.offline) {
     run.Add<slotclient::StartupPlayer>();
-    run.Add<slotclient::LoginDriver>(seconds, server.has_value());
+    const auto& login = run.Add<slotclient::LoginDriver>(seconds, server.has_value());
     if (!opt.buy.empty()) run.Add<slotclient::PurchaseDriver>(opt.buy);
-    flow = &run.Add<slotclient::SceneFlow>(opt.game);
-    if (opt.spins) {
-      const auto& game = run.Add<slotclient::GamePlayer>(opt.game, *opt.spins, *flow, seconds);
-      run.Add<slotclient::BalanceCheck>(game, *flow, server ? &*server : nullptr);
+    slotclient::GamePlayer* game = nullptr;
+    if (opt.allGames) {
+      tour = &run.Add<slotclient::TourDriver>(
+          login, *opt.spins, opt.pick,
+          [&server]() -> std::optional<double> {
+            if (!server) return std::nullopt;
+            return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
+          },
+          seconds);
+    } else {
+      flow = &run.Add<slotclient::SceneFlow>(opt.game);
+      // The game's first visit opens its help screen: the player reads it and closes it.
+      const slotclient::HelpDriver* help = opt.game.empty() ? nullptr : &run.Add<slotclient::HelpDriver>(opt.game);
+      if (opt.spins) {
+        // Its pick screens and the wins of its features, whatever the game, checked before the player's step.
+        auto& checks = run.Add<slotclient::PlayChecks>(opt.game, opt.pick);
+        game = &run.Add<slotclient::GamePlayer>(opt.game, *opt.spins, flow, seconds);
+        checks.Watch(*game);
+        if (opt.gamble) {
+          std::function<std::optional<Json>()> ledger;
+          if (server) ledger = [&server] { return server->ControlGet("ledger"); };
+          run.Add<slotclient::GambleRun>(opt.game, *opt.gamble, *game, help, ledger);
+        }
+        run.Add<slotclient::BalanceCheck>(*game, *flow, server ? &*server : nullptr);
+      }
     }
+    run.Add<slotclient::BarsDriver>(login, game);
     run.Add<slotclient::PopupReport>();
     run.Add<slotclient::TrafficReport>(opt.calls).Install();
   }
@@ -373,6 +456,7 @@ int main(int argc, char** argv) {
       Engine::RunningTaskCount(), HVNetworkCore::restartCount, HVEngine::Network::HVNetworkGame::reloginCount, errors);
   std::fflush(stdout);
   flow = nullptr;
+  tour = nullptr;
   Engine::Reset();
   HVEngine::HVPlayerPrefs::instance.reset();
   for (const std::string& failure : failures) std::fprintf(stderr, "slotclient: failed: %s\n", failure.c_str());

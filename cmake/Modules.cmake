@@ -6,6 +6,10 @@
 #   scene data finds every component by name with no hand-kept list.
 function(hv_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  # Game modules bind their own game-table rows, so whatever plays games links them all (HV_GAME_MODULES).
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/games/[^/]+$")
+    set_property(GLOBAL APPEND PROPERTY HV_GAME_MODULES ${name})
+  endif()
   get_property(core_modules GLOBAL PROPERTY HV_CORE_MODULES)
   set(core_based FALSE)
   if(name STREQUAL "platform_core")
@@ -102,5 +106,13 @@ endfunction()
 
 if(HV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  # Not the null and alignment checks: they instrument every member access, which doubled compile
+  # times and made every object six times the size, while a null access still stops the test as a
+  # reported crash and x86-64 tolerates misalignment.
+  add_compile_options(-fno-sanitize=null,alignment)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # The sanitizers' per-check records hold millions of pointers; a position-dependent executable
+  # resolves them at link time instead of carrying a dynamic relocation for each (a third of
+  # every test binary's size and half its link memory).
+  add_link_options(-no-pie)
 endif()

@@ -148,11 +148,25 @@ def outcomes(app, body):
         raise ControlError("unknown game " + str(body.get("game")))
     def stops_ok(s):
         return isinstance(s, list) and len(s) == game.reels and all(isinstance(v, int) for v in s)
+    # A game's feature module (features/) may take scripted values of its own beside the stops.
+    from . import features
+    extras = getattr(features.module(game.feature), "SCRIPT_KEYS", ())
     if not isinstance(items, list) or not all(
-            stops_ok(i) or (isinstance(i, dict) and i and all(stops_ok(v) for v in i.values())) for i in items):
+            stops_ok(i) or (isinstance(i, dict) and i and all(stops_ok(v) or k in extras for k, v in i.items()))
+            for i in items):
         raise ControlError("stops is a list of stop lists (one whole number per reel) or of objects of them")
     app.outcomes.set(game.key, items)
     return {"game": game.key, "queued": len(items)}
+
+
+def gamble_cards(app, body):
+    """The next gamble cards drawn, in order (see handlers_game.ScriptedCards)."""
+    from .handlers_game import valid_card
+    cards = body.get("cards")
+    if not isinstance(cards, list) or not all(valid_card(c) for c in cards):
+        raise ControlError("cards is a list of card codes: rank (2-9, T, J, Q, K, A) then suit (C, H, D, S)")
+    app.cards.set(cards)
+    return {"queued": len(cards)}
 
 
 def ledger_view(app, query):
@@ -164,6 +178,7 @@ def reset(app, body):
     app.faults.clear()
     app.scripts.clear()
     app.outcomes.clear()
+    app.cards.clear()
     app.log.clear()
     app.state.save()
     return {}
@@ -193,6 +208,7 @@ POSTS = {
     "player": player, "message": message, "event": event, "meta": meta, "config": config,
     "fault": fault, "script": script, "reset": reset, "outcomes": outcomes,
     "outcomes/clear": lambda app, body: (app.outcomes.clear(), {})[1],
+    "gamble_cards": gamble_cards,
     "fault/clear": lambda app, body: (app.faults.clear(), {})[1],
     "script/clear": lambda app, body: (app.scripts.clear(), {})[1],
     "log/clear": lambda app, body: (app.log.clear(), {})[1],

@@ -112,7 +112,8 @@ class PlayerLogin(ServerTestCase):
         for key in INFO_KEYS:
             self.assertIsInstance(answer.meta["info"][key], str, key)
         self.assertIsInstance(answer.meta["time"], int)
-        self.assertEqual(answer.meta["games_list"]["orbellane"]["unlocked"], False)
+        self.assertEqual(answer.meta["games_list"]["nightmarrow"]["unlocked"], False)
+        self.assertEqual(answer.meta["games_list"]["orbellane_ss"]["unlocked"], True)
         again = Client(self.server, udid="device-A")
         again.key = client.key
         again.device_login()
