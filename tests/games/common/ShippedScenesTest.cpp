@@ -121,8 +121,9 @@ TEST(ShippedGameScenes, EachMatchesItsServerGameFileInAwardsLinesAndSymbols) {
       EXPECT_EQ(authored, lines) << "the lines, 1-based rows";
       EXPECT_EQ(configs[static_cast<std::size_t>(active)].value("reels", 0), static_cast<int>(reels));
     }
-    EXPECT_EQ(reelsets, 1 + featureReelsets);
-    EXPECT_EQ(indexed, featureReelsets) << "one multi-reelset index per feature reelset";
+    // A game may lay one feature out on several reelset groups, or keep a second machine of its own.
+    EXPECT_GE(reelsets, 1 + featureReelsets);
+    EXPECT_GE(indexed, featureReelsets) << "a multi-reelset index for each feature reelset";
   }
   EXPECT_GE(checked, 2) << "the test game and Thornvale at least";
 }
