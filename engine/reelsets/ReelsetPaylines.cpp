@@ -1,6 +1,7 @@
 #include "engine/reelsets/ReelsetPaylines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -295,26 +296,43 @@ void ReelsetPaylines::BuildPaylines(PaylineConfig& config, int ID, int symbolID)
   if (next >= ReelsCount()) return;
   const ReelData& reel = reels[static_cast<std::size_t>(next)];
   if (reel.symbols.empty()) return;
-  const std::vector<int> before = line->elements;
-  // (line, symbol it goes on with) for every line extended onto this reel.
-  std::vector<std::pair<int, int>> extended;
+  // (line, symbol it goes on with) for every line extended onto this reel: in
+  // this call's own frame for the rows a window has, so that the lines of a
+  // spin are built without allocating once their storage is warm.
+  constexpr int kInlineRows = 16;
+  std::array<std::pair<int, int>, kInlineRows> inlineExtended;
+  std::vector<std::pair<int, int>> moreExtended;
+  int extended = 0;
   const int top = reel.TargetStartup();
   for (int row = 0; row < reel.visibleSymbols; ++row) {
     const int s = reel.Cell(static_cast<long long>(top) + row)->symbolID;
     const SymbolData* data = Symbol(s);
     if (!data || data->scatter || !(symbolID == -1 || s == symbolID || data->wildcard)) continue;
     int target = ID;
-    if (extended.empty()) {
+    if (extended == 0) {
       config.paylines[static_cast<std::size_t>(ID)].elements.push_back(row);
     } else {
-      PaylineData& branch = AppendLine(config, true);
-      branch.elements = before;
-      branch.elements.push_back(row);
+      // A branch: the line's rows before this reel, then this row (the list may move as it grows).
+      AppendLine(config, true);
       target = config.PaylineCount() - 1;
+      const std::vector<int>& stem = config.paylines[static_cast<std::size_t>(ID)].elements;
+      std::vector<int>& branch = config.paylines[static_cast<std::size_t>(target)].elements;
+      branch.assign(stem.begin(), stem.begin() + next);
+      branch.push_back(row);
     }
-    extended.emplace_back(target, symbolID == -1 && !data->wildcard ? s : symbolID);
+    const std::pair<int, int> entry{target, symbolID == -1 && !data->wildcard ? s : symbolID};
+    if (extended < kInlineRows) {
+      inlineExtended[static_cast<std::size_t>(extended)] = entry;
+    } else {
+      moreExtended.push_back(entry);
+    }
+    ++extended;
   }
-  for (const auto& [target, s] : extended) BuildPaylines(config, target, s);
+  for (int i = 0; i < extended; ++i) {
+    const auto [target, s] =
+        i < kInlineRows ? inlineExtended[static_cast<std::size_t>(i)] : moreExtended[static_cast<std::size_t>(i - kInlineRows)];
+    BuildPaylines(config, target, s);
+  }
 }
 
 // ---- server matches ------------------------------------------------------------------------

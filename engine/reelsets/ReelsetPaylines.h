@@ -193,6 +193,9 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   /// The ribbon of `count` segments from `first` on, in cells (x reels from
   /// reel 0's left edge, y rows from the window's bottom), caps and joints included.
   platform::Mesh BuildRibbon(std::size_t first, std::size_t count) const;
+  /// BuildRibbon into `mesh`, whose storage it keeps (a ribbon shape evicted
+  /// from the cache serves the next one).
+  void BuildRibbonInto(std::size_t first, std::size_t count, platform::Mesh& mesh) const;
   /// The cache key of that run: "source-destination," per segment.
   void RibbonKey(std::size_t first, std::size_t count, std::string& key) const;
 
