@@ -27,7 +27,7 @@ std::string Coins(double coins) {
 bool Same(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)}); }
 
 /// How the ledger's kinds read in the check: bets, wins (a settled gamble is a
-/// win), awards, bonuses (claims, the wheel, gifts, race prizes), and the rest.
+/// win), awards, bonuses (claims, the wheel, gifts, race prizes, a game's pots), and the rest.
 std::string Column(const std::string& kind) {
   if (kind == "bet") return "bets";
   if (kind == "win" || kind == "gamble") return "wins";
@@ -61,8 +61,12 @@ void BalanceCheck::Report() {
     Fail("balance check: the end balance is not known, the way back to the lobby did not finish");
     return;
   }
-  std::map<std::string, double> client = {
-      {"bets", game_.TotalBet()}, {"wins", game_.TotalWin()}, {"awards", game_.AwardCoins()}, {"bonuses", 0}};
+  // A win put to the gamble is paid at what the gamble kept.
+  const double gambled = gambleNet_ ? gambleNet_() : 0;
+  std::map<std::string, double> client = {{"bets", game_.TotalBet()},
+                                          {"wins", game_.TotalWin() + gambled},
+                                          {"awards", game_.AwardCoins()},
+                                          {"bonuses", 0}};
   const double start = game_.StartBalance(), end = HVSharedData::playerBalance.Value();
   std::map<std::string, double> other;  // changes of other kinds, from the ledger
   std::string ledgerLine;
@@ -107,7 +111,8 @@ void BalanceCheck::Report() {
   }
   double expected = start - client["bets"] + client["wins"] + client["awards"] + client["bonuses"];
   std::string line = "balance: start " + Coins(start) + " - bets " + Coins(client["bets"]) + " + wins " +
-                     Coins(client["wins"]) + " + awards " + Coins(client["awards"]) + " + bonuses " +
+                     Coins(client["wins"]) + (gambleNet_ ? " (after gambles " + Coins(gambled) + ")" : "") +
+                     " + awards " + Coins(client["awards"]) + " + bonuses " +
                      Coins(client["bonuses"]);
   for (const auto& [column, amount] : other) {
     expected += amount;

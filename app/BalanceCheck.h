@@ -5,6 +5,7 @@
 // the local game server the figures also come from its coin ledger (every
 // change of the balance since the game opened, by kind), and the two must
 // agree; an outside server is checked on the client's figures alone.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,8 +28,12 @@ class BalanceCheck : public Driver {
 
   void Step() override;
   void Report() override;
+  /// The gambles of the run: what they moved the wins by (kept less staked),
+  /// for the spins' wins put to the gamble settle at what was kept.
+  void CountGambles(std::function<double()> net) { gambleNet_ = std::move(net); }
 
  private:
+  std::function<double()> gambleNet_;
   /// The ledger's running total and entry count when the game opened.
   struct Mark {
     double sum = 0;

@@ -64,6 +64,8 @@ class GambleRun : public Driver {
   void Step() override;
   bool HoldsRun() const override;
   void Report() override;
+  /// Kept less staked: what the gambles moved the spins' wins by.
+  double Net() const { return gamble_.Kept() - gamble_.Staked(); }
 
  private:
   std::string key_;

@@ -384,12 +384,14 @@ int main(int argc, char** argv) {
         auto& checks = run.Add<slotclient::PlayChecks>(opt.game, opt.pick);
         game = &run.Add<slotclient::GamePlayer>(opt.game, *opt.spins, flow, seconds);
         checks.Watch(*game);
+        slotclient::GambleRun* gamble = nullptr;
         if (opt.gamble) {
           std::function<std::optional<Json>()> ledger;
           if (server) ledger = [&server] { return server->ControlGet("ledger"); };
-          run.Add<slotclient::GambleRun>(opt.game, *opt.gamble, *game, help, ledger);
+          gamble = &run.Add<slotclient::GambleRun>(opt.game, *opt.gamble, *game, help, ledger);
         }
-        run.Add<slotclient::BalanceCheck>(*game, *flow, server ? &*server : nullptr);
+        auto& balance = run.Add<slotclient::BalanceCheck>(*game, *flow, server ? &*server : nullptr);
+        if (gamble) balance.CountGambles([gamble] { return gamble->Net(); });
       }
     }
     run.Add<slotclient::BarsDriver>(login, game);

@@ -79,9 +79,9 @@ class Tidewhistle(GameCase):
         paid = self.balance(second) - before - second.data["res"]["paytable_win"]
         self.assertAlmostEqual(paid, int(grown["pirate"]))
         credits = [e for e in self.ledger()["entries"] if e.get("ref") == second.data["res"]["spin_id"]]
-        self.assertEqual(sorted(e["amount"] for e in credits if e["kind"] == "win"),
-                         sorted([float(int(grown["pirate"]))] + ([second.data["res"]["paytable_win"]]
-                                                                  if second.data["res"]["paytable_win"] else [])))
+        self.assertEqual([e["amount"] for e in credits if e["kind"] == "bonus"], [float(int(grown["pirate"]))])
+        self.assertEqual([e["amount"] for e in credits if e["kind"] == "win"],
+                         [second.data["res"]["paytable_win"]] if second.data["res"]["paytable_win"] else [])
         self.assertTrue(self.ledger()["consistent"])
 
     def test_about_one_free_game_in_ten_wins_a_pot(self):
