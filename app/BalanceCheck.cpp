@@ -15,13 +15,6 @@ namespace {
 
 using HVEngine::HVSharedData;
 
-std::string Coins(double coins) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", coins);
-  std::string s = text;
-  if (s.ends_with(".00")) s.resize(s.size() - 3);
-  return s;
-}
 
 /// Sums of many coin amounts agree to this share of the larger.
 bool Same(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)}); }

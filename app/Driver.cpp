@@ -10,6 +10,23 @@ void Say(const std::string& line) {
   std::fflush(stdout);
 }
 
+std::string Money(double coins) {
+  const int length = std::snprintf(nullptr, 0, "%.0f", coins);
+  if (length <= 0) return "?";
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.0f", coins);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+std::string Coins(double coins) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", coins);
+  std::string s = text;
+  if (s.ends_with(".00")) s.resize(s.size() - 3);
+  return s;
+}
+
 void DriverRun::Step() {
   for (const auto& d : drivers_) d->Step();
 }

@@ -14,6 +14,10 @@ namespace slotclient {
 
 /// One line of the player's story on standard output.
 void Say(const std::string& line);
+/// Whole coins, every digit of them (1e308 has 309).
+std::string Money(double coins);
+/// Coins to the cent, without ".00" for whole ones.
+std::string Coins(double coins);
 
 class Driver {
  public:

@@ -46,13 +46,6 @@ constexpr int kPressRetries = 5;
 
 double Now() { return platform::Time::GameTime(); }
 
-std::string Coins(double coins) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", coins);
-  std::string s = text;
-  if (s.ends_with(".00")) s.resize(s.size() - 3);
-  return s;
-}
 }  // namespace
 
 GameplayCycle* GamePlayer::Game() const { return game_.Get(); }

@@ -21,15 +21,6 @@ using HVEngine::Network::HVNetworkPlayer;
 /// seconds, then at most one 3-second check, with a second to spare.
 constexpr double kTickDueSeconds = 7;
 
-/// Whole coins, every digit of them (1e308 has 309).
-std::string Money(double coins) {
-  const int length = std::snprintf(nullptr, 0, "%.0f", coins);
-  if (length <= 0) return "?";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.0f", coins);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
 
 std::string SecondsText(double seconds) {
   char text[32];  // seconds of a run are at most a year

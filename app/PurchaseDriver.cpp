@@ -13,15 +13,6 @@ using HVEngine::HVSharedData;
 using HVEngine::Network::HVNetworkCore;
 using HVEngine::Network::HVNetworkIAP;
 
-/// Whole coins, every digit of them.
-std::string Money(double coins) {
-  const int length = std::snprintf(nullptr, 0, "%.0f", coins);
-  if (length <= 0) return "?";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.0f", coins);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
 
 }  // namespace
 

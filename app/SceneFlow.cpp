@@ -25,11 +25,6 @@ constexpr std::string_view kLoadFailed = "Level load failed: ";
 /// The balance the lobby return shows until the next answer.
 constexpr double kLobbyBalance = static_cast<double>(0.001f);
 
-std::string Coins(double coins) {
-  const long long whole = static_cast<long long>(coins);
-  return std::to_string(whole);
-}
-
 bool LoaderGone() { return !HVComponent::InstanceExists<HVEngine::HVLevelLoader>(); }
 
 }  // namespace
@@ -52,7 +47,7 @@ std::string SceneFlow::PlayerState() {
   // Between leaving a scene and the next answer the balance is a placeholder, not the player's.
   const double balance = HVSharedData::playerBalance.Value();
   return "player " + HVSharedData::currentPlayerID.Value().value_or("?") + ", balance " +
-         (balance == kLobbyBalance ? std::string("pending") : Coins(balance) + " coins") + ", level " +
+         (balance == kLobbyBalance ? std::string("pending") : Money(balance) + " coins") + ", level " +
          HVSharedData::currentLevel.Value().value_or("?");
 }
 
