@@ -30,9 +30,9 @@ LocalGameServer::LocalGameServer(const std::string& python, const std::string& s
 std::string LocalGameServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
 namespace {
-/// The control call's JSON answer, pumped on its own client; none when refused or unanswered in 10 s.
+/// A control call's JSON answer, pumped on its own client; none when refused or unanswered in 15 s.
 std::optional<platform::Json> Answer(platform::HttpClient& client, platform::HttpRequest& request) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!request.IsDone()) {
     if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
     client.Pump();
@@ -43,11 +43,11 @@ std::optional<platform::Json> Answer(platform::HttpClient& client, platform::Htt
 }
 }  // namespace
 
-std::optional<platform::Json> LocalGameServer::ControlGet(const std::string& name) const {
+std::optional<platform::Json> LocalGameServer::ControlGet(const std::string& nameAndQuery) const {
   if (!Running()) return std::nullopt;
-  // A client of its own, pumped here, so the check never mixes with the game's calls.
+  // Its own client, pumped here: control calls never mix with the engine's traffic.
   platform::HttpClient client;
-  const auto request = client.Get(BaseURL() + "_control/" + name);
+  const std::shared_ptr<platform::HttpRequest> request = client.Get(BaseURL() + "_control/" + nameAndQuery);
   return Answer(client, *request);
 }
 
@@ -57,7 +57,7 @@ std::optional<platform::Json> LocalGameServer::ControlPost(const std::string& na
   // The control API reads a raw JSON body; "?form=1" takes it as the one field "json".
   platform::Form form;
   form.Add("json", platform::DumpJson(body));
-  const auto request = client.Post(BaseURL() + "_control/" + name + "?form=1", form);
+  const std::shared_ptr<platform::HttpRequest> request = client.Post(BaseURL() + "_control/" + name + "?form=1", form);
   return Answer(client, *request);
 }
 

@@ -24,9 +24,12 @@ class LocalGameServer {
   bool Running() const { return port_ > 0; }
   /// "http://127.0.0.1:<port>/".
   std::string BaseURL() const;
-  /// A control view of the server ("ledger", "state"), waited for; none when it does not answer.
-  std::optional<platform::Json> ControlGet(const std::string& name) const;
-  /// A control change ("race", "bonus"...) with its JSON body, waited for; none when refused or unanswered.
+  /// GET /_control/<nameAndQuery> (for instance "ledger?player_id=7") on a
+  /// client of its own, waited for here; the answer, or none on any failure.
+  /// Control calls are the test side of the server, never client requests.
+  std::optional<platform::Json> ControlGet(const std::string& nameAndQuery) const;
+  /// POST /_control/<name> with a JSON body (for instance "race" {"time_end": t}), waited for
+  /// the same way; the answer, or none when refused or unanswered.
   std::optional<platform::Json> ControlPost(const std::string& name, const platform::Json& body) const;
   /// The player's balance by the server's ledger; none when it cannot be read.
   std::optional<double> PlayerBalance(const std::string& playerID) const;

@@ -28,13 +28,6 @@ using namespace HVEngine::Dialogs;
 
 constexpr double kStepSeconds = 20;  ///< for each step of the race's end
 
-std::string Coins(double v) { return HVEngine::FormatExtensions::FormatNumber(v); }
-
-void Print(const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-}
-
 std::string Date(std::int64_t serverMicros) {
   const std::time_t t = static_cast<std::time_t>(serverMicros / 1'000'000);
   std::tm tm{};
@@ -65,12 +58,22 @@ bool TapClose(HVComponent* popup, const char* path) {
 }
 }  // namespace
 
-RaceDriver::RaceDriver(bool endRace, ServerBalance serverBalance, Control control)
-    : endRace_(endRace), serverBalance_(std::move(serverBalance)), control_(std::move(control)) {}
+RaceDriver::RaceDriver(const LoginDriver& login, bool endRace, ServerBalance serverBalance, Control control)
+    : login_(login), endRace_(endRace), serverBalance_(std::move(serverBalance)), control_(std::move(control)) {}
 
-void RaceDriver::Fail(std::string why) {
-  failures_.push_back(std::move(why));
+void RaceDriver::Stop(std::string why) {
+  Fail("race: " + why);
   state_ = State::Done;
+}
+
+void RaceDriver::Step() {
+  if (!login_.LoggedIn()) return;
+  Watch();
+  if (!Done() && !Failed() && ready_ && ready_()) EndRace();
+}
+
+void RaceDriver::Report() {
+  if (!Done()) Stop("its end did not finish in the run");
 }
 
 void RaceDriver::Enter(State s) {
@@ -80,7 +83,7 @@ void RaceDriver::Enter(State s) {
 
 void RaceDriver::WatchPopup(const char* name, bool shown, bool& wasShown, bool waitForWon) {
   if (shown && !wasShown) {
-    Print(std::string("race: the ") + name + " pop-up shown");
+    Say(std::string("race: the ") + name + " pop-up shown");
     // What holds a race pop-up back, itself aside: it is modal once shown.
     std::string blocked;
     if (waitForWon && ContentShown(HVComponent::GetInstance<HVWeeklyRaceWon>(false)))
@@ -90,7 +93,7 @@ void RaceDriver::WatchPopup(const char* name, bool shown, bool& wasShown, bool w
     else if (auto offers = HVComponent::GetInstances<HVSpecialOffer>())
       for (const HVSpecialOffer* offer : *offers)
         if (!offer->keepAlive && offer->Activated()) blocked = "the offer " + offer->GetGameObject().Name();
-    if (!blocked.empty()) failures_.push_back(std::string("the race ") + name + " pop-up showed over " + blocked);
+    if (!blocked.empty()) Fail(std::string("race: the ") + name + " pop-up showed over " + blocked);
   }
   wasShown = shown;
 }
@@ -98,7 +101,7 @@ void RaceDriver::WatchPopup(const char* name, bool shown, bool& wasShown, bool w
 void RaceDriver::Watch() {
   if (!reportedEntry_ && HVEngine::Network::HVNetworkCore::playerAuthed && HVSharedData::WeeklyRaceEnd.Value() > 0) {
     reportedEntry_ = true;
-    Print("race: entered, ends " + Date(HVSharedData::WeeklyRaceEnd.Value()));
+    Say("race: entered, ends " + Date(HVSharedData::WeeklyRaceEnd.Value()));
   }
   WatchPopup("won", ContentShown(HVComponent::GetInstance<HVWeeklyRaceWon>(false)), wonShown_, false);
   WatchPopup("start", ContentShown(HVComponent::GetInstance<HVWeeklyRaceStart>(false)), startShown_, true);
@@ -107,11 +110,11 @@ void RaceDriver::Watch() {
     if (!badge->canShow && !badgeShown_ && badge->lastRank > 0 &&
         badge->lastRank != std::numeric_limits<std::int32_t>::max()) {
       badgeShown_ = true;
-      if (!badgeHidden_) Print("race badge: place " + std::to_string(badge->lastRank));
+      if (!badgeHidden_) Say("race badge: place " + std::to_string(badge->lastRank));
     } else if (badge->canShow && badgeShown_) {
       badgeShown_ = false;
       badgeHidden_ = true;
-      Print("race badge: hidden at the spin");
+      Say("race badge: hidden at the spin");
     }
   }
   int shownOffers = 0;
@@ -119,93 +122,90 @@ void RaceDriver::Watch() {
     for (HVSpecialOffer* offer : *offers) {
       if (!offer->Activated()) continue;
       if (!offer->keepAlive) ++shownOffers;
-      if (Seen(seenOffers_, offer)) Print("offer: " + offer->bundleID + " shown");
+      if (Seen(seenOffers_, offer)) Say("offer: " + offer->bundleID + " shown");
     }
   if (auto deals = HVComponent::GetInstances<HVHotDeal>())
     for (HVHotDeal* deal : *deals) {
       if (!Seen(seenDeals_, deal)) continue;
       const std::int64_t now =
           HVEngine::HVSharedMethods::DateTimeToServerTime(HVEngine::HVSharedMethods::UTCNow());
-      Print("hot deal: " + deal->bundle_key +
+      Say("hot deal: " + deal->bundle_key +
             (deal->expire_time > 0 ? ", ends in " + HVHotDeal::FormatTimeLeft(deal->expire_time - now)
                                    : std::string(", no end")));
     }
-  if (shownOffers > 1) {
-    failures_.push_back(std::to_string(shownOffers) + " offers showed at once");
-    state_ = State::Done;
-  }
+  if (shownOffers > 1) Fail("offers: " + std::to_string(shownOffers) + " showed at once");
 }
 
-void RaceDriver::Step() {
+void RaceDriver::EndRace() {
   const double inState = since_ == 0 ? 0 : platform::Time::UnscaledTime() - since_;
   switch (state_) {
     case State::Idle: {
       if (!endRace_) return;
       if (since_ == 0) since_ = platform::Time::UnscaledTime();
       if (!reportedEntry_) {
-        if (inState > kStepSeconds) Fail("the player was not entered into a race");
+        if (inState > kStepSeconds) Stop("the player was not entered into a race");
         return;
       }
       // The race's end, as the week's end brings it: just after its start, so
       // that it has passed by the server's clock however far virtual time ran.
       const std::int64_t end = HVSharedData::WeeklyRaceStart.Value() + 1;
-      if (!control_ || !control_("race", {{"time_end", end}})) return Fail("the server did not end the race");
+      if (!control_ || !control_("race", {{"time_end", end}})) return Stop("the server did not end the race");
       balanceBefore_ = HVSharedData::playerBalance.Value();
       HVWeeklyRaceWon::rank = 0;
       // The race button enters the next race once the end has passed.
       auto* net = dynamic_cast<HVEngine::Network::HVNetworkPlayer*>(HVEngine::Network::HVNetworkCore::Instance());
-      if (!net) return Fail("no network to enter the next race");
+      if (!net) return Stop("no network to enter the next race");
       net->EnterRace();
       return Enter(State::WaitWon);
     }
     case State::WaitWon:
       if (!HVComponent::InstanceExists<HVWeeklyRaceWon>()) {
-        if (inState > kStepSeconds) Fail("the next entry brought no race-won pop-up");
+        if (inState > kStepSeconds) Stop("the next entry brought no race-won pop-up");
         return;
       }
-      Print("race: ended, place " + std::to_string(HVWeeklyRaceWon::rank) + ", prize " +
+      Say("race: ended, place " + std::to_string(HVWeeklyRaceWon::rank) + ", prize " +
             Coins(HVWeeklyRaceWon::prize));
       return Enter(State::CloseWon);
     case State::CloseWon: {
       auto* won = HVComponent::GetInstance<HVWeeklyRaceWon>(false);
       if (!won) {
-        if (!HVComponent::InstanceExists<HVWeeklyRaceStart>()) return Fail("the next entry brought no start pop-up");
+        if (!HVComponent::InstanceExists<HVWeeklyRaceStart>()) return Stop("the next entry brought no start pop-up");
         return Enter(State::CloseStart);
       }
-      if (wonShown_ && !TapClose(won, "Content/Close")) return Fail("the race-won pop-up has no close button to tap");
-      if (inState > kStepSeconds) Fail("the race-won pop-up did not show");
+      if (wonShown_ && !TapClose(won, "Content/Close")) return Stop("the race-won pop-up has no close button to tap");
+      if (inState > kStepSeconds) Stop("the race-won pop-up did not show");
       return;
     }
     case State::CloseStart: {
       auto* start = HVComponent::GetInstance<HVWeeklyRaceStart>(false);
       if (!start) return Enter(State::OpenRankings);
-      if (startShown_ && !TapClose(start, "Content/Close")) return Fail("the start pop-up has no close button to tap");
-      if (inState > kStepSeconds) Fail("the start pop-up did not show after the won one");
+      if (startShown_ && !TapClose(start, "Content/Close")) return Stop("the start pop-up has no close button to tap");
+      if (inState > kStepSeconds) Stop("the start pop-up did not show after the won one");
       return;
     }
     case State::OpenRankings: {
       platform::GameObject* button = platform::GameObject::Find("UI/RaceButton");
       if (!button || !button->GetComponent<HVEngine::Actions::ShowWeeklyRace>())
-        return Fail("the lobby shows no race button");
-      if (!platform::Input::Tap(*button)) return Fail("the race button could not be tapped");
+        return Stop("the lobby shows no race button");
+      if (!platform::Input::Tap(*button)) return Stop("the race button could not be tapped");
       return Enter(State::Rankings);
     }
     case State::Rankings: {
       auto* rankings = HVComponent::GetInstance<HVWeeklyRaceRankings>(false);
       if (!rankings || rankings->redraws == 0 || !HVWeeklyRaceRankings::Info() ||
           !HVWeeklyRaceRankings::Info()->weekly_race) {
-        if (inState > kStepSeconds) Fail("the rankings did not show");
+        if (inState > kStepSeconds) Stop("the rankings did not show");
         return;
       }
       const auto& race = *HVWeeklyRaceRankings::Info()->weekly_race;
-      Print("rankings: pot " + HVEngine::FormatExtensions::FormatNumber(race.total_pot) + " for " +
+      Say("rankings: pot " + HVEngine::FormatExtensions::FormatNumber(race.total_pot) + " for " +
             std::to_string(race.winners_number) + " places, place " + std::to_string(race.player_place));
       const double balance = HVSharedData::playerBalance.Value();
       const std::optional<double> server = serverBalance_ ? serverBalance_() : std::nullopt;
-      Print("race: balance " + Coins(balance) + " (server " + (server ? Coins(*server) : std::string("?")) +
+      Say("race: balance " + Coins(balance) + " (server " + (server ? Coins(*server) : std::string("?")) +
             "), prize " + Coins(balance - balanceBefore_));
-      if (!server || *server != balance) return Fail("the balance after the race's prize is not the server's ledger");
-      if (!TapClose(rankings, "Close")) return Fail("the rankings have no close button to tap");
+      if (!server || *server != balance) return Stop("the balance after the race's prize is not the server's ledger");
+      if (!TapClose(rankings, "Close")) return Stop("the rankings have no close button to tap");
       return Enter(State::Done);
     }
     case State::Done:

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Driver.h"
+#include "app/LoginDriver.h"
 #include "engine/dialogs/HVHotDeal.h"
 #include "engine/dialogs/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceGame.h"
@@ -23,26 +25,31 @@
 
 namespace slotclient {
 
-class RaceDriver {
+class RaceDriver : public Driver {
  public:
   using ServerBalance = std::function<std::optional<double>()>;
   /// A control change on the server; none when it was refused.
   using Control = std::function<std::optional<platform::Json>(const std::string&, const platform::Json&)>;
-  RaceDriver(bool endRace, ServerBalance serverBalance, Control control);
+  RaceDriver(const LoginDriver& login, bool endRace, ServerBalance serverBalance, Control control);
+  /// The race's end begins only once `ready` answers true (the lobby visit and the shop are over).
+  void StartAfter(std::function<bool()> ready) { ready_ = std::move(ready); }
 
-  /// Every frame: the watch.
-  void Watch();
-  /// Once the lobby visit and the shop are over: the race's end.
-  void Step();
+  /// Every frame once logged in: the watch; then, when ready, the race's end.
+  void Step() override;
+  bool Finishing() override { return endRace_ && ready_ && ready_() && !Done() && !Failed(); }
+  void Report() override;
   bool Done() const { return !endRace_ || state_ == State::Done; }
-  const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
+  void Watch();
+  void EndRace();
   enum class State { Idle, WaitWon, CloseWon, CloseStart, OpenRankings, Rankings, Done };
   void Enter(State s);
-  void Fail(std::string why);
+  void Stop(std::string why);
   void WatchPopup(const char* name, bool shown, bool& wasShown, bool waitForWon);
 
+  const LoginDriver& login_;
+  std::function<bool()> ready_;
   bool endRace_;
   ServerBalance serverBalance_;
   Control control_;
@@ -56,7 +63,6 @@ class RaceDriver {
   double balanceBefore_ = 0;
   std::vector<platform::Handle<HVEngine::Dialogs::HVSpecialOffer>> seenOffers_;
   std::vector<platform::Handle<HVEngine::Dialogs::HVHotDeal>> seenDeals_;
-  std::vector<std::string> failures_;
 };
 
 }  // namespace slotclient

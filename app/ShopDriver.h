@@ -12,28 +12,37 @@
 #include <string>
 #include <vector>
 
+#include "app/Driver.h"
+#include "app/LoginDriver.h"
+
 namespace slotclient {
 
-class ShopDriver {
+class ShopDriver : public Driver {
  public:
   using ServerBalance = std::function<std::optional<double>()>;
-  ShopDriver(std::string product, ServerBalance serverBalance);
+  ShopDriver(const LoginDriver& login, std::string product, ServerBalance serverBalance);
+  /// The shopping begins only once `ready` answers true (the lobby visit is over).
+  void StartAfter(std::function<bool()> ready) { ready_ = std::move(ready); }
 
-  void Step();
+  void Step() override;
+  /// Plays to its end; each of its waits is bounded.
+  bool Finishing() override { return ready_ && ready_() && !Done() && !Failed(); }
+  void Report() override;
   bool Done() const { return state_ == State::Done; }
-  const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
   enum class State { Waiting, Opening, Box, Choosing, Buying, Bonuses, Done };
-  void Fail(std::string why);
+  void Stop(std::string why);
+  void Shop();
 
+  const LoginDriver& login_;
+  std::function<bool()> ready_;
   std::string product_;
   ServerBalance serverBalance_;
   State state_ = State::Waiting;
   double since_ = 0;
   double balanceBefore_ = 0;
   std::shared_ptr<bool> bonusesFetched_;  ///< the product list asked again after the purchase
-  std::vector<std::string> failures_;
 };
 
 }  // namespace slotclient
