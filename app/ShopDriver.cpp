@@ -41,14 +41,14 @@ void ShopDriver::Stop(std::string why) {
 
 void ShopDriver::Step() {
   if (Done() || !login_.LoggedIn() || !ready_ || !ready_()) return;
-  Shop();
+  Visit();
 }
 
 void ShopDriver::Report() {
   if (!Done()) Stop("the purchase did not finish in the run");
 }
 
-void ShopDriver::Shop() {
+void ShopDriver::Visit() {
   const double now = platform::Time::UnscaledTime();
   switch (state_) {
     case State::Waiting: {

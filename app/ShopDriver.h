@@ -33,7 +33,7 @@ class ShopDriver : public Driver {
  private:
   enum class State { Waiting, Opening, Box, Choosing, Buying, Bonuses, Done };
   void Stop(std::string why);
-  void Shop();
+  void Visit();
 
   const LoginDriver& login_;
   std::function<bool()> ready_;

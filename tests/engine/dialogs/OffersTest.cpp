@@ -209,6 +209,7 @@ TEST_F(OffersTest, SpecialOffersShowOncePerSceneAndAgainWithTheirOdds) {
     EXPECT_EQ(forced->expire_time, later);
     EXPECT_EQ(forced->bundleID, key);
     // Two ordinary offers never show together: the forced one waits for the one shown.
+    const bool expected = c.odds >= 100;
     EXPECT_EQ(activated, expected ? 0 : 1);
     if (expected) {
       HVComponent::GetInstances<HVSpecialOffer>()->front()->Release();
