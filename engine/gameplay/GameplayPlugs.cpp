@@ -1,6 +1,7 @@
-// Fills the network's port with the gameplay's statics and bet panel, and
-// the balance display's gamble test, once, when the program starts (both
-// sit below this module).
+// Fills the network's port with the gameplay's statics and bet panel, the
+// balance display's gamble test and the pop-up gate's award count, once,
+// when the program starts (all three sit below this module).
+#include "engine/dialogs/HVPopupGate.h"
 #include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/PlayerBetLines.h"
 #include "engine/gameplay/gambles/HVGamble.h"
@@ -40,6 +41,8 @@ PlayerBetLines* ScenePanel() { return HVComponent::GetInstance<PlayerBetLines>(f
   };
   p.BuildAwardsList = [](const Network::AwardsDataSS* awards) { HVAward::BuildAwardsListSS(awards); };
   p.SetAwardsPending = [](bool pending) { HVAward::awardsPending = pending; };
+  // The pop-up gate stays shut while an award pop-up is queued.
+  Dialogs::HVPopupGate::queuedAwards = [] { return HVAward::QueuedAwards(); };
   UI::HVPlayerBalance::balanceHeld = [] {
     const HVGamble* gamble = HVComponent::GetInstance<HVGamble>(false);
     return gamble && !gamble->updateBalance;

@@ -6,9 +6,10 @@ namespace HVEngine::Network {
 
 void HVGameEvents::ProcessEvents() {
   const platform::UtcTime now = HVSharedMethods::UTCNow();
-  // A handler may open a dialog that refills or empties the queue; walk a copy.
-  const std::vector<EventData> queue = eventQueue;
-  for (const EventData& evt : queue) {
+  // In place, every fixed step: only an answer or a post refills or empties
+  // the queue, never a handler.
+  for (std::size_t i = 0; i < eventQueue.size(); ++i) {
+    const EventData& evt = eventQueue[i];
     if (eventsViewed.Contains(evt.created_time)) continue;
     if (HVSharedMethods::ServerTimeToDateTime(evt.created_time) > now) continue;
     if (!eventHandlers.Offer(evt)) HandleEvent(evt);

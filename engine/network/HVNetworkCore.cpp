@@ -246,7 +246,7 @@ platform::Task HVNetworkCore::Exchange(URLPair url, Form form, Parser parser, bo
       const httpMeta* meta = parser.meta();
       if (!meta) co_return;
       if (post) ParseRequestID(url.url, *meta);
-      ParseMeta(url.url, *meta, hasStats, post ? beforeStats : std::function<void()>());
+      ParseMeta(url.url, *meta, hasStats, post ? beforeStats : std::function<void()>(), form.get());
       *delivered = true;
       co_return;
     }
@@ -305,8 +305,9 @@ void HVNetworkCore::ReactToStatus(int status, const std::string& body, bool post
 }
 
 void HVNetworkCore::ParseMeta(std::string_view url, const httpMeta& meta, bool hasStats,
-                              const std::function<void()>& beforeStats) {
+                              const std::function<void()>& beforeStats, const platform::Form* form) {
   MetaHost host;
+  host.form = form;
   host.component = HVComponentExtensions::isNull(this) ? nullptr : this;
   host.updateBalance = &updateBalance;
   host.LoadGameOffers = [this](std::optional<BundleMap> bundles) { return LoadGameOffers(std::move(bundles)); };
