@@ -1,10 +1,17 @@
 #include "engine/dialogs/HVUnirate.h"
 
 #include "engine/core/HVPlayerPrefs.h"
+#include "engine/dialogs/HVBeAFanDialog.h"
+#include "engine/dialogs/HVJackpotWon.h"
+#include "engine/network/HVNetworkSettings.h"
 #include "engine/network/StartupScreensPort.h"
+#include "platform/core/Log.h"
 
 namespace HVEngine::Dialogs {
 namespace {
+// PENDING-URL-PORT: the system's URL handler comes with the lobby's platform port.
+void OpenStorePage(const std::string& url) { platform::Log("Rating: the store page " + platform::Quoted(url)); }
+
 [[maybe_unused]] const bool kPluggedIn = [] {
   Network::startupScreens.InitUniRate = [](Network::StartupScreensPort::RatingHandlers h) {
     if (h.attemptToRate) HVUnirate::OnUserAttemptToRate.push_back(h.attemptToRate);
@@ -34,20 +41,32 @@ void HVUnirate::PromptIfNetworkAvailable() {
   if (networkAvailable) GetInstance<HVUnirate>(true);
 }
 
-void HVUnirate::RateNow() {
+void HVUnirate::Start() {
+  HVComponent::Start();
+  StartTask(ShowWhenClear(this), "ShowWhenClear");
+}
+
+platform::Task HVUnirate::ShowWhenClear(platform::Handle<HVUnirate> self) {
+  // The big-win overlay belongs to the gameplay, above this module: found by its class name.
+  co_await platform::While([] {
+    return InstanceExists("HVWinEffect") || InstanceExists<HVJackpotWon>() || InstanceExists<HVBeAFanDialog>();
+  });
+  platform::Transform& t = self->GetGameObject().GetTransform();
+  if (t.ChildCount() > 0) t.GetChild(0)->GetGameObject().SetActive(true);
+  self->shown_ = true;
+}
+
+void HVUnirate::AttemptToRate() {
+  if (released_) return;
+  released_ = true;
   Raise(OnUserAttemptToRate);
   Release();
+  OpenStorePage(Network::HVNetworkSettings::Current().storePageURL);
 }
 
-void HVUnirate::Decline() {
-  Raise(OnUserDeclinedToRate);
-  Release();
-}
+void HVUnirate::DeclineToRate() { Raise(OnUserDeclinedToRate); }
 
-void HVUnirate::RemindLater() {
-  Raise(OnUserWantReminderToRate);
-  Release();
-}
+void HVUnirate::WantReminder() { Raise(OnUserWantReminderToRate); }
 
 void HVUnirate::ResetStatics() {
   OnUserAttemptToRate.clear();
