@@ -13,7 +13,7 @@ once."""
 
 import json
 
-from . import features, ledger, reelmath
+from . import features, ledger, news, reelmath
 from .protocol import number_text
 from .routing import PLAYER, Reply, Route
 
@@ -218,7 +218,10 @@ def spin(call):
     ledger.post(call.player, "bet", -total_bet, spin_id)
     features.module(game.feature).on_paid_spin(call, game, p, total_bet)
     call.player.total_spins += 1
+    level_before = call.player.level()[0]
     call.player.points += int(total_bet)
+    news.points_added(call, level_before)
+    news.paid_spin(call, game.key, total_bet)
     p["spins"] += 1
     p["line_bet"] = line_bet
     p["last"] = {"reels": list(game.base.reels), "stops": outcome.stops}

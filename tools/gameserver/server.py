@@ -56,6 +56,7 @@ class Settings:
         self.rtp_game = args.game
         self.rtp_line_bet = args.line_bet
         self.feature_first = args.feature_first
+        self.news = args.news
 
 
 def parse_args(argv):
@@ -83,6 +84,8 @@ def parse_args(argv):
     p.add_argument("--games-dir", default=GAMES_DIR, help="folder of the game data files")
     p.add_argument("--feature-first", action="store_true",
                    help="each player's first paid spin of a game lands on the game file's trigger_stops")
+    p.add_argument("--news", action="store_true",
+                   help="send level-ups, jackpots, the welcome and the low-coins flag of their own (news.py)")
     p.add_argument("--rtp", type=int, metavar="N",
                    help="print the return to player of N simulated spins per game, then exit")
     p.add_argument("--game", help="with --rtp: only this game")

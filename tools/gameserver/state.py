@@ -32,9 +32,15 @@ def now_us():
     return time.time_ns() // 1000 + _clock_offset_us
 
 
+LEVEL_CATEGORIES = ("Chrome", "Bronze", "Silver", "Gold", "Platinum")
+
+
 def _level_table(count=20):
-    """(level, name, points at which it starts, maximum bet in coins)."""
-    return [(n, "Level %d" % n, 500 * n * (n - 1), 100 * n) for n in range(1, count + 1)]
+    """(level, name, points at which it starts, maximum bet in coins); the
+    name is the category, four levels each, and the number ("Chrome 1")."""
+    per = -(-count // len(LEVEL_CATEGORIES))
+    return [(n, "%s %d" % (LEVEL_CATEGORIES[(n - 1) // per], n), 500 * n * (n - 1), 100 * n)
+            for n in range(1, count + 1)]
 
 
 LEVELS = _level_table()
@@ -51,7 +57,7 @@ DEFAULT_PRODUCTS = {
 DEFAULT_GAMES = {
     "testslot": {"min_level": 1, "priority": 1.0},
     "thornvale": {"min_level": 1, "priority": 2.0},
-    "nightmarrow": {"min_level": 3, "priority": 3.0},
+    "nightmarrow": {"min_level": 2, "priority": 3.0},
     "orbellane_ss": {"min_level": 1, "priority": 4.0},
 }
 
