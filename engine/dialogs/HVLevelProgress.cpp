@@ -6,6 +6,7 @@
 #include "engine/core/HVFadeTransition.h"
 #include "engine/core/HVMusicSource.h"
 #include "engine/core/HVTransition.h"
+#include "engine/dialogs/HVGameUnlocked.h"
 #include "engine/dialogs/HVJackpotWon.h"
 #include "engine/dialogs/HVPlayerMessage.h"
 #include "engine/dialogs/HVPopupGate.h"
@@ -203,6 +204,11 @@ void HVLevelProgress::OnDestroy() {
   UpdateBalanceNow();
   progressMsg.reset();
   HVComponent::OnDestroy();
+  // Closed by the player or its fade; one torn down with its scene opens nothing over the next.
+  if (released_ && unlockedGame && !unlockedGame->empty()) {
+    HVGameUnlocked::unlockedGame = *unlockedGame;
+    GetInstance<HVGameUnlocked>(true);
+  }
 }
 
 }  // namespace HVEngine::Dialogs

@@ -4,8 +4,9 @@
 // unacknowledged, until the first dialog is gone), lets it through the pop-up
 // gate on the network component, takes the bonus out of the shown balance
 // and shows the new level and the bonus; two seconds later it counts the
-// bonus back into the balance and fades out 7.99 s after that. At its end it
-// opens the game-unlocked pop-up for a game the level unlocked.
+// bonus back into the balance and fades out 7.99 s after that. Closed (by
+// the player or its fade), it opens the game-unlocked pop-up for a game the
+// level unlocked.
 //
 // While it exists the balance is held: answers do not overwrite it and no
 // heartbeat or refresh runs. The hold is taken with the dialog and given

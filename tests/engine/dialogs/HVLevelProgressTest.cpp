@@ -7,6 +7,7 @@
 
 #include "DialogsTestFixture.h"
 #include "engine/core/HVMusicSource.h"
+#include "engine/dialogs/HVGameUnlocked.h"
 #include "engine/dialogs/HVPopupGate.h"
 #include "engine/network/HVNetworkGame.h"
 #include "engine/network/PlayerServicesPort.h"
@@ -25,6 +26,20 @@ platform::Task WaitForFakeReels() { co_await platform::While([] { return spinnin
 
 class GateBlocker : public HVComponent {
   HV_COMPONENT(GateBlocker, HVComponent)
+};
+
+// The lobby's tile classes as the pop-up finds them by name (the lobby sits above the dialogs).
+class HVGameLauncher : public HVComponent {
+  HV_COMPONENT(HVGameLauncher, HVComponent)
+
+ public:
+  static void Describe(platform::TypeBuilder<HVGameLauncher>& t) {
+    t.Field("GameShortName", &HVGameLauncher::GameShortName);
+  }
+  std::string GameShortName;
+};
+class HVStartGame : public HVGameLauncher {
+  HV_COMPONENT(HVStartGame, HVGameLauncher)
 };
 
 class LevelProgressTest : public testing::DialogsTest {
@@ -319,6 +334,61 @@ TEST_F(LevelProgressTest, TheGateAdmitsOnePopupAFrameAndSendsOneBackToTheReelsWh
   EXPECT_EQ(passed, 1) << "one a frame";
   Frame();
   EXPECT_EQ(passed, 2);
+}
+
+}  // namespace
+}  // namespace HVEngine::Dialogs
+
+namespace HVEngine::Dialogs {
+namespace {
+
+TEST_F(LevelProgressTest, ClosingALevelThatUnlocksAGameShowsItsPictureAndTile) {
+  const struct {
+    const char* what;
+    const char* unlocks;
+    bool popup;      ///< the game-unlocked pop-up stays open
+    bool released;   ///< the level-up is closed by the player (not torn down with its scene)
+    const char* logged;
+  } cases[] = {
+      {"a game with a picture", R"(["nightmarrow","jubiloo"])", true, true, nullptr},
+      {"no list", R"([])", false, true, nullptr},
+      {"a game without a picture", R"(["nowhere"])", false, true, "missing game graphic nowhere"},
+      {"torn down with its scene", R"(["nightmarrow"])", false, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    SetUp();
+    platform::LogCapture log;
+    LevelUp("Chrome 2", "1500", 1, c.unlocks);
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(ContentShown());
+    if (c.released)
+      Dialog()->Release();
+    else
+      HVComponent::SafeDestroy(&Dialog()->GetGameObject());
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(Dialog(), nullptr);
+    auto* popup = HVComponent::GetInstance<HVGameUnlocked>(false);
+    EXPECT_EQ(popup != nullptr, c.popup);
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged));
+    }
+    if (!popup) continue;
+    // Only the first unlocked game is shown; the pictures sit under the container, placed as before.
+    platform::GameObject* picture = popup->Picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Name(), "nightmarrow");
+    EXPECT_TRUE(picture->ActiveSelf());
+    platform::GameObject& content = *picture->Parent();
+    EXPECT_EQ(content.Parent(), popup->gameContainer.Get());
+    EXPECT_EQ(content.GetTransform().LocalScale().x, 0.8f);
+    EXPECT_EQ(content.GetTransform().LocalPosition().y, 40.0f);
+    EXPECT_FALSE(content.FindChild("jubiloo")->ActiveSelf());
+    auto* tile = popup->GetGameObject().GetComponentInChildren<HVGameLauncher>(true);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GameShortName, "nightmarrow");
+  }
 }
 
 }  // namespace
