@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/HVMusicSource.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/dialogs/HVBeAFanDialog.h"
@@ -20,6 +21,7 @@
 #include "engine/dialogs/HVJackpotWon.h"
 #include "engine/dialogs/HVLoadingIndicator.h"
 #include "engine/dialogs/HVNoConnection.h"
+#include "engine/dialogs/HVOptionsScreen.h"
 #include "engine/dialogs/HVPanel.h"
 #include "engine/dialogs/HVPopupGate.h"
 #include "engine/dialogs/HVShareWinDialog.h"
@@ -34,6 +36,7 @@
 #include "platform/data/PrefsStore.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Camera.h"
+#include "platform/core/Application.h"
 #include "platform/ui/Panel.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
@@ -379,6 +382,43 @@ TEST_F(StartupScreensTest, AnOpaquePanelHidesTheOthersWhileItIsEnabled) {
   shopObject->SetActive(false);
   EXPECT_TRUE(camera->Enabled());
   EXPECT_TRUE(cameraless->GetGameObject().ActiveSelf());
+}
+
+TEST_F(StartupScreensTest, TheOptionsScreensShowTheStoredVolumesAndStoreApplyAndSaveAMove) {
+  auto* music = platform::GameObject::Create("Music")->AddComponent<HVMusicSource>();
+  HVSharedData::currentPlayerID.SetValue(std::string("1042"));
+  platform::Application::SetVersion("2.7.1");
+  const struct {
+    const char* what;
+    bool game;
+    std::optional<float> storedSound;
+  } cases[] = {{"lobby, nothing stored", false, std::nullopt}, {"game, a stored sound volume", true, 0.25f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HVPlayerPrefs::DeleteAll();
+    if (c.storedSound) HVPlayerPrefs::SetFloat("SoundVolume", *c.storedSound);
+    HVOptionsScreen* screen = c.game ? HVComponent::GetInstance<HVOptionsScreenGame>(true)
+                                     : HVComponent::GetInstance<HVOptionsScreen>(true);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetType().Name(), c.game ? "HVOptionsScreenGame" : "HVOptionsScreen");
+    Frames(2);
+    ASSERT_NE(screen->soundVolume, nullptr);
+    EXPECT_FLOAT_EQ(screen->soundVolume->Value(), c.storedSound.value_or(0.6f));
+    EXPECT_FLOAT_EQ(screen->musicVolume->Value(), 0.6f);
+    EXPECT_EQ(screen->playerIDLabel->Text(), "1042");
+    EXPECT_EQ(screen->versionLabel->Text(), "2.7.1");
+    // Showing the stored values stores nothing.
+    EXPECT_EQ(HVPlayerPrefs::HasKey("MusicVolume"), false);
+
+    screen->musicVolume->SetValue(0.9f);
+    EXPECT_FLOAT_EQ(HVPlayerPrefs::GetFloat("MusicVolume"), 0.9f);
+    EXPECT_FLOAT_EQ(music->MusicVolume(), 0.9f);
+    screen->soundVolume->SetValue(0.1f);
+    EXPECT_FLOAT_EQ(HVPlayerPrefs::GetFloat("SoundVolume"), 0.1f);
+    EXPECT_FLOAT_EQ(music->SoundVolume(), 0.1f);
+    screen->Release();
+    Frames(2);
+  }
 }
 
 }  // namespace
