@@ -83,6 +83,7 @@ void AllGamesDriver::StartGame() {
   const std::string& key = keys_[current_];
   Print("all games: " + std::to_string(current_ + 1) + " of " + std::to_string(keys_.size()) + ": " + key);
   flow_ = std::make_unique<SceneFlow>(key);
+  if (hold_) flow_->HoldLaunch(hold_);
   player_ = std::make_unique<GamePlayer>(key, spins_);
   pickDriver_ = std::make_unique<PickDriver>(pick_);
   featureCheck_ = std::make_unique<FeatureWinCheck>();

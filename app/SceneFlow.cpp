@@ -80,7 +80,7 @@ void SceneFlow::Fail(std::string text) {
 void SceneFlow::Step() {
   switch (phase_) {
     case Phase::Lobby: {
-      if (gameKey_.empty() || !PlayerReady()) return;
+      if (gameKey_.empty() || !PlayerReady() || (hold_ && hold_())) return;
       const HVEngine::Network::GameData* row = GameInfo::Data ? GameInfo::Data->get(gameKey_) : nullptr;
       if (!row) {
         Fail("the game table has no row \"" + gameKey_ + "\"");

@@ -4,6 +4,7 @@
 // the game table and its loader scene once the player is in, and at the end of
 // the run takes the player back to the lobby, as the game's lobby button does.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ class SceneFlow {
   SceneFlow(const SceneFlow&) = delete;
   SceneFlow& operator=(const SceneFlow&) = delete;
 
+  /// While it answers true the player stays in the lobby (the first-run screens).
+  void HoldLaunch(std::function<bool()> hold) { hold_ = std::move(hold); }
   /// Each log entry: keeps why a level load failed.
   void OnLog(const platform::LogEntry& entry);
   /// After every frame.
@@ -46,6 +49,7 @@ class SceneFlow {
   std::string failure_;
   std::optional<double> returnStarted_;
   bool inGameReported_ = false;
+  std::function<bool()> hold_;
 };
 
 }  // namespace slotclient

@@ -22,6 +22,7 @@
 #include "app/GamePlayer.h"
 #include "app/HelpScreenDriver.h"
 #include "app/PickDriver.h"
+#include "app/PopupDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/SceneFlow.h"
@@ -458,11 +459,27 @@ int main(int argc, char** argv) {
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
   // Made after the engine reset, which forgets scene listeners.
   if (!opt.offline && !opt.allGames) flow.emplace(opt.game);
+  // The pop-ups the player meets, printed as they show and close; the game waits for the first-run screens.
+  std::optional<slotclient::PopupDriver> popups;
+  if (!opt.offline) {
+    popups.emplace(
+        [&server]() -> std::optional<double> {
+          if (!server) return std::nullopt;
+          return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
+        },
+        [&server](const std::string& name) -> std::optional<Json> {
+          if (!server) return std::nullopt;
+          const std::string me = HVEngine::HVSharedData::currentPlayerID.Value().value_or("");
+          return server->ControlGet(name == "ledger" ? "ledger?player_id=" + me : name);
+        });
+    if (flow) flow->HoldLaunch([&popups] { return popups->FirstRunBusy(); });
+  }
   if (opt.allGames)
     allGames.emplace(*opt.spins, opt.pick, [&server]() -> std::optional<double> {
       if (!server) return std::nullopt;
       return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
     });
+  if (allGames && popups) allGames->HoldLaunch([&popups] { return popups->FirstRunBusy(); });
   // The game's first visit opens its help screen: the player reads it and closes it.
   std::optional<slotclient::HelpScreenDriver> help;
   if (!opt.game.empty()) help.emplace();
@@ -513,6 +530,7 @@ int main(int argc, char** argv) {
     }
     ++frames;
     if (!opt.offline) Watch(session, opt);
+    if (popups) popups->Step();
     if (flow) flow->Step();
     if (help) help->Step();
     if (gamePlayer && session.printedPlayer) {
@@ -600,6 +618,10 @@ int main(int argc, char** argv) {
                          std::to_string(*opt.gamble) + " gambles played");
   }
   for (const std::string& f : bars.Failures()) failures.push_back(f);
+  if (popups) {
+    popups->Finish(HVEngine::HVSharedData::playerBalance.Value());
+    for (const std::string& f : popups->Failures()) failures.push_back("pop-ups: " + f);
+  }
   flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
   traffic.Uninstall();

@@ -32,6 +32,8 @@ def _player_view(p):
             "balance": p.balance, "points": p.points, "level": level[0],
             "total_spins": p.total_spins, "social_id": p.social_id,
             "messages": len(p.messages), "events": len(p.events),
+            "message_times": [m["Created_Time"] for m in p.messages],
+            "event_times": [e["created_time"] for e in p.events],
             "system_read_upto": p.system_read_upto, "client_state": p.client_state,
             "logged_in": p.login_session is not None or p.login_elsewhere}
 

@@ -18,7 +18,7 @@ from .state import DAY_US, LEVELS
 WELCOME = "Welcome! Your first coins are in: spin, level up and win a jackpot."
 LEVEL_BONUS = 1000          # coins per level number reached
 METERS = (("Minor", 10_000.0, 0.02), ("Major", 100_000.0, 0.01))  # name, seed value, share of each bet
-JACKPOT_ODDS = 60           # a paid spin wins a jackpot with chance 1 in this
+JACKPOT_ODDS = 150          # a paid spin wins a jackpot with chance 1 in this
 MINOR_SHARE = 4             # of 5 jackpot wins are the Minor
 LOW_COINS = 1000.0          # a balance below this asks for the free-coins gift
 LOW_COINS_GIFT = 5000.0
