@@ -18,6 +18,7 @@
 #include "engine/dialogs/HVExitDialog.h"
 #include "engine/dialogs/HVFBConnect.h"
 #include "engine/dialogs/HVGiftScreen.h"
+#include "engine/dialogs/HVInviteFriends.h"
 #include "engine/dialogs/HVJackpotWon.h"
 #include "engine/dialogs/HVLoadingIndicator.h"
 #include "engine/dialogs/HVNoConnection.h"
@@ -54,6 +55,16 @@ using Network::startupScreens;
 
 class ModalHolder : public HVComponent {
   HV_COMPONENT(ModalHolder, HVComponent)
+};
+
+/// Stands in for the player panel, which the invite dialog finds by its class name.
+class PanelStandIn : public HVComponent {
+  HV_COMPONENT(PanelStandIn, HVComponent)
+
+ public:
+  static void Describe(platform::TypeBuilder<PanelStandIn>& t) {
+    t.Attribute(HVPrefabAttribute{"Test/PanelStandIn"});
+  }
 };
 
 class StartupScreensTest : public ::testing::Test {
@@ -419,6 +430,46 @@ TEST_F(StartupScreensTest, TheOptionsScreensShowTheStoredVolumesAndStoreApplyAnd
     screen->Release();
     Frames(2);
   }
+}
+
+TEST_F(StartupScreensTest, InvitingFriendsHidesThePlayerPanelUntilTheDialogCloses) {
+  const std::string savedType = HVInviteFriends::panelType;
+  HVInviteFriends::panelType = "PanelStandIn";
+  const struct {
+    const char* what;
+    bool panelBefore;      ///< a panel stands when the dialog opens
+    bool panelGoneMeanwhile;
+  } cases[] = {{"no panel yet", false, false}, {"a panel up", true, false}, {"the panel went meanwhile", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    SetUp();
+    HVInviteFriends::panelType = "PanelStandIn";
+    platform::Resources::RegisterTemplateData(
+        "Test/PanelStandIn", platform::Json::parse(R"({"name":"Panel","components":[{"type":"PanelStandIn"}]})"));
+    if (c.panelBefore) platform::GameObject::Create("Panel")->AddComponent<PanelStandIn>();
+    platform::LogCapture log;
+    auto* invite = HVComponent::GetInstance<HVInviteFriends>(true);
+    ASSERT_NE(invite, nullptr);
+    auto* panel = HVComponent::GetInstance<PanelStandIn>(false, true);
+    ASSERT_NE(panel, nullptr) << "made when there was none";
+    EXPECT_FALSE(panel->GetGameObject().ActiveSelf());
+    Frames(2);
+    EXPECT_TRUE(log.Contains("no network to ask for the invitable friends"));
+    if (c.panelGoneMeanwhile) {
+      HVComponent::SafeDestroy(&panel->GetGameObject());
+      Frames(1);
+    }
+    invite->Release();
+    invite->Release();
+    Frames(2);
+    EXPECT_EQ(HVComponent::GetInstance<HVInviteFriends>(false), nullptr);
+    auto* after = HVComponent::GetInstance<PanelStandIn>(false, false);
+    ASSERT_NE(after, nullptr) << "shown again, made again when it went";
+    EXPECT_TRUE(after->GetGameObject().ActiveSelf());
+    EXPECT_EQ(HVComponent::GetInstances<PanelStandIn>()->size(), 1u);
+  }
+  HVInviteFriends::panelType = savedType;
 }
 
 }  // namespace
