@@ -28,6 +28,11 @@ bool Due(const MessageData& m, platform::UtcTime now) {
          now <= HVSharedMethods::ServerTimeToDateTime(m.Expiry_Time);
 }
 
+/// Due by the server's microseconds: `now` from the clock once per pass.
+bool DueAt(const MessageData& m, std::int64_t nowMicros) {
+  return m.Created_Time <= nowMicros && nowMicros <= m.Expiry_Time;
+}
+
 void RegisterPlayerServiceHandlers() {
   HVPlayerMessage::RegisterHandler(HVPlayerMessage::Handler::Of<&HVLevelProgress::HandleMessage>());
   HVPlayerMessage::RegisterHandler(HVPlayerMessage::Handler::Of<&HVJackpotWonSmall::HandleMessage>());
@@ -48,11 +53,11 @@ void RegisterPlayerServiceHandlers() {
 
 void HVPlayerMessage::ProcessMessages() {
   ignore = false;
-  const platform::UtcTime now = HVSharedMethods::UTCNow();
+  const std::int64_t now = HVSharedMethods::DateTimeToServerTime(HVSharedMethods::UTCNow());
   // In place: only an answer refills the queue, never a handler.
   for (std::size_t i = 0; i < messageQueue.size(); ++i) {
     const MessageData& message = messageQueue[i];
-    if (Viewed(message) || !Due(message, now)) continue;
+    if (Viewed(message) || !DueAt(message, now)) continue;
     if (!messageHandlers.Offer(message)) HandleMessage(message);
   }
 }
@@ -65,8 +70,10 @@ bool HVPlayerMessage::HandleMessage(const MessageData& message) {
   if (ignore) return true;
   ignore = true;
   // Only the first message of a pass to reach this handler; shown, it is not acknowledged.
+  // The level bar sits in the gameplay, above this module: found by its class name, resolved once.
+  static const platform::TypeInfo* const progressType = platform::TypeInfo::Find("HVPlayerProgress");
   if (message.Subject == "Player Progress")
-    if (HVComponent* bar = GetInstance("HVPlayerProgress", false))
+    if (HVComponent* bar = GetInstance(progressType, false))
       bar->ReceiveMessage("SetProgressText", message.Message.value_or(std::string()));
   return true;
 }
