@@ -204,12 +204,13 @@ void PopupDriver::Step() {
     if (!w.current.Get()) {
       w = Watched{};
       w.current = now;
-      if (kind.gated) CheckGate(kind, i);
     }
     if (const std::optional<std::string> text = kind.shown(*now); text && (!w.shown || *text != w.shownText)) {
       if (!w.shown) {
         w.shownAt = Now();
         order_.emplace_back(kind.name);
+        // A gift screen is made hidden and waits itself: the moment that counts is the showing.
+        if (kind.gated) CheckGate(kind, i);
       }
       w.shown = true;
       w.shownText = *text;
