@@ -49,6 +49,7 @@ class HVGameUnlockedContent : public HVComponent {
   static void Describe(platform::TypeBuilder<HVGameUnlockedContent>& t) {
     t.Attribute(HVPrefabAttribute{"CommonDialogs/GameUnlockedContent"});
     t.Attribute(HVBundleAttribute{"client.bundled_resources.dialogs", "GameUnlockedContent"});
+    t.Attribute(HVParentAttribute{&HVGameUnlocked::StaticType});
   }
 };
 

@@ -50,6 +50,12 @@ struct Screens {
     if (open.insert(name).second) opened.push_back(name);
   }
   void Install() {
+    // The ports as the linked modules plugged them, before any test changed them.
+    if (!plugged) {
+      pluggedScreens = startupScreens;
+      pluggedServices = playerServices;
+      plugged = true;
+    }
     auto& s = startupScreens;
     s.ShowEULA = [this] { Show("EULA"); };
     s.EULAExists = [this] { return open.contains("EULA"); };
@@ -75,10 +81,14 @@ struct Screens {
       Show("Expired");
     };
   }
+  /// Puts the modules' own slots back (the message queue's refill among them), so the next test starts as the first.
   static void Uninstall() {
-    startupScreens = StartupScreensPort{};
-    playerServices = PlayerServicesPort{};
+    startupScreens = pluggedScreens;
+    playerServices = pluggedServices;
   }
+  static inline StartupScreensPort pluggedScreens;
+  static inline PlayerServicesPort pluggedServices;
+  static inline bool plugged = false;
 };
 
 class LoginFixture : public ::testing::Test {
