@@ -42,6 +42,10 @@ std::optional<long long> Count(const HVEngine::Network::SSFeatureData& feature, 
 
 void FeatureWinCheck::Step(HVEngine::Gameplay::GameplayCycle* game) {
   for (const std::string& line : PlayReport::TakeLines()) std::printf("%s\n", line.c_str());
+  for (std::string& failure : PlayReport::TakeFailures()) {
+    std::printf("failed: %s\n", failure.c_str());
+    failures_.push_back(std::move(failure));
+  }
   // The game's session brought a feature an earlier run left open: the game resumes it.
   if (!resumeSeen_ && HVNetworkGame::unfinishedFeature) {
     resumeSeen_ = true;

@@ -4,7 +4,8 @@
 // when the win the game shows differs from the server's last
 // "paytable_and_feature_win". When the game opens with a feature left open
 // by an earlier run it says so and lets the game resume it (from its award,
-// the game's pick opens again). It also prints the game's own report lines.
+// the game's pick opens again). It also prints the game's own report lines
+// and fails the run with each difference from the server's values the game reports.
 #include <optional>
 #include <string>
 #include <vector>

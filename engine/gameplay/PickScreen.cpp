@@ -27,6 +27,7 @@ namespace HVEngine::Gameplay {
 
 void PlayReport::ResetStatics() {
   lines_.clear();
+  failures_.clear();
   summary.clear();
   resumeDetail.clear();
 }
