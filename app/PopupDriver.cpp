@@ -253,7 +253,10 @@ void PopupDriver::Finish(double clientBalance) {
     if (const std::optional<platform::Json> view = control_("ledger"); view && view->contains("ledger")) {
       const platform::Json& ledger = (*view)["ledger"];
       std::map<std::string, double> byKind;
-      for (const platform::Json& e : ledger["entries"]) byKind[e["kind"].get<std::string>()] += e["amount"].get<double>();
+      // The sums by kind cover every entry; the entries listed are only the newest.
+      if (ledger.contains("amounts") && ledger["amounts"].is_object())
+        for (const auto& [kind, amount] : ledger["amounts"].items())
+          if (amount.is_number()) byKind[kind] = amount.get<double>();
       const double start = ledger["start"].get<double>();
       const double total = start + ledger["sum"].get<double>();
       std::string line = "ledger: start " + Coins(start);

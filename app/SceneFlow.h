@@ -50,6 +50,8 @@ class SceneFlow {
   std::optional<double> returnStarted_;
   bool inGameReported_ = false;
   std::function<bool()> hold_;
+  bool relaunch_ = false;  ///< the launch under way takes a lost call's state back
+  bool launchPrinted_ = false;
 };
 
 }  // namespace slotclient

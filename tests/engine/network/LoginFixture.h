@@ -49,12 +49,15 @@ struct Screens {
   void Show(const std::string& name) {
     if (open.insert(name).second) opened.push_back(name);
   }
+  /// The ports as the linked modules filled them, put back by Uninstall.
+  static inline StartupScreensPort savedScreens;
+  static inline PlayerServicesPort savedServices;
+  static inline bool installed = false;
   void Install() {
-    // The ports as the linked modules plugged them, before any test changed them.
-    if (!plugged) {
-      pluggedScreens = startupScreens;
-      pluggedServices = playerServices;
-      plugged = true;
+    if (!installed) {  // a second Install (a restart) keeps the modules' wiring saved
+      savedScreens = startupScreens;
+      savedServices = playerServices;
+      installed = true;
     }
     auto& s = startupScreens;
     s.ShowEULA = [this] { Show("EULA"); };
@@ -81,14 +84,13 @@ struct Screens {
       Show("Expired");
     };
   }
-  /// Puts the modules' own slots back (the message queue's refill among them), so the next test starts as the first.
+  /// Back to the modules' own wiring: a later test of the binary finds their slots filled.
   static void Uninstall() {
-    startupScreens = pluggedScreens;
-    playerServices = pluggedServices;
+    if (!installed) return;
+    startupScreens = savedScreens;
+    playerServices = savedServices;
+    installed = false;
   }
-  static inline StartupScreensPort pluggedScreens;
-  static inline PlayerServicesPort pluggedServices;
-  static inline bool plugged = false;
 };
 
 class LoginFixture : public ::testing::Test {

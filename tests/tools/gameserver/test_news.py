@@ -15,6 +15,10 @@ LINES = 10
 class News(ServerTestCase):
     server_args = ("--news", "--seed", "3")
 
+    def setUp(self):
+        super().setUp()
+        self.open_wins = {}  # player id -> spin id of the win open to the gamble
+
     def start(self, client=None):
         client = client or Client(self.server)
         client.login()
@@ -23,16 +27,21 @@ class News(ServerTestCase):
         return client, answer.data["res"]["game_session_id"]
 
     def spin(self, client, sid, line_bet="1", fields=()):
+        # As the client does, a spin names the win the last answer left open to the gamble.
+        open_win = self.open_wins.get(client.player_id)
+        finish = [("finish_previous_spin_gamble", open_win)] if open_win else []
         answer = client.post("games/testslot/spin.php",
-                             [("game_session_id", sid), ("line_bet", line_bet)] + list(fields))
+                             [("game_session_id", sid)] + finish + [("line_bet", line_bet)] + list(fields))
         self.assertOk(answer)
+        last = answer
         feature = answer.data["res"].get("feature")
         # Free games earn no points and draw no jackpot: played out, the next spin is paid.
         while feature and feature.get("spins_left") != "0":
-            played = client.post("games/testslot/feature_spin.php", [("game_session_id", sid), ("line_bet", line_bet),
-                                                                      ("feature_id", feature["feature_id"])])
-            self.assertOk(played)
-            feature = dict(played.data["res"]["feature"], feature_id=feature["feature_id"])
+            last = client.post("games/testslot/feature_spin.php", [("game_session_id", sid), ("line_bet", line_bet),
+                                                                    ("feature_id", feature["feature_id"])])
+            self.assertOk(last)
+            feature = dict(last.data["res"]["feature"], feature_id=feature["feature_id"])
+        self.open_wins[client.player_id] = (last.data["res"].get("unfinished_gamble") or {}).get("spin_id")
         return answer
 
     def ledger(self, client):
@@ -75,9 +84,10 @@ class News(ServerTestCase):
     def test_a_jackpot_goes_to_the_winner_as_an_event_and_to_the_others_as_a_notice(self):
         other, other_sid = self.start(Client(self.server, "device-other"))
         winner, sid = self.start(Client(self.server, "device-winner"))
-        meters = self.spin(winner, sid, line_bet="100").meta["game_jackpots"]["testslot"]
+        # Level 1's maximum bet: 10 lines of 10.
+        meters = self.spin(winner, sid, line_bet="10").meta["game_jackpots"]["testslot"]
         minor = float(meters["Minor"]["balance"])
-        self.assertEqual(minor, 10000 + 1000 * 0.02)  # grown by its share of the bet
+        self.assertEqual(minor, 10000 + 100 * 0.02)  # grown by its share of the bet
         event = None
         for _ in range(400):
             answer = self.spin(winner, sid)
