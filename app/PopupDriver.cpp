@@ -16,8 +16,10 @@
 #include "engine/dialogs/HVJackpotWon.h"
 #include "engine/dialogs/HVJackpotWonSmall.h"
 #include "engine/dialogs/HVLevelProgress.h"
+#include "engine/dialogs/HVMaxBetIncrease.h"
 #include "engine/dialogs/HVPlayerMessage.h"
 #include "engine/dialogs/HVPopupGate.h"
+#include "engine/dialogs/HVShareWinDialog.h"
 #include "engine/dialogs/HVTutorial.h"
 #include "engine/dialogs/HVUnirate.h"
 #include "engine/gameplay/HVAward.h"
@@ -125,6 +127,10 @@ PopupDriver::PopupDriver(BalanceQuery serverBalance, ControlQuery control)
          c.Release();
        },
        false, false},
+      // The game itself closes these two (the reels' stop or a bet button, a spin press); a player may tap the notice.
+      {"HVMaxBetIncrease", Find<HVMaxBetIncrease>(), WhenStarted,
+       [](HVComponent& c) { static_cast<HVMaxBetIncrease&>(c).Dismiss(); }, false, false},
+      {"HVShareWinDialog", Find<HVShareWinDialog>(), WhenStarted, {}, false, false},
   };
   watched_.resize(kinds_.size());
 }

@@ -5,13 +5,10 @@
 #include "engine/dialogs/HVJackpotWon.h"
 #include "engine/network/HVNetworkSettings.h"
 #include "engine/network/StartupScreensPort.h"
-#include "platform/core/Log.h"
+#include "platform/core/Application.h"
 
 namespace HVEngine::Dialogs {
 namespace {
-// PENDING-URL-PORT: the system's URL handler comes with the lobby's platform port.
-void OpenStorePage(const std::string& url) { platform::Log("Rating: the store page " + platform::Quoted(url)); }
-
 [[maybe_unused]] const bool kPluggedIn = [] {
   Network::startupScreens.InitUniRate = [](Network::StartupScreensPort::RatingHandlers h) {
     if (h.attemptToRate) HVUnirate::OnUserAttemptToRate.push_back(h.attemptToRate);
@@ -31,9 +28,10 @@ void HVUnirate::Raise(const Event& event) {
 }
 
 void HVUnirate::Initialize() {
-  if (HVPlayerPrefs::HasKey(appVersion)) return;
+  const std::string& version = platform::Application::Version();
+  if (HVPlayerPrefs::HasKey(version)) return;
   Raise(OnDetectAppUpdated);
-  HVPlayerPrefs::SetInt(appVersion, 1);
+  HVPlayerPrefs::SetInt(version, 1);
   HVPlayerPrefs::Save();
 }
 
@@ -61,7 +59,7 @@ void HVUnirate::AttemptToRate() {
   released_ = true;
   Raise(OnUserAttemptToRate);
   Release();
-  OpenStorePage(Network::HVNetworkSettings::Current().storePageURL);
+  platform::Application::OpenURL(Network::HVNetworkSettings::Current().storePageURL);
 }
 
 void HVUnirate::DeclineToRate() { Raise(OnUserDeclinedToRate); }
@@ -73,7 +71,6 @@ void HVUnirate::ResetStatics() {
   OnUserDeclinedToRate.clear();
   OnUserWantReminderToRate.clear();
   OnDetectAppUpdated.clear();
-  appVersion = "1.0";
   networkAvailable = true;
 }
 

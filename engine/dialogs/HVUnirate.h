@@ -31,11 +31,8 @@ class HVUnirate : public HVComponent {
   static inline Event OnUserWantReminderToRate;
   static inline Event OnDetectAppUpdated;
 
-  /// The app's version text; a setting of the run.
-  static inline std::string appVersion = "1.0";
-
-  /// Raises OnDetectAppUpdated when no preference named after the app version
-  /// exists yet, then stores one.
+  /// Raises OnDetectAppUpdated when no preference named after the app's
+  /// version (the package's) exists yet, then stores one.
   static void Initialize();
   static void Raise(const Event& event);
   /// Whether the device reaches the network; the platform has no probe of
@@ -53,7 +50,7 @@ class HVUnirate : public HVComponent {
   /// The content is up: nothing held it back any longer.
   bool Shown() const { return shown_; }
 
-  /// Forgets the handlers; the version text back to "1.0".
+  /// Forgets the handlers; the network counts as reachable again.
   HV_STATICS(HVUnirate);
 
  protected:

@@ -31,6 +31,7 @@
 #include "engine/dialogs/HVUnirate.h"
 #include "engine/network/PlayerServicesPort.h"
 #include "engine/network/StartupScreensPort.h"
+#include "platform/core/Application.h"
 #include "platform/core/Core.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -270,9 +271,10 @@ TEST_F(StartupScreensTest, RatingPromptRaisesItsEventsAndDetectsANewVersionOnce)
   EXPECT_EQ(heard, std::vector<std::string>{"updated"});
   HVUnirate::Initialize();
   EXPECT_EQ(heard.size(), 1u) << "the same version again";
-  HVUnirate::appVersion = "2.0";
+  const std::string installed = platform::Application::Version();
+  platform::Application::SetVersion(installed + ".1");  // the app updated
   HVUnirate::Initialize();
-  HVUnirate::appVersion = "1.0";
+  platform::Application::SetVersion(installed);
   EXPECT_EQ(heard.size(), 2u);
 
   const struct {
@@ -292,7 +294,9 @@ TEST_F(StartupScreensTest, RatingPromptRaisesItsEventsAndDetectsANewVersionOnce)
     Frames();
     EXPECT_EQ(heard.back(), c.expected);
     EXPECT_EQ(HVComponent::InstanceExists<HVUnirate>(), !c.closes);
+    EXPECT_EQ(platform::Application::OpenedURLs().size(), c.closes ? 1u : 0u) << "only rating opens the store";
   }
+  EXPECT_EQ(platform::Application::OpenedURLs().back(), "market://details?id=app.slotclient");
 }
 
 TEST_F(StartupScreensTest, TheRatingPromptWaitsForOverlaysJackpotsAndTheFanPrompt) {
