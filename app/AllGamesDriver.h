@@ -32,8 +32,6 @@ class AllGamesDriver {
   void OnLog(const platform::LogEntry& entry);
   /// After every tick once the player is logged in.
   void Step();
-  /// While it answers true no game is launched (the first-run screens).
-  void HoldLaunch(std::function<bool()> hold) { hold_ = std::move(hold); }
   bool Done() const { return phase_ == Phase::Done; }
   /// Each failed game with its first reason.
   const std::vector<std::string>& Failures() const { return failures_; }
@@ -63,7 +61,6 @@ class AllGamesDriver {
   std::size_t current_ = 0;
   double startedAt_ = 0;
   std::unique_ptr<SceneFlow> flow_;
-  std::function<bool()> hold_;
   std::unique_ptr<GamePlayer> player_;
   std::unique_ptr<PickDriver> pickDriver_;
   std::unique_ptr<FeatureWinCheck> featureCheck_;

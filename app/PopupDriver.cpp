@@ -135,15 +135,15 @@ PopupDriver::PopupDriver(BalanceQuery serverBalance, ControlQuery control)
   watched_.resize(kinds_.size());
 }
 
-void PopupDriver::Print(const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-}
+void PopupDriver::Print(const std::string& text) { Say(text); }
 
 void PopupDriver::Fail(std::string why) {
   Print("popup: failed: " + why);
-  if (std::find(failures_.begin(), failures_.end(), why) == failures_.end()) failures_.push_back(std::move(why));
+  why = "pop-ups: " + why;
+  if (std::find(Failures().begin(), Failures().end(), why) == Failures().end()) Driver::Fail(std::move(why));
 }
+
+void PopupDriver::Report() { Finish(HVEngine::HVSharedData::playerBalance.Value()); }
 
 bool PopupDriver::FirstRunBusy() const { return !firstRunLate_ && FirstRunPending(); }
 

@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/Driver.h"
 #include "engine/core/HVComponent.h"
 #include "platform/core/Core.h"
 #include "platform/data/Json.h"
 
 namespace slotclient {
 
-class PopupDriver {
+class PopupDriver : public Driver {
  public:
   /// The server's view of the player's balance and of its state, or none
   /// without the local server (the checks that need them are skipped then).
@@ -27,14 +28,14 @@ class PopupDriver {
   using ControlQuery = std::function<std::optional<platform::Json>(const std::string& name)>;
   PopupDriver(BalanceQuery serverBalance, ControlQuery control);
 
-  /// After every frame.
-  void Step();
+  void Step() override;
   /// While the first-run screens of a login are still to come or up: the
   /// player launches no game before they are done.
   bool FirstRunBusy() const;
   /// Prints the ledger by kind and the pop-ups in order; runs the end checks.
   void Finish(double clientBalance);
-  const std::vector<std::string>& Failures() const { return failures_; }
+  /// Finish, against the balance the client shows.
+  void Report() override;
 
   /// Game seconds a player looks at a dialog before tapping it.
   static constexpr double kLookSeconds = 3;
@@ -77,7 +78,6 @@ class PopupDriver {
   bool handOverChecked_ = false;
   std::optional<double> loggedInAt_;
   bool firstRunLate_ = false;
-  std::vector<std::string> failures_;
 };
 
 }  // namespace slotclient

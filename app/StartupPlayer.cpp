@@ -20,25 +20,25 @@ bool StartupPlayer::Read(platform::Component* screen) {
   return platform::Time::GameTime() - seenAt_ >= kReadSeconds;
 }
 
-void StartupPlayer::Update() {
+void StartupPlayer::Step() {
   using namespace HVEngine;
   using namespace HVEngine::Dialogs;
   // Only dialogs that have started and been read: a tap never reaches a screen still being built.
   if (auto* eula = HVComponent::GetInstance<HVEULAScreen>(false, false);
       eula && eula_.Get() != eula && Read(eula)) {
-    platform::Log("player: accepts the agreement");
+    Say("player: accepts the agreement");
     eula_ = eula;
     eula->Accept();
   }
   if (auto* tutorial = HVComponent::GetInstance<HVTutorial>(false, false);
       tutorial && tutorial_.Get() != tutorial && Read(tutorial)) {
-    platform::Log("player: closes the tutorial");
+    Say("player: closes the tutorial");
     tutorial_ = tutorial;
     tutorial->Close();
   }
   if (auto* invitation = HVComponent::GetInstance<HVFBConnect>(false, false);
       invitation && invitation_.Get() != invitation && Read(invitation)) {
-    platform::Log("player: declines the social login");
+    Say("player: declines the social login");
     invitation_ = invitation;
     invitation->Close();
   }
