@@ -1,5 +1,7 @@
 #include "app/PopupDriver.h"
 
+#include "app/Money.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -43,7 +45,6 @@ bool FirstChildActive(HVComponent& c) {
   return t.ChildCount() > 0 && t.GetChild(0)->GetGameObject().ActiveSelf();
 }
 
-std::string Coins(double coins) { return HVEngine::FormatExtensions::FormatNumber(coins); }
 
 template <class T>
 std::function<HVComponent*()> Find() {
