@@ -13,17 +13,23 @@ bool SmallInt(const platform::Json& v, int& out) {
 }
 }  // namespace
 
+std::optional<SubsSingleGameNetwork::SubTriple> SubsSingleGameNetwork::ReadSubTriple(const platform::Json& value) {
+  if (!value.is_object()) return std::nullopt;
+  const auto reel = value.find("0"), pos = value.find("1"), symbol = value.find("2");
+  SubTriple t;
+  if (reel == value.end() || pos == value.end() || !SmallInt(*reel, t.reel) || !SmallInt(*pos, t.pos))
+    return std::nullopt;
+  if (symbol != value.end() && symbol->is_string()) t.symbol = symbol->get<std::string>();
+  return t;
+}
+
 void SubsSingleGameNetwork::ProcessSubsData(Reelset*, const Network::SSFeatureData& data) {
   gameSubs.clear();
   for (const auto& [key, value] : data) {
-    if (!value.is_object()) continue;
-    const auto reel = value.find("0"), pos = value.find("1"), symbol = value.find("2");
-    SubTriple t;
-    if (reel == value.end() || pos == value.end() || symbol == value.end() || !SmallInt(*reel, t.reel) ||
-        !SmallInt(*pos, t.pos) || !symbol->is_string())
-      continue;
-    t.symbol = symbol->get<std::string>();
-    gameSubs.push_back(std::move(t));
+    std::optional<SubTriple> t = ReadSubTriple(value);
+    const auto symbol = value.is_object() ? value.find("2") : value.end();
+    if (!t || symbol == value.end() || !symbol->is_string()) continue;
+    gameSubs.push_back(std::move(*t));
   }
 }
 

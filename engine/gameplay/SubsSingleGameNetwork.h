@@ -21,6 +21,11 @@ class SubsSingleGameNetwork : public FeatureGameNetwork {
 
   std::vector<SubTriple> gameSubs;
 
+  /// One substitution entry: none unless it is an object whose "0" and "1"
+  /// are 32-bit whole numbers; a "2" that is missing or no text gives an
+  /// empty symbol name.
+  static std::optional<SubTriple> ReadSubTriple(const platform::Json& value);
+
   /// gameSubs = one triple per member of data that is an object; members
   /// whose reel or row is not a whole number, or whose symbol is not a text, are skipped.
   void ProcessSubsData(Reelset* reelset, const Network::SSFeatureData& data);

@@ -6,6 +6,7 @@
 #include "engine/gameplay/BaseGameNetwork.h"
 #include "engine/gameplay/FeatureGameNetwork.h"
 #include "engine/network/GameInfo.h"
+#include "games/nightmarrow/NMNetwork.h"
 #include "games/thornvale/GameNetwork.h"
 
 namespace HVGS {
@@ -88,6 +89,7 @@ void HVGameInfoBuilder::Build() {
   // Modules with a URL table of their own.
   rows["thornvale"].GameURLSS = &Thornvale::GameNetwork::GameURLSS;
   rows["thornvale_vip"].GameURLSS = &Thornvale::GameNetworkVIP::GameURLSS;
+  rows["nightmarrow"].GameURLSS = &Nightmarrow::NMNetwork::GameURLSS;
   GameInfo::Data = std::move(rows);
 }
 

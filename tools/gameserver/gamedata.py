@@ -145,6 +145,14 @@ class FeatureDef:
                     not all(isinstance(n, int) and n >= 0 for n in u) or u[0] != 0 or u != sorted(u):
                 raise GameDataError("%s: feature.unlock_after is one rising count per reelset from 0 (multi only)" %
                                     source)
+        # A kind plays the free games beyond these rules (features/); None: these rules alone.
+        self.kind = self.settings = None
+        if d.get("kind") is not None:
+            from . import features
+            self.kind = features.lookup(d["kind"])
+            if self.kind is None:
+                raise GameDataError("%s: unknown feature.kind %r" % (source, d["kind"]))
+            self.settings = self.kind.check(d, game, source)
         paying = [n for n in self.free_games if n > 0]
         # What a triggering scatter brings at the least: sent with every paid spin of a staged game.
         self.potential_free_spins = paying[0] if paying else 0

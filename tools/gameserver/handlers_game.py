@@ -110,14 +110,34 @@ def _spin_data(game, rs, outcome, spin_id):
 def _outcome(call, game, rs, line_bet, slot, with_features=True):
     """(outcome, None), or (None, reason) when scripted stops do not fit. The
     stops are scripted when a test set some for this game, else drawn."""
+    stops, reason = _stops(call, game, rs, slot)
+    if reason:
+        return None, reason
+    return reelmath.evaluate(game, rs, stops, line_bet, with_features), None
+
+
+def _stops(call, game, rs, slot):
+    """(stops, None), or (None, reason) when scripted stops do not fit."""
     stops = call.app.outcomes.take(game.key, slot)
     if stops is None:
-        stops = reelmath.draw_stops(call.state.rng, game, rs)
-    else:
-        reason = reelmath.check_stops(game, rs, stops)
+        return reelmath.draw_stops(call.state.rng, game, rs), None
+    reason = reelmath.check_stops(game, rs, stops)
+    return (None, "scripted stops do not fit: " + reason) if reason else (stops, None)
+
+
+def _kind_free_game(call, game, rs, line_bet, with_features):
+    """(outcome, answer members, None) of a free game the feature's kind plays, or (None, None, reason)."""
+    # What a test scripted for the kind comes first: it rides on the same outcomes item as the stops.
+    scripted = call.app.outcomes.take(game.key, "subs")
+    if scripted is not None:
+        reason = game.feature.kind.check_cells(game, scripted)
         if reason:
-            return None, "scripted stops do not fit: " + reason
-    return reelmath.evaluate(game, rs, stops, line_bet, with_features), None
+            return None, None, "scripted subs do not fit: " + reason
+    stops, reason = _stops(call, game, rs, "0")
+    if reason:
+        return None, None, reason
+    outcome, members = reelmath.free_outcome(call.state.rng, game, rs, stops, line_bet, with_features, scripted)
+    return outcome, members, None
 
 
 # ---- settling ---------------------------------------------------------------------
@@ -181,6 +201,8 @@ def game_session(call):
         if f.get("counters") is not None:
             # The feature's win so far ("paytable_and_feature_win") holds these.
             block["reelset_win_counters"] = {i: number_text(v) for i, v in f["counters"].items()}
+        if game.feature.kind is not None:
+            game.feature.kind.resume(f, block)
         res["unfinished_feature"] = block
     if p["gamble"] is not None:
         res["unfinished_gamble"] = _gamble_block(p["gamble"])
@@ -252,12 +274,16 @@ def feature_spin(call):
         return Reply.fail("invalid feature id")
     _settle_gamble(call.player, p)
     outcomes = []
+    members = {}
     for i, rs in enumerate(game.feature.reelsets):
         if not game.feature.is_open(i, f["done"]):
             call.app.outcomes.take(game.key, str(i))  # a scripted outcome for it is spent all the same
             outcomes.append(None)
             continue
-        outcome, reason = _outcome(call, game, rs, f["line_bet"], str(i), game.feature.retrigger and i == 0)
+        if game.feature.kind is not None:
+            outcome, members, reason = _kind_free_game(call, game, rs, f["line_bet"], game.feature.retrigger)
+        else:
+            outcome, reason = _outcome(call, game, rs, f["line_bet"], str(i), game.feature.retrigger and i == 0)
         if reason:
             return Reply.fail(reason)
         outcomes.append(outcome)
@@ -284,6 +310,9 @@ def feature_spin(call):
         p["last"] = dict(f["positions"]["0"])
     # The free-games count travels with the first reelset's part only.
     parts["0"]["feature"] = _feature_block(f)
+    if members:
+        parts["0"].update(members)
+        f["members"] = members  # the open feature keeps what its last free game added
     if f["left"] <= 0:
         p["feature"] = None
     _award_check(call, game, p)

@@ -116,8 +116,10 @@ def best_pay(counts, paytable):
     return best, chosen
 
 
-def evaluate(game, reelset, stops, line_bet, with_features=True):
-    window = make_window(game, reelset, stops)
+def evaluate(game, reelset, stops, line_bet, with_features=True, window=None):
+    """The outcome of `stops`; `window` (window[reel][row]) pays instead of the
+    one the stops show when a feature changed its cells."""
+    window = window if window is not None else make_window(game, reelset, stops)
     lines = []
     for i, line in enumerate(game.paylines):
         cells = [window[r][row] for r, row in enumerate(line)]
@@ -183,6 +185,16 @@ def paytable_text(paytable):
     return {s: ",".join(str(p) for p in pays) for s, pays in paytable.items()}
 
 
+def free_outcome(rng, game, reelset, stops, line_bet, with_features, scripted=None):
+    """(outcome, members the answer adds) of one free game: the feature's kind
+    plays it when the game names one (`scripted` is what a test set for it)."""
+    feature = game.feature
+    if feature is not None and feature.kind is not None:
+        return feature.kind.free_outcome(rng, game, reelset, stops, line_bet, with_features, feature.settings,
+                                         scripted)
+    return evaluate(game, reelset, stops, line_bet, with_features), {}
+
+
 def simulate(game, spins, line_bet, rng):
     """Plays `spins` paid spins, every free game they win played out;
     (coins bet, coins won)."""
@@ -199,8 +211,8 @@ def simulate(game, spins, line_bet, rng):
             for i, rs in enumerate(game.feature.reelsets):
                 if not game.feature.is_open(i, played):
                     continue
-                o = evaluate(game, rs, draw_stops(rng, game, rs), line_bet,
-                             with_features=game.feature.retrigger and rs is game.feature.reelsets[0])
+                o = free_outcome(rng, game, rs, draw_stops(rng, game, rs), line_bet,
+                                 game.feature.retrigger and rs is game.feature.reelsets[0])[0]
                 won += o.win
                 left += o.free_games
             played += 1

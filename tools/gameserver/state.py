@@ -51,7 +51,7 @@ DEFAULT_PRODUCTS = {
 DEFAULT_GAMES = {
     "testslot": {"min_level": 1, "priority": 1.0},
     "thornvale": {"min_level": 1, "priority": 2.0},
-    "nightmarrow": {"min_level": 3, "priority": 3.0},
+    "nightmarrow": {"min_level": 1, "priority": 3.0},
     "orbellane": {"min_level": 5, "priority": 4.0},
 }
 

@@ -1,0 +1,112 @@
+#include "games/nightmarrow/NMEventHandler.h"
+
+#include "engine/core/HVMusicSource.h"
+#include "engine/reelsets/Reelset.h"
+#include "engine/reelsets/ReelsetContent.h"
+#include "engine/reelsets/SymbolManager.h"
+#include "games/nightmarrow/NMDecor.h"
+#include "platform/core/Log.h"
+
+namespace HVGS::Nightmarrow {
+
+using HVEngine::Reelsets::ReelsetContent;
+
+NMNetwork* NMEventHandler::Network() { return dynamic_cast<NMNetwork*>(HVEngine::Network::HVNetwork::Instance()); }
+
+int NMEventHandler::Usable(Reelset& reelset, const NMNetwork::SubTriple& sub, std::string_view invalid) {
+  // A cell outside the window would write into no cell, or into the strip around it.
+  if (sub.reel < 0 || sub.reel >= reelset.ReelsCount() || sub.pos < 0 || sub.pos >= reelset.GetVisibleSymbols(sub.reel)) {
+    platform::LogError("Substitution outside the reels of '" + reelset.GetGameObject().Name() + "': reel " +
+                       std::to_string(sub.reel) + ", row " + std::to_string(sub.pos));
+    return -1;
+  }
+  HVEngine::Reelsets::SymbolManager* table = reelset.symbols.Get();
+  const int id = table ? table->GetSymbolID(sub.symbol) : -1;
+  if (id < 0) platform::LogError(std::string(invalid) + platform::Quoted(sub.symbol));
+  return id;
+}
+
+void NMEventHandler::RestoreStrips(Reelset& reelset, bool merge) {
+  if (merge) {
+    reelset.MergeWithReelIDs(*reelset.currentReelIDs);
+    return;
+  }
+  if (auto* content = reelset.GetGameObject().GetComponent<ReelsetContent>()) content->Set();
+}
+
+// ---- the spin ----------------------------------------------------------------------------
+
+void NMEventHandler::OnSpinStart(Reelset* reelset, int reelID) {
+  NMEventHandlerBase::OnSpinStart(reelset, reelID);
+  // The strips are loaded afresh from the answer's ids, without the last spin's substitutions.
+  if (reelID == 0 && hasSubs && reelset) reelset->currentReelIDs.reset();
+}
+
+void NMEventHandler::OnOutcomeSet(Reelset* reelset) {
+  if (!hasSubs || !reelset) {
+    NMEventHandlerBase::OnOutcomeSet(reelset);
+    return;
+  }
+  convertSymbols = false;
+  placed.clear();
+  // Online the server's strips are merged back; without strip ids (an answer
+  // without "stop_reels") or offline a snapshot of the reels serves instead.
+  const bool merge = OnlineGame() && reelset->currentReelIDs.has_value();
+  if (merge) {
+    reelset->MergeWithReelIDs(*reelset->currentReelIDs);
+  } else {
+    ReelsetContent* content = reelset->GetGameObject().GetComponent<ReelsetContent>();
+    if (!content) content = reelset->GetGameObject().AddComponent<ReelsetContent>();
+    content->Link();
+    content->Get();
+  }
+  const NMNetwork* net = Network();
+  if (net && net->featureSubs)
+    for (const NMNetwork::SubTriple& sub : *net->featureSubs) {
+      const int id = Usable(*reelset, sub, "Invalid symbol ");
+      if (id < 0) continue;
+      reelset->SetTargetReelItem(sub.reel, sub.pos, id, true);
+      placed.push_back({sub.reel, sub.pos, id});
+      convertSymbols = true;
+    }
+  // The wins are determined on the window with the substituted symbols.
+  const platform::Handle<Reelset> target(reelset);
+  NMEventHandlerBase::OnOutcomeSet(reelset);
+  if (convertSymbols && target.Get()) RestoreStrips(*target.Get(), merge);
+}
+
+void NMEventHandler::SpinCompleted(Reelset* reelset) {
+  if (convertSymbols) {
+    StartTask(ConvertSymbols(platform::Handle<Reelset>(reelset)), "ConvertSymbols");
+    return;
+  }
+  NMEventHandlerBase::SpinCompleted(reelset);
+  if (reelset && CanTriggerWinEffect(reelset))
+    if (auto* decor = GetInstance<NMMainAnimations>(false)) decor->PlayCatReelsAnim();
+}
+
+platform::Task NMEventHandler::ConvertSymbols(platform::Handle<Reelset> reelset) {
+  co_await platform::Seconds(kConvertDelay);
+  co_await PlaceSubs(reelset);
+  convertSymbols = false;
+  SpinCompleted(reelset.Get());
+}
+
+platform::Task NMEventHandler::PlaceSubs(platform::Handle<Reelset> reelset) {
+  if (HVEngine::HVMusicSource* music = HVEngine::HVMusicSource::instance.Get(); music && convertSound)
+    music->PlayOneShot(convertSound, 1);
+  Reelset* r = reelset.Get();
+  const NMNetwork* net = Network();
+  if (!r || !net || !net->featureSubs) co_return;
+  for (const NMNetwork::SubTriple& sub : *net->featureSubs) {
+    const int id = Usable(*r, sub, "Invalid sub ");
+    if (id < 0) continue;
+    r->SetTargetReelItem(sub.reel, sub.pos, id, true);
+    // Full size: a scale of 0 would lay the book over the cell at no size at all.
+    r->AddOverlay(sub.reel, sub.pos, bookOverlayID, false, false, 0, false, 0, 1, true, false, false, true);
+  }
+  co_await platform::Seconds(kLinkedOverlayDelay);
+  if (Reelset* again = reelset.Get()) again->PopulateWithOverlays(false);
+}
+
+}  // namespace HVGS::Nightmarrow

@@ -1,0 +1,68 @@
+#include "games/nightmarrow/NMGameplay.h"
+
+#include "engine/gameplay/HVFeatureDialog.h"
+#include "platform/core/Log.h"
+
+namespace HVGS::Nightmarrow {
+
+using HVEngine::Gameplay::DefaultSpinReelset;
+using HVEngine::Gameplay::HVFeatureDialog;
+
+// ---- the controller ------------------------------------------------------------------
+
+void NMGameplay::SpinStarted() {
+  NMGameplayBase::SpinStarted();
+  wildFlag = false;
+}
+
+void NMGameplay::StartFeature() {
+  SetLabelContent(false);
+  SetBlockModal(false);
+  auto* button = GetInstance<DefaultSpinReelset>(false);
+  if (!button) {
+    platform::LogError("Nightmarrow's feature finds no spin button to open the bottle pick");
+    return;
+  }
+  button->Activate(false);
+  button->Spin();
+  // A press the button refused (an award queued with the trigger, a dialog
+  // opening) would leave the feature dialog standing and the feature waiting for ever.
+  if (InstanceExists<HVFeatureDialog>())
+    if (auto* nm = dynamic_cast<NMSpinReelset*>(button)) nm->OpenBottlePick();
+}
+
+void NMGameplay::DelayAutoplay() {
+  autoplayPaddingFeature = kDelayedPadding;
+  StartTask(NMDelayAutoPlay(), "NMDelayAutoPlay");
+}
+
+platform::Task NMGameplay::NMDelayAutoPlay() {
+  co_await platform::Seconds(kDelayedPadding);
+  autoplayPaddingFeature = kPadding;
+}
+
+// ---- the spin button ----------------------------------------------------------------------
+
+bool NMSpinReelset::OpenBottlePick() {
+  if (!ReleaseInstance<HVFeatureDialog>()) return false;
+  auto* screens = GetInstance<NMScreens>(false);
+  NMBrimhoardFeature* prefab = screens ? screens->brimhoardFeature.Get() : nullptr;
+  if (!prefab) {
+    // Without the pick the server's free games are played as they are.
+    platform::LogError("No bottle pick template on Nightmarrow's screens holder: the free games start at once");
+    if (auto* gameplay = GetInstance<NMGameplay>(false)) {
+      gameplay->SetObjectsState(true);
+      gameplay->SetLabelContent(true);
+    }
+    return false;
+  }
+  GetInstance<NMBrimhoardFeature>(prefab);
+  return true;
+}
+
+void NMSpinReelset::OnSpin() {
+  if (OpenBottlePick()) return;
+  BaseSpinReelset<NMGameplay>::OnSpin();
+}
+
+}  // namespace HVGS::Nightmarrow
