@@ -102,5 +102,13 @@ endfunction()
 
 if(HV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  # Not the null and alignment checks: they instrument every member access, which doubled compile
+  # times and made every object six times the size, while a null access still stops the test as a
+  # reported crash and x86-64 tolerates misalignment.
+  add_compile_options(-fno-sanitize=null,alignment)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # The sanitizers' per-check records hold millions of pointers; a position-dependent executable
+  # resolves them at link time instead of carrying a dynamic relocation for each (a third of
+  # every test binary's size and half its link memory).
+  add_link_options(-no-pie)
 endif()
