@@ -157,25 +157,20 @@ platform::Task NMBrimhoardFeature::Close(float delay) {
   if (auto* button = GetInstance<NMSpinReelset>(false)) button->Spin();
 }
 
-platform::Task NMBrimhoardFeature::PlayCatAnim() {
+platform::Task NMBrimhoardFeature::PlayNow(platform::Handle<platform::Animation> animation, std::string state,
+                                           float least, float most) {
   while (true) {
-    co_await platform::Seconds(platform::Random::Range(3.0f, 15.0f));
-    platform::Animation* a = catAnim.Get();
+    co_await platform::Seconds(platform::Random::Range(least, most));
+    platform::Animation* a = animation.Get();
     if (!a) co_return;
     a->Play();
-    co_await platform::Seconds(StateLength(a, "CatAnim"));
+    co_await platform::Seconds(StateLength(a, state));
   }
 }
 
-platform::Task NMBrimhoardFeature::PlayLogoAnim() {
-  while (true) {
-    co_await platform::Seconds(platform::Random::Range(5.0f, 15.0f));
-    platform::Animation* a = logoAnim.Get();
-    if (!a) co_return;
-    a->Play();
-    co_await platform::Seconds(StateLength(a, "LogoFeatureAnim"));
-  }
-}
+platform::Task NMBrimhoardFeature::PlayCatAnim() { return PlayNow(catAnim, "CatAnim", 3, 15); }
+
+platform::Task NMBrimhoardFeature::PlayLogoAnim() { return PlayNow(logoAnim, "LogoFeatureAnim", 5, 15); }
 
 platform::Task NMBrimhoardFeature::ActivateSpider() {
   co_await platform::Seconds(platform::Random::Range(1.0f, 15.0f));

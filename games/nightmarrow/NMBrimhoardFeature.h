@@ -9,6 +9,7 @@
 // games, so the bottles add up to the server's count; offline each pick
 // draws its own values. The screen is modal while it lives. Main thread only.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/core/HVAttributes.h"
@@ -79,6 +80,9 @@ class NMBrimhoardFeature : public HVEngine::HVComponent {
  private:
   platform::Task AutoSelect();
   platform::Task Close(float delay);
+  /// Now and then (every `least` to `most` seconds, and the state's length) plays an animation.
+  static platform::Task PlayNow(platform::Handle<platform::Animation> animation, std::string state, float least,
+                                float most);
   platform::Task PlayCatAnim();
   platform::Task PlayLogoAnim();
   platform::Task ActivateSpider();

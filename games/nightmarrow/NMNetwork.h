@@ -84,8 +84,9 @@ class NMNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
   /// bits; none for an absent member, none (logged) for anything else.
   static std::optional<int> FeatureCount(const HVEngine::Network::SSFeatureData& feature, std::string_view key);
 
- private:
-  /// The wrapped answer of the free spin in flight, until its processing takes it.
+ protected:
+  /// The wrapped answer of the free spin in flight, until its processing takes
+  /// it; a post that hands its answer over some other way sets it too.
   std::optional<NMFeatureSpinResponse> featureAnswer_;
 };
 

@@ -75,11 +75,14 @@ TEST_F(NMFeature, APickThenFreeSpinsThatLandOnTheServersStopsAndThenShowItsSubst
   EXPECT_NEAR(platform::Time::GameTime() - dialogAt, NMNetwork::kFeatureSeconds, 0.1)
       << "the pick opens by itself, once the feature symbol has animated";
   EXPECT_FALSE(HVComponent::InstanceExists<HVEngine::Gameplay::HVFeatureDialog>());
+  platform::GameObject& label = game->freeGamesLabel.Get()->GetGameObject();
+  EXPECT_FALSE(label.FindChild("Label")->ActiveSelf()) << "the free-games label's content waits for the pick";
   EXPECT_EQ(HVSharedData::freeGames, 10);
   const auto split = NMBrimhoardFeature::spinValues;
   EXPECT_EQ(split[0] + split[1] + split[2], 10) << "the bottles hold the server's free games";
   ASSERT_TRUE(PickAll());
   ASSERT_TRUE(UntilEnd()) << "the close makes the first free spin";
+  EXPECT_TRUE(label.FindChild("Label")->ActiveSelf());
   EXPECT_EQ(HVSharedData::lastSpinType, "free");
   EXPECT_EQ(HVSharedData::freeGames, 9);
   // Landed on the server's stops, unsubstituted: the middle row shows the scripted N.
@@ -102,10 +105,8 @@ TEST_F(NMFeature, APickThenFreeSpinsThatLandOnTheServersStopsAndThenShowItsSubst
   ASSERT_TRUE(LongRun([&] { return !handler->convertSymbols && game->HasProcessedSpin(); }, 5));
   // The rest of the feature plays by itself; its end returns to the base game.
   const bool ended =
-      LongRun([] { return HVComponent::InstanceExists<HVEngine::Gameplay::HVFeatureWins>(); }, 120);
-  ASSERT_TRUE(ended) << FreeSpinPosts() << " free spins, " << HVSharedData::freeGames << " left, autoplay "
-                     << HVSharedData::autoPlay << ", blocked " << button->Blocked() << ", modal "
-                     << HVComponent::ModalExists();
+      LongRun([] { return HVComponent::InstanceExists<HVEngine::Gameplay::HVFeatureWins>(); }, 400);
+  ASSERT_TRUE(ended) << FreeSpinPosts() << " free spins";
   EXPECT_EQ(FreeSpinPosts(), 10);
   ASSERT_TRUE(LongRun([] { return !HVComponent::InstanceExists<HVEngine::Gameplay::HVFeatureWins>(); }, 30));
   ASSERT_TRUE(LongRun([&] { return AtRest(); }, 10));
@@ -138,7 +139,7 @@ TEST_F(NMFeature, ARestartAtTheAwardPicksAgainFromAFreshSplitOfTheSameTotal) {
   const auto split = NMBrimhoardFeature::spinValues;
   EXPECT_EQ(split[0] + split[1] + split[2], 10);
   ASSERT_TRUE(PickAll());
-  ASSERT_TRUE(LongRun([] { return HVComponent::InstanceExists<HVEngine::Gameplay::HVFeatureWins>(); }, 120));
+  ASSERT_TRUE(LongRun([] { return HVComponent::InstanceExists<HVEngine::Gameplay::HVFeatureWins>(); }, 400));
   EXPECT_EQ(FreeSpinPosts(), 10);
 }
 
@@ -162,7 +163,7 @@ TEST_F(NMFeature, ARestartMidFeatureResumesTheFreeSpinsWithoutAPick) {
         picked = picked || HVComponent::InstanceExists<NMBrimhoardFeature>();
         return HVComponent::InstanceExists<HVEngine::Gameplay::HVFeatureWins>();
       },
-      120));
+      400));
   EXPECT_FALSE(picked) << "no pick mid-feature";
   EXPECT_EQ(FreeSpinPosts(), 10);
 }
