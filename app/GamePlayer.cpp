@@ -9,9 +9,12 @@
 #include "engine/dialogs/HVBeAFanDialog.h"
 #include "engine/gameplay/DefaultGameplay.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
+#include "engine/gameplay/PickScreen.h"
+#include "engine/gameplay/PlayReport.h"
 #include "engine/gameplay/PlayerBetLines.h"
 #include "engine/network/HVNetworkGame.h"
 #include "engine/network/GameInfo.h"
+#include "engine/network/SpinReport.h"
 #include "engine/reelsets/Reelset.h"
 #include "engine/ui/HVPlayerBalance.h"
 #include "platform/core/Input.h"
@@ -45,6 +48,8 @@ std::string Coins(double coins) {
   return s;
 }
 }  // namespace
+
+GameplayCycle* GamePlayer::Game() const { return game_.Get(); }
 
 void GamePlayer::Fail(std::string why) {
   std::printf("game %s: failed: %s\n", key_.c_str(), why.c_str());
@@ -110,16 +115,19 @@ void GamePlayer::Step() {
     checkDue_ = false;
     Check();
     if (state_ == State::Done) return;
-    if (spins_ >= wanted_) {
-      // The player lets go: a tap while autoplay runs switches it off.
-      if (HVSharedData::autoPlay) platform::Input::Tap(button->GetGameObject());
-      std::printf("%s\n", Summary().c_str());
-      std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
-                  checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
-      std::fflush(stdout);
-      state_ = State::Done;
-      return;
-    }
+    ending_ = spins_ >= wanted_;
+  }
+  if (ending_) {
+    // The last spin ended a feature: its end plays out first, for its report.
+    if (HVSharedData::freeGames == 0 && game->FeatureRunning() && Now() - since_ < kStillLimit) return;
+    // The player lets go: a tap while autoplay runs switches it off.
+    if (HVSharedData::autoPlay) platform::Input::Tap(button->GetGameObject());
+    std::printf("%s\n", Summary().c_str());
+    std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
+                checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
+    std::fflush(stdout);
+    state_ = State::Done;
+    return;
   }
   if (inSpin_ && !game->HasProcessedSpin()) sawUnprocessed_ = true;
   if (inSpin_ && sawUnprocessed_ && game->HasProcessedSpin() && !spinning) {
@@ -163,7 +171,8 @@ void GamePlayer::Step() {
     }
     return;
   }
-  // Playing: the game must keep spinning by itself.
+  // Playing: the game must keep spinning by itself; a pick screen waits for the pick driver, which has its own limit.
+  if (!HVEngine::Gameplay::PickScreens::Live().empty()) since_ = Now();
   if (!inSpin_ && Now() - since_ > kStillLimit)
     Fail("autoplay stopped after " + std::to_string(spins_) + " of " + std::to_string(wanted_) + " spins" +
          (HVSharedData::autoPlay ? "" : " (autoplay was switched off)"));
@@ -177,7 +186,8 @@ void GamePlayer::SpinProcessed() {
   for (const auto& h : spun_) {
     HVEngine::Reelsets::Reelset* r = h.Get();
     if (!r) continue;
-    win += r->currentWin;
+    // The server's figure: a game may hold part of it back until a bonus plays.
+    win += HVEngine::Network::SpinReport::ServerWin(r).value_or(r->currentWin);
     if (!stops.empty()) stops += " | ";
     stops += r->currentSpinStops.value_or("?");
   }
@@ -211,7 +221,8 @@ std::string GamePlayer::Summary() const {
   if (totalBet_ > 0) std::snprintf(rtp, sizeof rtp, "%.1f%%", 100.0 * totalWin_ / totalBet_);
   return "game " + key_ + ": " + std::to_string(spins_) + " spins (" + std::to_string(spins_ - freeSpins_) + " paid, " +
          std::to_string(freeSpins_) + " free), total bet " + Coins(totalBet_) + ", total win " + Coins(totalWin_) +
-         ", return to player " + rtp + ", features " + std::to_string(features_);
+         ", return to player " + rtp + ", features " + std::to_string(features_) +
+         (HVEngine::Gameplay::PlayReport::summary.empty() ? "" : ", " + HVEngine::Gameplay::PlayReport::summary);
 }
 
 }  // namespace slotclient

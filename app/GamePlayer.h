@@ -30,6 +30,10 @@ class GamePlayer {
   const std::vector<std::string>& Failures() const { return failures_; }
   /// The summary line; also printed when the run ends.
   std::string Summary() const;
+  /// The open game's controller; null before it stands or once it closed.
+  HVEngine::Gameplay::GameplayCycle* Game() const;
+  /// Ends play with a failure found by another driver.
+  void Stop(std::string why) { Fail(std::move(why)); }
 
  private:
   enum class State { Loading, Holding, Playing, Done };
@@ -47,6 +51,7 @@ class GamePlayer {
   platform::Handle<HVEngine::Gameplay::GameplayCycle> game_;
   platform::Handle<HVEngine::Gameplay::DefaultSpinReelset> button_;
   bool inSpin_ = false, sawUnprocessed_ = false, checkDue_ = false;
+  bool ending_ = false;  ///< the spins are played; the run waits for a feature's end
   bool spinFree_ = false;
   double spinBet_ = 0;
   int spins_ = 0, freeSpins_ = 0, features_ = 0;

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/FeatureWinCheck.h"
 #include "app/GamePlayer.h"
+#include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/SceneFlow.h"
@@ -57,6 +59,7 @@ struct Options {
   std::string buy;
   std::string game;          ///< a game key to launch from the lobby
   std::optional<int> spins;  ///< with game: spins to play on autoplay
+  int pick = 1;              ///< the closed item a pick screen's taps go to; 0 never taps
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -65,7 +68,7 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N]] [--offline]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N] [--pick N]] [--offline]\n"
       "                  [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
@@ -77,6 +80,8 @@ void Usage() {
       "              go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
       "              checked, then go back to the lobby\n"
+      "  --pick      with --game: a pick screen's taps go to its N-th closed item (default 1,\n"
+      "              counting round past the last); 0 never taps\n"
       "  --offline   no server: play the boot scene only\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
       "  --base-url, --server-config-url  an outside game server (either names it); without\n"
@@ -130,6 +135,15 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
         return false;
       }
       o.spins = n;
+    } else if (a == "--pick") {
+      if (!value(v)) return false;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 0 || n > 1000) {
+        error = "bad number for --pick (0 to 1000): " + v;
+        return false;
+      }
+      o.pick = n;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -280,6 +294,13 @@ int main(int argc, char** argv) {
   }
   std::optional<slotclient::GamePlayer> gamePlayer;
   if (opt.spins) gamePlayer.emplace(opt.game, *opt.spins);
+  // A game's pick screens and the wins of its features, whatever the game.
+  std::optional<slotclient::PickDriver> pickDriver;
+  std::optional<slotclient::FeatureWinCheck> featureCheck;
+  if (gamePlayer) {
+    pickDriver.emplace(opt.pick);
+    featureCheck.emplace();
+  }
   const double seconds = opt.seconds.value_or(gamePlayer    ? 60 + kGameSecondsPerSpin * *opt.spins
                                               : opt.offline ? 3
                                                             : 10);
@@ -419,7 +440,16 @@ int main(int argc, char** argv) {
     ++frames;
     if (!opt.offline) Watch(session, opt);
     if (flow) flow->Step();
-    if (gamePlayer && session.printedPlayer) gamePlayer->Step();
+    if (gamePlayer && session.printedPlayer) {
+      // A feature's end is reported before the summary the player prints in the same frame.
+      pickDriver->Step();
+      featureCheck->Step(gamePlayer->Game());
+      gamePlayer->Step();
+      // A failed check ends the play at once.
+      if (!gamePlayer->Done() && (!pickDriver->Failures().empty() || !featureCheck->Failures().empty()))
+        gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
+                                                         : featureCheck->Failures().front());
+    }
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The run's job, each failed part with its reason.
@@ -466,6 +496,12 @@ int main(int argc, char** argv) {
       failures.push_back("game " + opt.game + ": the game scene did not open");
     }
     for (const std::string& f : gamePlayer->Failures()) failures.push_back("game " + opt.game + ": " + f);
+    for (const std::string& f : pickDriver->Failures())
+      if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
+        failures.push_back("game " + opt.game + ": " + f);
+    for (const std::string& f : featureCheck->Failures())
+      if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
+        failures.push_back("game " + opt.game + ": " + f);
   }
   flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());

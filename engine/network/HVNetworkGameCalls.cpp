@@ -13,6 +13,7 @@
 #include "engine/network/GameInfo.h"
 #include "engine/network/GameplayPort.h"
 #include "engine/network/HVNetworkGame.h"
+#include "engine/network/SpinReport.h"
 #include "platform/core/Log.h"
 #include "platform/data/Json.h"
 
@@ -119,6 +120,7 @@ platform::Task HVNetworkGame::GetSpinDataSS(Reelsets::Reelset* reelset, std::vec
     co_return;
   }
   HVTrackEvent::TrackEarnCredits(item, platform::FormatNumber((*answer)->res->paytable_win));
+  SpinReport::Record(reelset, **answer);
   ProcessSpinResponseSS(reelset, **answer);
   if (pendingReels) {
     reelsPending.SetValue(true);

@@ -7,6 +7,7 @@
 #include "engine/gameplay/FeatureGameNetwork.h"
 #include "engine/network/GameInfo.h"
 #include "games/nightmarrow/NMNetwork.h"
+#include "games/orbellane/GameNetwork.h"
 #include "games/thornvale/GameNetwork.h"
 
 namespace HVGS {
@@ -90,6 +91,7 @@ void HVGameInfoBuilder::Build() {
   rows["thornvale"].GameURLSS = &Thornvale::GameNetwork::GameURLSS;
   rows["thornvale_vip"].GameURLSS = &Thornvale::GameNetworkVIP::GameURLSS;
   rows["nightmarrow"].GameURLSS = &Nightmarrow::NMNetwork::GameURLSS;
+  rows["orbellane_ss"].GameURLSS = &OrbellaneSS::GameNetwork::GameURLSS;
   GameInfo::Data = std::move(rows);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/network/HVNetwork.h"
 #include "engine/ui/UIColorProxy.h"
 #include "games/nightmarrow/NMGameplay.h"
+#include "games/nightmarrow/NMReport.h"
 #include "platform/core/Random.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/media/TweenEvent.h"
@@ -54,6 +55,8 @@ bool IsOnline() {
   return net && net->online;
 }
 
+std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 /// The sum of the first `count` entries.
 int SumOf(const std::array<int, 3>& values, int count) {
   return std::accumulate(values.begin(), values.begin() + std::clamp(count, 0, 3), 0);
@@ -94,6 +97,11 @@ void NMBrimhoardFeature::Start() {
     if (auto* animation = go->GetComponent<platform::Animation>())
       if (platform::AnimationState* s = animation->State("BroomAnim")) s->SetSpeed(0.5f);
   PlayMusic(featureTrack);
+  HVEngine::Gameplay::PickScreens::Register(this);
+  ++NMReport::bottlePicks;
+  NMReport::Publish();
+  report_.lines.push_back("bottle pick: " + std::to_string(UnpickedBottles().size()) + " bottles for " +
+                          Plural(HVSharedData::freeGames, "free game", "free games"));
   StartTask(PlayCatAnim(), "PlayCatAnim");
   StartTask(PlayLogoAnim(), "PlayLogoAnim");
   StartTask(ActivateSpider(), "ActivateSpider");
@@ -107,6 +115,30 @@ void NMBrimhoardFeature::RandomWitchAnim() {
   const bool first = platform::Random::Range(0, 2) == 0;
   w->SetBool(first ? "Idle" : "Idle2", false);
   w->SetBool(first ? "Idle2" : "Idle", true);
+}
+
+void NMBrimhoardFeature::OnDestroy() {
+  HVEngine::Gameplay::PickScreens::Unregister(this);
+  HVComponent::OnDestroy();
+}
+
+bool NMBrimhoardFeature::PickOpen() const {
+  return !closing_ && NMBottleClick::canClick && bottleLevel < 3 && !UnpickedBottles().empty();
+}
+
+std::vector<platform::GameObject*> NMBrimhoardFeature::ClosedItems() const {
+  std::vector<platform::GameObject*> out;
+  for (NMBottleClick* b : UnpickedBottles()) out.push_back(&b->GetGameObject());
+  return out;
+}
+
+void NMBrimhoardFeature::Revealed(const NMBottleClick& bottle, int spinsSoFar) {
+  // Bottles count from the left of the screen, as a player sees them.
+  const std::vector<NMBottleClick*> all = GetGameObject().GetComponentsInChildren<NMBottleClick>(true);
+  const auto at = std::find(all.begin(), all.end(), &bottle);
+  report_.lines.push_back("bottle " + std::to_string(at - all.begin() + 1) + ": " +
+                          Plural(bottle.spinsValue, "free spin", "free spins") + " (" + std::to_string(spinsSoFar) +
+                          " so far)");
 }
 
 std::vector<NMBottleClick*> NMBrimhoardFeature::UnpickedBottles() const {
@@ -135,6 +167,7 @@ void NMBrimhoardFeature::EndFeature() { StartClose(kCloseDelay); }
 void NMBrimhoardFeature::StartClose(float delay) { StartTask(Close(delay), "Close"); }
 
 platform::Task NMBrimhoardFeature::Close(float delay) {
+  closing_ = true;
   HVSharedData::freeGames = SumOf(spinValues, 3);
   const int multiplier = SumOf(multiplierValues, 3);
   // Online nothing fills the multipliers: their sum of 0 must not zero the feature's wins.
@@ -142,6 +175,18 @@ platform::Task NMBrimhoardFeature::Close(float delay) {
   if (platform::Label* l = spinsLabel.Get()) l->SetText(std::to_string(HVSharedData::freeGames));
   if (platform::Label* l = multiplierLabel.Get()) l->SetText("x" + std::to_string(multiplier));
   co_await platform::Seconds(kPanelSeconds);
+  // The last reveal has ended by now: the close's line comes after it.
+  if (IsOnline()) {
+    const int server = NMNetwork::awardedSpins;
+    report_.lines.push_back("bottle pick closed: " + Plural(HVSharedData::freeGames, "free game", "free games") +
+                            " (server " + std::to_string(server) + "), multipliers x" + std::to_string(multiplier));
+    if (HVSharedData::freeGames != server)
+      report_.failures.push_back("the bottles hold " + std::to_string(HVSharedData::freeGames) +
+                                 " free games, the server gave " + std::to_string(server));
+  } else {
+    report_.lines.push_back("bottle pick closed: " + Plural(HVSharedData::freeGames, "free game", "free games") +
+                            " (offline), multipliers x" + std::to_string(multiplier));
+  }
   for (NMBottleClick* b : GetGameObject().GetComponentsInChildren<NMBottleClick>(true)) b->StopAnim();
   StopMusic();
   if (platform::GameObject* panel = winPanel.Get()) panel->SetActive(true);
@@ -317,6 +362,7 @@ platform::Task NMBottleClick::ShowSpins() {
   }
   FillWin(staticWin.Get(), SumOf(NMBrimhoardFeature::spinValues, level),
           SumOf(NMBrimhoardFeature::multiplierValues, level));
+  if (screen) screen->Revealed(*this, SumOf(NMBrimhoardFeature::spinValues, level));
   if (platform::GameObject* s = GetGameObject().FindChild("Sprite"))
     if (auto* sprite = s->GetComponent<platform::Widget>()) sprite->color = {1, 1, 1, 0.54f};
   canClick = true;

@@ -10,10 +10,12 @@
 // draws its own values. The screen is modal while it lives. Main thread only.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/HVAttributes.h"
 #include "engine/core/HVComponent.h"
+#include "engine/gameplay/PickScreen.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioClip.h"
@@ -24,7 +26,7 @@ namespace HVGS::Nightmarrow {
 
 class NMBottleClick;
 
-class NMBrimhoardFeature : public HVEngine::HVComponent {
+class NMBrimhoardFeature : public HVEngine::HVComponent, public HVEngine::Gameplay::IPickScreen {
   HV_COMPONENT(NMBrimhoardFeature, HVEngine::HVComponent)
 
  public:
@@ -74,8 +76,18 @@ class NMBrimhoardFeature : public HVEngine::HVComponent {
   /// The pick of this many bottles has been made; starts the close after the third.
   void StartClose(float delay);
 
+  // ---- what a player other than the touch screen reads (the pick port) -------------------
+  std::string PickName() const override { return "bottle pick"; }
+  /// Open for a tap: no reveal running, bottles left, not closing.
+  bool PickOpen() const override;
+  std::vector<platform::GameObject*> ClosedItems() const override;
+  HVEngine::Gameplay::PickReport TakeReport() override { return std::exchange(report_, {}); }
+  /// A reveal has ended: its line for a watching player.
+  void Revealed(const NMBottleClick& bottle, int spinsSoFar);
+
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
   platform::Task AutoSelect();
@@ -87,6 +99,9 @@ class NMBrimhoardFeature : public HVEngine::HVComponent {
   platform::Task PlayLogoAnim();
   platform::Task ActivateSpider();
   platform::Task PlayBubbleSounds();
+
+  bool closing_ = false;
+  HVEngine::Gameplay::PickReport report_;
 };
 
 /// One bottle of the pick. Its object carries a box collider, an animation,

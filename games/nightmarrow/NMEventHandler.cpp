@@ -1,15 +1,26 @@
 #include "games/nightmarrow/NMEventHandler.h"
 
+#include <algorithm>
+
 #include "engine/core/HVMusicSource.h"
 #include "engine/reelsets/Reelset.h"
 #include "engine/reelsets/ReelsetContent.h"
 #include "engine/reelsets/SymbolManager.h"
 #include "games/nightmarrow/NMDecor.h"
+#include "games/nightmarrow/NMReport.h"
 #include "platform/core/Log.h"
 
 namespace HVGS::Nightmarrow {
 
 using HVEngine::Reelsets::ReelsetContent;
+
+namespace {
+std::string Joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+}  // namespace
 
 NMNetwork* NMEventHandler::Network() { return dynamic_cast<NMNetwork*>(HVEngine::Network::HVNetwork::Instance()); }
 
@@ -32,6 +43,25 @@ void NMEventHandler::RestoreStrips(Reelset& reelset, bool merge) {
     return;
   }
   if (auto* content = reelset.GetGameObject().GetComponent<ReelsetContent>()) content->Set();
+}
+
+void NMEventHandler::Report(const Reelset& reelset, const std::vector<PlacedSub>& shown) {
+  if (shown.empty()) return;
+  const HVEngine::Reelsets::SymbolManager* table = reelset.symbols.Get();
+  std::vector<std::string> names;
+  std::string cells;
+  for (const PlacedSub& c : shown) {
+    const HVEngine::Reelsets::SymbolData* s = table ? table->GetSymbolData(c.symbol) : nullptr;
+    const std::string name = s ? s->name() : std::to_string(c.symbol);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    cells += (cells.empty() ? "" : ", ") + std::to_string(c.reel) + "/" + std::to_string(c.row);
+  }
+  HVEngine::Gameplay::PlayReport::Line("substitutions: " + std::to_string(shown.size()) +
+                                       (shown.size() == 1 ? " cell to " : " cells to ") + Joined(names) + " (" + cells +
+                                       "), shown after landing");
+  NMReport::substitutions += static_cast<int>(shown.size());
+  ++NMReport::substitutedSpins;
+  NMReport::Publish();
 }
 
 // ---- the spin ----------------------------------------------------------------------------
@@ -98,13 +128,16 @@ platform::Task NMEventHandler::PlaceSubs(platform::Handle<Reelset> reelset) {
   Reelset* r = reelset.Get();
   const NMNetwork* net = Network();
   if (!r || !net || !net->featureSubs) co_return;
+  std::vector<PlacedSub> shown;
   for (const NMNetwork::SubTriple& sub : *net->featureSubs) {
     const int id = Usable(*r, sub, "Invalid sub ");
     if (id < 0) continue;
     r->SetTargetReelItem(sub.reel, sub.pos, id, true);
     // Full size: a scale of 0 would lay the book over the cell at no size at all.
     r->AddOverlay(sub.reel, sub.pos, bookOverlayID, false, false, 0, false, 0, 1, true, false, false, true);
+    shown.push_back({sub.reel, sub.pos, id});
   }
+  Report(*r, shown);
   co_await platform::Seconds(kLinkedOverlayDelay);
   if (Reelset* again = reelset.Get()) again->PopulateWithOverlays(false);
 }

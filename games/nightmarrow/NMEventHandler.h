@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/gameplay/BaseEventHandler.h"
+#include "engine/gameplay/PlayReport.h"
 #include "games/nightmarrow/NMGameplay.h"
 #include "platform/media/AudioClip.h"
 
@@ -62,6 +63,8 @@ class NMEventHandler : public NMEventHandlerBase {
   /// The symbol id a substitution writes, or -1 (logged: `invalid` then the
   /// name, or the cell when it lies outside the reelset).
   static int Usable(Reelset& reelset, const NMNetwork::SubTriple& sub, std::string_view invalid);
+  /// Tells a watching player which cells now show which symbols.
+  static void Report(const Reelset& reelset, const std::vector<PlacedSub>& shown);
   /// Puts the strips back as the server's stops have them.
   void RestoreStrips(Reelset& reelset, bool merge);
 };

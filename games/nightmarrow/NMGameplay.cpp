@@ -1,6 +1,9 @@
 #include "games/nightmarrow/NMGameplay.h"
 
 #include "engine/gameplay/HVFeatureDialog.h"
+#include "engine/gameplay/PlayReport.h"
+#include "engine/reelsets/Reelset.h"
+#include "games/nightmarrow/NMEventHandler.h"
 #include "platform/core/Log.h"
 
 namespace HVGS::Nightmarrow {
@@ -29,6 +32,26 @@ void NMGameplay::StartFeature() {
   // opening) would leave the feature dialog standing and the feature waiting for ever.
   if (InstanceExists<HVFeatureDialog>())
     if (auto* nm = dynamic_cast<NMSpinReelset*>(button)) nm->OpenBottlePick();
+}
+
+void NMGameplay::OnSpinProcessed() {
+  NMGameplayBase::OnSpinProcessed();
+  VisitReelsets([](Reelset* r) {
+    const auto* handler = r->GetGameObject().GetComponent<NMEventHandler>();
+    const HVEngine::Reelsets::SymbolManager* table = r->symbols.Get();
+    if (!handler || !table) return true;
+    for (const NMEventHandler::PlacedSub& cell : handler->placed) {
+      const int shown = r->GetSymbolID(cell.reel, cell.row);
+      if (shown == cell.symbol) continue;
+      const HVEngine::Reelsets::SymbolData* is = table->GetSymbolData(shown);
+      const HVEngine::Reelsets::SymbolData* was = table->GetSymbolData(cell.symbol);
+      HVEngine::Gameplay::PlayReport::Failure("cell " + std::to_string(cell.reel) + "/" + std::to_string(cell.row) +
+                                              " of '" + r->GetGameObject().Name() + "' shows " +
+                                              (is ? is->name() : "nothing") + ", not the " +
+                                              (was ? was->name() : "?") + " put there");
+    }
+    return true;
+  });
 }
 
 void NMGameplay::DelayAutoplay() {

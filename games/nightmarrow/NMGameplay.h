@@ -47,6 +47,10 @@ class NMGameplay : public NMGameplayBase {
   /// The feature's autoplay pause at 3.5 s for 3.5 s; bound in the scene.
   void DelayAutoplay();
 
+ protected:
+  /// Each substituted cell must show its symbol now, before a feature's end reshuffles the reels.
+  void OnSpinProcessed() override;
+
  private:
   platform::Task NMDelayAutoPlay();
 };

@@ -17,6 +17,8 @@ namespace HVGS::Nightmarrow {
 using HVEngine::HVSharedData;
 using HVEngine::Network::SSFeatureData;
 
+void NMNetwork::ResetStatics() { awardedSpins = 0; }
+
 // ---- URL table ---------------------------------------------------------------------
 
 std::optional<std::string> NMNetwork::GameURLSS(std::optional<std::string_view> type) {
@@ -75,6 +77,7 @@ void NMNetwork::CustomProcessFeatureSS(Reelset*, const SSSpinResponse& result) {
     const SSFeatureData& feature = *result.res->feature;
     if (FeatureCount(feature, "spins_done") == 0) {
       if (const std::optional<int> left = FeatureCount(feature, "spins_left")) HVSharedData::freeGames = *left;
+      awardedSpins = HVSharedData::freeGames;
       PopulateBrimhoard();
     }
   }
@@ -100,7 +103,10 @@ void NMNetwork::CustomResumeFeature() {
   const SSFeatureData& feature = *unfinishedFeature;
   if (const std::optional<int> left = FeatureCount(feature, "spins_left")) HVSharedData::freeGames = *left;
   // Resumed at the award: the bottle pick runs again with a fresh split of the same total.
-  if (FeatureCount(feature, "spins_done") == 0) PopulateBrimhoard();
+  if (FeatureCount(feature, "spins_done") == 0) {
+    awardedSpins = HVSharedData::freeGames;
+    PopulateBrimhoard();
+  }
   if (const platform::Json* subs = feature.get("feature_subs")) ProcessFeatureSubs(subs->is_object() ? subs : nullptr);
 }
 

@@ -57,6 +57,11 @@ class NMNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
   /// first feature answer and after a normal spin's.
   std::optional<std::vector<SubTriple>> featureSubs;
 
+  /// The free games the server gave the feature now starting (its first
+  /// answer's, or a resume from its start's "spins_left"): what the bottles must add up to.
+  static inline int awardedSpins = 0;
+  HV_STATICS(NMNetwork);
+
   static std::optional<std::string> GameURLSS(std::optional<std::string_view> type);
 
   // ---- hooks of the network base ------------------------------------------------------

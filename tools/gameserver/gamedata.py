@@ -121,6 +121,9 @@ class FeatureDef:
     """Free games won by scatters: how many per scatter count, on which reelsets."""
 
     def __init__(self, d, game, source):
+        self.raw = d
+        # The feature's own rules (features/<kind>.py); None: the shared ones alone.
+        self.kind = d.get("kind")
         self.multi = bool(d.get("multi", False))
         sets = d.get("reelsets")
         if not isinstance(sets, list) or not sets or (len(sets) > 1 and not self.multi):
@@ -145,14 +148,15 @@ class FeatureDef:
                     not all(isinstance(n, int) and n >= 0 for n in u) or u[0] != 0 or u != sorted(u):
                 raise GameDataError("%s: feature.unlock_after is one rising count per reelset from 0 (multi only)" %
                                     source)
-        # A kind plays the free games beyond these rules (features/); None: these rules alone.
-        self.kind = self.settings = None
-        if d.get("kind") is not None:
+        if self.kind is not None:
             from . import features
-            self.kind = features.lookup(d["kind"])
-            if self.kind is None:
-                raise GameDataError("%s: unknown feature.kind %r" % (source, d["kind"]))
-            self.settings = self.kind.check(d, game, source)
+            kind = features.KINDS.get(self.kind)
+            if kind is None:
+                raise GameDataError("%s: feature.kind %r is none of %s" % (source, self.kind, ", ".join(features.KINDS)))
+            try:
+                kind.check(self, game, source)
+            except ValueError as e:
+                raise GameDataError(str(e))
         paying = [n for n in self.free_games if n > 0]
         # What a triggering scatter brings at the least: sent with every paid spin of a staged game.
         self.potential_free_spins = paying[0] if paying else 0
@@ -160,6 +164,14 @@ class FeatureDef:
     def is_open(self, index, played):
         """Reelset `index` spins in the free game that follows `played` free games."""
         return self.unlock_after is None or self.unlock_after[index] <= played
+
+    def spins(self, f, index):
+        """Reelset `index` spins in the next free game of the running feature f."""
+        from . import features
+        kind = features.module(self)
+        if kind is not None:
+            return kind.is_open(f, index)
+        return self.is_open(index, f["done"])
 
 
 def _text(d, key, source):

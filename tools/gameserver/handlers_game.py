@@ -13,7 +13,7 @@ once."""
 
 import json
 
-from . import ledger, reelmath
+from . import features, ledger, reelmath
 from .protocol import number_text
 from .routing import PLAYER, Reply, Route
 
@@ -76,9 +76,11 @@ def _csv(values):
 
 # ---- records of the answers ------------------------------------------------------
 
-def _feature_block(f):
+def _feature_block(f, kind=None, where="spin"):
     block = {"feature_id": f["id"], "spins_left": str(f["left"]), "spins_done": str(f["done"]),
              "paytable_and_feature_win": number_text(f["total"])}
+    if kind is not None:
+        block.update(kind.feature_fields(f, where))
     unlock = f.get("unlock")
     if unlock is not None:
         # Per reelset that starts closed: 1 in the answer of the free game after which it opens.
@@ -125,12 +127,12 @@ def _stops(call, game, rs, slot):
     return (None, "scripted stops do not fit: " + reason) if reason else (stops, None)
 
 
-def _kind_free_game(call, game, rs, line_bet, with_features):
+def _kind_free_game(call, game, kind, rs, line_bet, with_features):
     """(outcome, answer members, None) of a free game the feature's kind plays, or (None, None, reason)."""
     # What a test scripted for the kind comes first: it rides on the same outcomes item as the stops.
     scripted = call.app.outcomes.take(game.key, "subs")
     if scripted is not None:
-        reason = game.feature.kind.check_cells(game, scripted)
+        reason = kind.check_cells(game, scripted)
         if reason:
             return None, None, "scripted subs do not fit: " + reason
     stops, reason = _stops(call, game, rs, "0")
@@ -190,8 +192,11 @@ def game_session(call):
     }
     f = p["feature"]
     if f is not None:
-        block = _feature_block(f)
+        kind = features.module(game.feature)
+        block = _feature_block(f, kind, "session")
         pos = f["positions"]
+        if kind is not None:
+            pos = {i: v for i, v in pos.items() if kind.is_open(f, int(i))}
         if game.feature.multi:
             block["start_reels"] = {i: _csv(v["reels"]) for i, v in pos.items()}
             block["start_stops"] = {i: _csv(v["stops"]) for i, v in pos.items()}
@@ -201,8 +206,6 @@ def game_session(call):
         if f.get("counters") is not None:
             # The feature's win so far ("paytable_and_feature_win") holds these.
             block["reelset_win_counters"] = {i: number_text(v) for i, v in f["counters"].items()}
-        if game.feature.kind is not None:
-            game.feature.kind.resume(f, block)
         res["unfinished_feature"] = block
     if p["gamble"] is not None:
         res["unfinished_gamble"] = _gamble_block(p["gamble"])
@@ -253,7 +256,12 @@ def spin(call):
         if staged:
             p["feature"]["unlock"] = list(game.feature.unlock_after)
             p["feature"]["counters"] = {str(i): 0.0 for i in range(len(game.feature.reelsets))}
-        res["feature"] = _feature_block(p["feature"])
+        kind = features.module(game.feature)
+        if kind is not None:
+            kind.award(call.state.rng, game, p["feature"])
+        res["feature"] = _feature_block(p["feature"], kind, "award")
+        if kind is not None:
+            res["feature"].update(kind.award_fields(p["feature"]))
     elif outcome.win > 0:
         p["gamble"] = {"spin_id": spin_id, "balance": outcome.win, "started": 0, "history": {},
                        "card": _draw_card(call), "finished": False, "wins": 0}
@@ -273,15 +281,18 @@ def feature_spin(call):
     if call.form.get("feature_id", "") != f["id"]:
         return Reply.fail("invalid feature id")
     _settle_gamble(call.player, p)
+    kind = features.module(game.feature)
     outcomes = []
     members = {}
     for i, rs in enumerate(game.feature.reelsets):
+        if kind is not None and not kind.is_open(f, i):
+            continue  # past the feature's layout (always the last ones): no part at all
         if not game.feature.is_open(i, f["done"]):
             call.app.outcomes.take(game.key, str(i))  # a scripted outcome for it is spent all the same
             outcomes.append(None)
             continue
-        if game.feature.kind is not None:
-            outcome, members, reason = _kind_free_game(call, game, rs, f["line_bet"], game.feature.retrigger)
+        if kind is not None and hasattr(kind, "free_outcome"):
+            outcome, members, reason = _kind_free_game(call, game, kind, rs, f["line_bet"], game.feature.retrigger)
         else:
             outcome, reason = _outcome(call, game, rs, f["line_bet"], str(i), game.feature.retrigger and i == 0)
         if reason:
@@ -296,10 +307,17 @@ def feature_spin(call):
             continue
         f["positions"][str(i)] = {"reels": list(rs.reels), "stops": outcome.stops}
         parts[str(i)] = _spin_data(game, rs, outcome, spin_id)
-        won += outcome.win
+        part_win = outcome.win
+        if kind is not None:
+            # The part's own bonus pays on top of its lines, in the same win.
+            fields, bonus_win = kind.bonus(call.state.rng, game, rs, outcome, f["line_bet"])
+            parts[str(i)].update(fields)
+            part_win += bonus_win
+            parts[str(i)]["paytable_win"] = part_win
+        won += part_win
         extra += outcome.free_games
         if f.get("counters") is not None:
-            f["counters"][str(i)] += outcome.win
+            f["counters"][str(i)] += part_win
     f["left"] += extra - 1
     f["done"] += 1
     f["total"] += won
@@ -309,7 +327,7 @@ def feature_spin(call):
     if not game.feature.multi:
         p["last"] = dict(f["positions"]["0"])
     # The free-games count travels with the first reelset's part only.
-    parts["0"]["feature"] = _feature_block(f)
+    parts["0"]["feature"] = _feature_block(f, kind)
     if members:
         parts["0"].update(members)
         f["members"] = members  # the open feature keeps what its last free game added

@@ -188,10 +188,10 @@ def paytable_text(paytable):
 def free_outcome(rng, game, reelset, stops, line_bet, with_features, scripted=None):
     """(outcome, members the answer adds) of one free game: the feature's kind
     plays it when the game names one (`scripted` is what a test set for it)."""
-    feature = game.feature
-    if feature is not None and feature.kind is not None:
-        return feature.kind.free_outcome(rng, game, reelset, stops, line_bet, with_features, feature.settings,
-                                         scripted)
+    from . import features
+    kind = features.module(game.feature)
+    if kind is not None and hasattr(kind, "free_outcome"):
+        return kind.free_outcome(rng, game, reelset, stops, line_bet, with_features, scripted)
     return evaluate(game, reelset, stops, line_bet, with_features), {}
 
 
@@ -206,14 +206,22 @@ def simulate(game, spins, line_bet, rng):
         won += outcome.win
         left = outcome.free_games
         played = 0
+        from . import features
+        kind = features.module(game.feature)
+        f = {"left": left, "done": 0}
+        if kind is not None and left > 0:
+            kind.award(rng, game, f)
         while left > 0 and game.feature is not None:
             left -= 1
+            f["done"] = played
             for i, rs in enumerate(game.feature.reelsets):
-                if not game.feature.is_open(i, played):
+                if not game.feature.spins(f, i):
                     continue
                 o = free_outcome(rng, game, rs, draw_stops(rng, game, rs), line_bet,
                                  game.feature.retrigger and rs is game.feature.reelsets[0])[0]
                 won += o.win
+                if kind is not None:
+                    won += kind.bonus(rng, game, rs, o, line_bet)[1]
                 left += o.free_games
             played += 1
     return staked, won

@@ -52,7 +52,7 @@ DEFAULT_GAMES = {
     "testslot": {"min_level": 1, "priority": 1.0},
     "thornvale": {"min_level": 1, "priority": 2.0},
     "nightmarrow": {"min_level": 1, "priority": 3.0},
-    "orbellane": {"min_level": 5, "priority": 4.0},
+    "orbellane_ss": {"min_level": 1, "priority": 4.0},
 }
 
 

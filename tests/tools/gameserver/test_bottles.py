@@ -46,8 +46,7 @@ class Substitution(unittest.TestCase):
         ]
         for cells, coins, line in cases:
             with self.subTest(cells=cells):
-                outcome, members = bottles.free_outcome(random.Random(1), game, rs, stops, 1, True,
-                                                        game.feature.settings, scripted=cells)
+                outcome, members = bottles.free_outcome(random.Random(1), game, rs, stops, 1, True, scripted=cells)
                 self.assertEqual(outcome.win, coins)
                 self.assertEqual(outcome.stops, stops, "the stops stay the server's")
                 subs = members["feature_subs"]
@@ -62,7 +61,7 @@ class Substitution(unittest.TestCase):
         rng = random.Random(5)
         counts = set()
         for _ in range(400):
-            cells = bottles.draw_cells(rng, game, game.feature.settings)
+            cells = bottles.draw_cells(rng, game, game.feature.bottles)
             counts.add(len(cells))
             self.assertEqual(len(set(cells)), len(cells))
             self.assertEqual(cells, sorted(cells), "reel by reel, top row first")
@@ -71,7 +70,7 @@ class Substitution(unittest.TestCase):
 
     def test_game_files_the_kind_refuses(self):
         cases = [
-            ({"kind": "jars"}, "unknown feature.kind"),
+            ({"kind": "jars"}, "feature.kind 'jars' is none of"),
             ({"wild": "K"}, "feature.wild must be a wildcard"),
             ({"max_subs": 6}, "max_subs"),
             ({"max_subs": True}, "max_subs"),

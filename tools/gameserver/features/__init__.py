@@ -1,21 +1,21 @@
-"""Game features by kind: a game file's "feature": {"kind": NAME, ...} names
-the module here that plays its free games beyond the common rules (scatters
-win free games, each free game pays its window). A kind module offers:
+"""Feature kinds: a game file's "feature": {"kind": NAME, ...} names the module
+that plays its feature's own rules on top of the shared free games (which
+reelsets spin, what the award and the open feature carry, what each free
+game's part adds). A feature without a kind plays the shared rules alone.
 
-- check(d, game, source): reads its own members of the feature block, raises
-  GameDataError for a bad one, and returns its settings;
-- free_outcome(rng, game, reelset, stops, line_bet, with_features, settings,
-  scripted): the free game's Outcome and the members it adds to the answer;
-- resume(feature_state, block): the members the open feature adds to the
-  session's "unfinished_feature".
+A kind module offers check(feature, game, source) (raises ValueError for a
+feature block it cannot play), award(rng, game, f), award_fields(f),
+feature_fields(f, where), is_open(f, index) and bonus(rng, game, rs,
+outcome, line_bet) -> (fields, coins); and, when it changes a free game's
+window before it is paid, free_outcome(rng, game, rs, stops, line_bet,
+with_features, scripted) -> (outcome, members of the answer), with
+check_cells(game, scripted) for what a test scripts for it ("subs")."""
 
-A game without a kind plays the common rules only."""
+from . import bottles, gong
 
-from . import bottles
-
-KINDS = {bottles.KIND: bottles}
+KINDS = {"gong": gong, "bottles": bottles}
 
 
-def lookup(kind):
-    """The module of a kind; None for an unknown one."""
-    return KINDS.get(kind)
+def module(feature):
+    """The kind's module of a FeatureDef, or None for the shared rules."""
+    return KINDS.get(getattr(feature, "kind", None)) if feature is not None else None

@@ -16,25 +16,34 @@ KIND = "bottles"
 MAX_SUBS_DEFAULT = 3
 
 
+class BottleError(ValueError):
+    pass
+
+
 class BottleSettings:
     def __init__(self, wild, max_subs):
         self.wild = wild
         self.max_subs = max_subs
 
 
-def check(d, game, source):
-    from ..gamedata import GameDataError
-    if d.get("multi"):
-        raise GameDataError("%s: feature kind bottles plays one reelset" % source)
+def settings(game):
+    return game.feature.bottles
+
+
+def check(feature, game, source):
+    """Raises BottleError when the feature block cannot play the bottle rules;
+    keeps its settings on the feature ("bottles")."""
+    d = feature.raw
+    if feature.multi:
+        raise BottleError("%s: feature kind bottles plays one reelset" % source)
     wild = d.get("wild", next((n for n in game.names if n in game.wilds), None))
     if wild not in game.wilds:
-        raise GameDataError("%s: feature.wild must be a wildcard symbol" % source)
+        raise BottleError("%s: feature.wild must be a wildcard symbol" % source)
     max_subs = d.get("max_subs", MAX_SUBS_DEFAULT)
     cells = game.rows * game.reels
     if not isinstance(max_subs, int) or isinstance(max_subs, bool) or not 0 <= max_subs <= cells:
-        raise GameDataError("%s: feature.max_subs is a whole number from 0 to the window's %d cells" %
-                            (source, cells))
-    return BottleSettings(wild, max_subs)
+        raise BottleError("%s: feature.max_subs is a whole number from 0 to the window's %d cells" % (source, cells))
+    feature.bottles = BottleSettings(wild, max_subs)
 
 
 def check_cells(game, cells):
@@ -52,9 +61,9 @@ def check_cells(game, cells):
     return None
 
 
-def draw_cells(rng, game, settings):
+def draw_cells(rng, game, s):
     """0 to max_subs distinct cells, reel by reel, top row first."""
-    count = rng.randint(0, settings.max_subs)
+    count = rng.randint(0, s.max_subs)
     every = [(r, w) for r in range(game.reels) for w in range(game.rows)]
     return sorted(rng.sample(every, count))
 
@@ -63,18 +72,38 @@ def subs_object(cells, wild):
     return {"cell_%d_%d" % (r, w): {"0": r, "1": w, "2": wild} for r, w in cells}
 
 
-def free_outcome(rng, game, reelset, stops, line_bet, with_features, settings, scripted=None):
+# ---- hooks of the game handlers --------------------------------------------------------
+
+def free_outcome(rng, game, reelset, stops, line_bet, with_features, scripted=None):
     """(outcome, answer members) of one free game on `stops`; `scripted` cells
     (checked by the caller) replace the drawn ones."""
-    cells = [tuple(c) for c in scripted] if scripted is not None else draw_cells(rng, game, settings)
+    s = settings(game)
+    cells = [tuple(c) for c in scripted] if scripted is not None else draw_cells(rng, game, s)
     window = reelmath.make_window(game, reelset, stops)
     for r, w in cells:
-        window[r][w] = settings.wild
+        window[r][w] = s.wild
     outcome = reelmath.evaluate(game, reelset, stops, line_bet, with_features, window=window)
-    return outcome, {"feature_subs": subs_object(cells, settings.wild)}
+    return outcome, {"feature_subs": subs_object(cells, s.wild)}
 
 
-def resume(feature_state, block):
-    subs = feature_state.get("members", {}).get("feature_subs")
-    if subs is not None:
-        block["feature_subs"] = subs
+def award(rng, game, f):
+    """Nothing to draw: the client spreads the free games over its bottles."""
+
+
+def award_fields(f):
+    return {}
+
+
+def is_open(f, index):
+    return index == 0
+
+
+def feature_fields(f, where):
+    """An open feature's last substitutions, for the session start."""
+    subs = f.get("members", {}).get("feature_subs")
+    return {"feature_subs": subs} if where == "session" and subs is not None else {}
+
+
+def bonus(rng, game, rs, outcome, line_bet):
+    """No bonus on top of the lines, and no multiplier."""
+    return {}, 0.0
