@@ -37,6 +37,8 @@ constexpr double kStillLimit = 30;
 constexpr double kSettleSeconds = 1.0;
 /// Holds tried again when one did not take (the end of a resumed feature may swallow a press).
 constexpr int kHoldRetries = 3;
+/// Presses of one spin tried again when the game swallowed one.
+constexpr int kPressRetries = 5;
 
 double Now() { return platform::Time::GameTime(); }
 
@@ -80,8 +82,9 @@ void GamePlayer::Step() {
   if (state_ == State::Loading) {
     // The run's scene flow opens the game from the lobby; play starts once it stands.
     if (FindGame()) {
-      std::printf("game %s: scene %s open, balance %s; holding the spin button for autoplay\n", key_.c_str(),
-                  scene_.c_str(), Coins(HVSharedData::playerBalance.Value()).c_str());
+      std::printf("game %s: scene %s open, balance %s; %s\n", key_.c_str(), scene_.c_str(),
+                  Coins(HVSharedData::playerBalance.Value()).c_str(),
+                  pressEachSpin_ ? "pressing the spin button for each paid spin" : "holding the spin button for autoplay");
       std::fflush(stdout);
       state_ = State::Holding;
       since_ = -1;
@@ -134,7 +137,10 @@ void GamePlayer::Step() {
     inSpin_ = false;
     SpinProcessed();
     checkDue_ = true;
-    since_ = Now();
+    // A press per spin: the next one waits for the game to stand still again.
+    since_ = pressEachSpin_ ? -1 : Now();
+    still_ = -1;
+    if (pressEachSpin_) holdRetries_ = 0;
     return;
   }
 
@@ -144,15 +150,27 @@ void GamePlayer::Step() {
       // A resumed feature plays out, its end and its dialogs come and go, before the hold.
       if (inSpin_ || !game->HasProcessedSpin() || button->Blocked() || HVSharedData::freeGames > 0 ||
           game->FeatureRunning() || HVComponent::ModalExists() || HVEngine::Network::HVNetworkGame::unfinishedFeature ||
-          HVComponent::InstanceExists<HVEngine::HVLevelLoader>()) {
+          HVComponent::InstanceExists<HVEngine::HVLevelLoader>() || (holdOff_ && holdOff_())) {
         still_ = -1;
         return;
       }
       // The last session's resume runs once the loader has gone: let it begin first.
       if (still_ < 0) still_ = Now();
       if (Now() - still_ < kSettleSeconds) return;
-      platform::Input::Press(button->GetGameObject(), true);
+      if (pressEachSpin_) {
+        platform::Input::Tap(button->GetGameObject());
+      } else {
+        platform::Input::Press(button->GetGameObject(), true);
+      }
       since_ = Now();
+      return;
+    }
+    if (pressEachSpin_) {
+      // The press's spin runs until it is processed; a press the game swallowed is made again.
+      if (!inSpin_ && Now() - since_ > kHoldSeconds) {
+        if (++holdRetries_ > kPressRetries) return Fail("the spin button took no press for a spin");
+        since_ = -1;
+      }
       return;
     }
     if (Now() - since_ >= kHoldSeconds) {

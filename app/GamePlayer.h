@@ -4,6 +4,7 @@
 // spin (bet, stops, win, balance, free games left) and a summary, and checks
 // after every spin that nothing is left pending and the shown balance is the
 // server's. It turns autoplay off after the last spin.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ namespace slotclient {
 class GamePlayer {
  public:
   GamePlayer(std::string key, int spins) : key_(std::move(key)), wanted_(spins) {}
+
+  /// Presses the spin button once per paid spin instead of holding it for
+  /// autoplay, and waits before each press while `holdOff` answers true (the
+  /// player is busy elsewhere: a gamble, a help screen).
+  void PressEachSpin(std::function<bool()> holdOff) {
+    pressEachSpin_ = true;
+    holdOff_ = std::move(holdOff);
+  }
+  /// Spins processed so far.
+  int Spins() const { return spins_; }
+  /// No spin is under way or waiting to be counted: Spins() is the last spin's number.
+  bool Idle() const { return !inSpin_ && !checkDue_; }
 
   /// One frame's look at the game; call after every tick once logged in.
   void Step();
@@ -42,6 +55,8 @@ class GamePlayer {
   void SpinProcessed();
   void Check();
 
+  bool pressEachSpin_ = false;
+  std::function<bool()> holdOff_;
   std::string key_, scene_;
   int wanted_;
   State state_ = State::Loading;

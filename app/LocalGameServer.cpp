@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include "platform/net/HttpClient.h"
 
 namespace app {
 
@@ -24,5 +27,20 @@ LocalGameServer::LocalGameServer(const std::string& python, const std::string& s
 }
 
 std::string LocalGameServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+std::optional<platform::Json> LocalGameServer::ControlGet(const std::string& name) const {
+  if (!Running()) return std::nullopt;
+  // A client of its own, pumped here, so the check never mixes with the game's calls.
+  platform::HttpClient client;
+  const auto request = client.Get(BaseURL() + "_control/" + name);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!request->IsDone()) {
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    client.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (request->State() != platform::HttpState::Finished || request->Status() != 200) return std::nullopt;
+  return platform::ParseJsonText(request->Body());
+}
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #pragma once
 // The local game server (tools/gameserver) as a child of the runner: started
 // on an ephemeral loopback port, stopped with the runner.
+#include <optional>
 #include <string>
 
 #include "platform/core/ChildProcess.h"
+#include "platform/data/Json.h"
 
 namespace app {
 
@@ -20,6 +22,8 @@ class LocalGameServer {
   bool Running() const { return port_ > 0; }
   /// "http://127.0.0.1:<port>/".
   std::string BaseURL() const;
+  /// A control view of the server ("ledger", "state"), waited for; none when it does not answer.
+  std::optional<platform::Json> ControlGet(const std::string& name) const;
 
  private:
   platform::ChildProcess process_;

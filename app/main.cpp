@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/FeatureWinCheck.h"
+#include "app/GambleDriver.h"
 #include "app/GamePlayer.h"
+#include "app/HelpScreenDriver.h"
 #include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
@@ -60,6 +62,7 @@ struct Options {
   std::string game;          ///< a game key to launch from the lobby
   std::optional<int> spins;  ///< with game: spins to play on autoplay
   int pick = 1;              ///< the closed item a pick screen's taps go to; 0 never taps
+  std::optional<int> gamble;  ///< with spins: wins to gamble, one press per paid spin
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
@@ -68,7 +71,8 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N] [--pick N]] [--offline]\n"
+      "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N [--gamble G]] [--pick N]]\n"
+      "                  [--offline]\n"
       "                  [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
@@ -80,6 +84,8 @@ void Usage() {
       "              go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
       "              checked, then go back to the lobby\n"
+      "  --gamble    with --spins: press the spin button once per paid spin and gamble the first\n"
+      "              G wins left open (keeping after two won turns), each gamble checked\n"
       "  --pick      with --game: a pick screen's taps go to its N-th closed item (default 1,\n"
       "              counting round past the last); 0 never taps\n"
       "  --offline   no server: play the boot scene only\n"
@@ -135,6 +141,15 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
         return false;
       }
       o.spins = n;
+    } else if (a == "--gamble") {
+      if (!value(v)) return false;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxSpins) {
+        error = "bad number for --gamble (1 to " + std::to_string(kMaxSpins) + "): " + v;
+        return false;
+      }
+      o.gamble = n;
     } else if (a == "--pick") {
       if (!value(v)) return false;
       int n = 0;
@@ -167,6 +182,10 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
   }
   if (o.spins && o.game.empty()) {
     error = "--spins needs --game";
+    return false;
+  }
+  if (o.gamble && !o.spins) {
+    error = "--gamble needs --spins";
     return false;
   }
   return true;
@@ -410,10 +429,29 @@ int main(int argc, char** argv) {
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
   // Made after the engine reset, which forgets scene listeners.
   if (!opt.offline) flow.emplace(opt.game);
+  // The game's first visit opens its help screen: the player reads it and closes it.
+  std::optional<slotclient::HelpScreenDriver> help;
+  if (!opt.game.empty()) help.emplace();
+  std::optional<slotclient::GambleDriver> gamble;
+  if (gamePlayer && opt.gamble) {
+    std::function<std::optional<Json>()> ledger;
+    if (server) ledger = [&server] { return server->ControlGet("ledger"); };
+    gamble.emplace(
+        *opt.gamble,
+        [&gamePlayer]() -> std::optional<int> {
+          if (!gamePlayer->Idle()) return std::nullopt;
+          return gamePlayer->Spins();
+        },
+        ledger);
+    gamePlayer->PressEachSpin([&gamble, &help] { return gamble->Busy() || gamble->Wants() || (help && help->Busy()); });
+  }
   // A game run ends once its spins are played (or its time is up), then goes back to the lobby.
   auto playing = [&] {
     if (frames == 0) return true;
-    if (gamePlayer && gamePlayer->Done()) return false;
+    // A failed gamble or help screen ends the run at once, with its reason.
+    if ((gamble && !gamble->Failures().empty()) || (help && !help->Failures().empty())) return false;
+    // The last spin's gamble plays out before the run ends.
+    if (gamePlayer && gamePlayer->Done()) return gamble && gamble->Busy() && gamePlayer->Failures().empty();
     return Time::UnscaledTime() < seconds - Time::kTimeSlack;
   };
   while (playing() || (flow && flow->Finishing())) {
@@ -440,6 +478,7 @@ int main(int argc, char** argv) {
     ++frames;
     if (!opt.offline) Watch(session, opt);
     if (flow) flow->Step();
+    if (help) help->Step();
     if (gamePlayer && session.printedPlayer) {
       // A feature's end is reported before the summary the player prints in the same frame.
       pickDriver->Step();
@@ -450,6 +489,7 @@ int main(int argc, char** argv) {
         gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
                                                          : featureCheck->Failures().front());
     }
+    if (gamble && gamePlayer && gamePlayer->Started() && gamePlayer->Failures().empty()) gamble->Step();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The run's job, each failed part with its reason.
@@ -502,6 +542,15 @@ int main(int argc, char** argv) {
     for (const std::string& f : featureCheck->Failures())
       if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
         failures.push_back("game " + opt.game + ": " + f);
+  }
+  if (help)
+    for (const std::string& f : help->Failures()) failures.push_back("game " + opt.game + ": help screen: " + f);
+  if (gamble) {
+    std::printf("%s\n", gamble->Summary().c_str());
+    for (const std::string& f : gamble->Failures()) failures.push_back("game " + opt.game + ": gamble: " + f);
+    if (gamble->Failures().empty() && !gamble->Done())
+      failures.push_back("game " + opt.game + ": " + std::to_string(gamble->Played()) + " of " +
+                         std::to_string(*opt.gamble) + " gambles played");
   }
   flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());

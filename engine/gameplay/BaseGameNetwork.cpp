@@ -105,7 +105,7 @@ void BaseGameNetwork::ProcessSpinResponseSS(Reelset* reelset, const SSSpinRespon
   spinID = d.spin_id;
   if (d.unfinished_gamble) {
     finishPreviousSpinGamble = d.unfinished_gamble->spin_id;
-    Gambles::HVGamble::gambleHistory = d.unfinished_gamble->gamble_history;
+    Gambles::HVGamble::SetHistory(d.unfinished_gamble->gamble_history);
     Gambles::HVGamble::gambleCard = d.unfinished_gamble->gamble_card;
     Gambles::HVGamble::gambleFinished = d.unfinished_gamble->finished;
   } else {

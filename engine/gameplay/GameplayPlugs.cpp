@@ -29,7 +29,7 @@ PlayerBetLines* ScenePanel() { return HVComponent::GetInstance<PlayerBetLines>(f
     return panel ? panel->MinBet() : 0.0;
   };
   p.SetOpenGamble = [](const Network::SSGambleData& g) {
-    HVGamble::gambleHistory = g.gamble_history;
+    HVGamble::SetHistory(g.gamble_history);
     HVGamble::gambleCard = g.gamble_card;
     HVGamble::gambleFinished = g.finished;
   };

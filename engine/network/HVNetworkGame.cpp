@@ -177,6 +177,7 @@ void HVNetworkGame::ResetStatics() {
   lastSpinStop.reset();
   unfinishedFeature.reset();
   unfinishedGambleSS.reset();
+  lastGambleTurn.reset();
   uniRateInitialised = false;
   reloginCount = 0;
   ticksSent = ticksAnswered = 0;

@@ -39,6 +39,9 @@ class HVNetworkGame : public HVNetworkPlayer {
   static inline std::optional<std::string> lastSpinStop;
   static inline std::optional<platform::OrderedMap<platform::Json>> unfinishedFeature;
   static inline std::optional<SSGambleData> unfinishedGambleSS;
+  /// The last gamble turn's answer as the server sent it (what a turn's
+  /// outcome can be checked against); none before a turn was answered.
+  static inline std::optional<GambleResponseSS::GambleData> lastGambleTurn;
   static inline bool uniRateInitialised = false;
   /// A rating prompt is open; the gameplay sets it, the prompt's handlers clear it.
   static inline bool unirateDialogExists = false;
@@ -119,8 +122,10 @@ class HVNetworkGame : public HVNetworkPlayer {
   /// One gamble turn on the win open to the gamble (bet in coins).
   platform::Task GambleWinSS(double bet, std::string type, std::string playerChoice, std::function<void()> onSuccess,
                              TextCallback onFailure);
-  /// Settles the win open to the gamble; the mark is cleared whatever the answer.
-  platform::Task GambleFinishSS();
+  /// Settles the win open to the gamble. The mark is cleared when the server
+  /// took it and kept otherwise; onDone(settled) runs at the end, also when
+  /// the task is stopped (false then). Nothing open counts as settled.
+  platform::Task GambleFinishSS(std::function<void(bool)> onDone = nullptr);
   /// Stores the strips of a comma list of strip ids under "reel" + id, only
   /// those not stored yet unless force; one fetch at a time per component.
   platform::Task GetReelsData(std::string ids, bool force, std::function<void()> onSuccess, TextCallback onFailure);

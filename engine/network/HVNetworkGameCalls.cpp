@@ -176,21 +176,37 @@ platform::Task HVNetworkGame::GambleWinSS(double bet, std::string type, std::str
   const GambleResponseSS::GambleData& res = *(*answer)->res;
   HVTrackEvent::TrackEarnCredits(item, res.win.value_or(std::string()));
   nextGamble = res.server_choice;
+  lastGambleTurn = res;
   if (gameplayPort.SetGambleTurn) gameplayPort.SetGambleTurn(res.gamble_card, res.finished);
   if (onSuccess) onSuccess();
 }
 
-platform::Task HVNetworkGame::GambleFinishSS() {
+platform::Task HVNetworkGame::GambleFinishSS(std::function<void(bool)> onDone) {
+  // Reports whether the server took the win; false for every way it did not.
+  auto settled = std::make_shared<bool>(false);
+  struct Report {
+    std::shared_ptr<bool> settled;
+    std::function<void(bool)> done;
+    ~Report() {
+      if (done) done(*settled);
+    }
+  } report{settled, std::move(onDone)};
   if (!sessionID || sessionID->empty()) {
     platform::LogError(kNoSession);
     co_return;
   }
-  if (!finishPreviousSpinGamble) co_return;
+  if (!finishPreviousSpinGamble) {
+    *settled = true;  // nothing open: nothing to settle
+    co_return;
+  }
   Form form = NewForm();
   form->Add("game_session_id", *sessionID);
   form->Add("spin_id", *finishPreviousSpinGamble);
-  co_await TalkToServer<httpGenericData>(GetGameURL("gamble_finish"), form, "", nullptr, nullptr, nullptr, nullptr, 0);
-  finishPreviousSpinGamble.reset();
+  std::function<void()> ok = [settled] { *settled = true; };
+  co_await TalkToServer<httpGenericData>(GetGameURL("gamble_finish"), form, "", nullptr, ok, nullptr, nullptr, 0);
+  // A settlement the server did not take stays marked: the next paid spin
+  // names it, and the server settles it there.
+  if (*settled) finishPreviousSpinGamble.reset();
 }
 
 // ---- awards -------------------------------------------------------------------------

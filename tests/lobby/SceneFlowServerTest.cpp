@@ -109,7 +109,9 @@ TEST_F(SceneFlowServer, AGameIsEnteredThroughItsLoaderAndLeftThroughItsLobbyButt
   r->Terminate(false);
   ASSERT_TRUE(RunUntil(&InLobby, 60));
   EXPECT_EQ(Count("games/testslot/spin_gamble_finish.php"), 1);
-  EXPECT_EQ(HVSharedData::finishPreviousSpinGamble, std::nullopt);
+  // The server knows no such gamble and refuses: the mark stays until the
+  // next game session's start replaces it with what the server holds open.
+  EXPECT_EQ(HVSharedData::finishPreviousSpinGamble, "a spin still open");
   const auto lobbyLoader = std::find(loads.begin(), loads.end(), "LobbyLoader");
   ASSERT_NE(lobbyLoader, loads.end());
   EXPECT_EQ(finishesAtLoad[static_cast<std::size_t>(lobbyLoader - loads.begin())], 1) << "settled first";

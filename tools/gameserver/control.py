@@ -159,6 +159,16 @@ def outcomes(app, body):
     return {"game": game.key, "queued": len(items)}
 
 
+def gamble_cards(app, body):
+    """The next gamble cards drawn, in order (see handlers_game.ScriptedCards)."""
+    from .handlers_game import valid_card
+    cards = body.get("cards")
+    if not isinstance(cards, list) or not all(valid_card(c) for c in cards):
+        raise ControlError("cards is a list of card codes: rank (2-9, T, J, Q, K, A) then suit (C, H, D, S)")
+    app.cards.set(cards)
+    return {"queued": len(cards)}
+
+
 def ledger_view(app, query):
     return {"ledger": ledger.view(_player(app, query))}
 
@@ -168,6 +178,7 @@ def reset(app, body):
     app.faults.clear()
     app.scripts.clear()
     app.outcomes.clear()
+    app.cards.clear()
     app.log.clear()
     app.state.save()
     return {}
@@ -197,6 +208,7 @@ POSTS = {
     "player": player, "message": message, "event": event, "meta": meta, "config": config,
     "fault": fault, "script": script, "reset": reset, "outcomes": outcomes,
     "outcomes/clear": lambda app, body: (app.outcomes.clear(), {})[1],
+    "gamble_cards": gamble_cards,
     "fault/clear": lambda app, body: (app.faults.clear(), {})[1],
     "script/clear": lambda app, body: (app.scripts.clear(), {})[1],
     "log/clear": lambda app, body: (app.log.clear(), {})[1],

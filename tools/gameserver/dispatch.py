@@ -105,6 +105,7 @@ class App:
         self.games = load_games(getattr(settings, "games_dir", GAMES_DIR))
         settings.game_keys = list(self.games)
         self.outcomes = handlers_game.ScriptedOutcomes()
+        self.cards = handlers_game.ScriptedCards()
         self.state = State(settings)
         self.faults = FaultPlan()
         self.scripts = ScriptBook()

@@ -348,8 +348,15 @@ def paytable(call):
 
 
 def _draw_card(call):
+    scripted = call.app.cards.take()
+    if scripted is not None:
+        return scripted
     rng = call.state.rng
     return rng.choice(RANKS) + rng.choice(SUITS)
+
+
+def valid_card(code):
+    return isinstance(code, str) and len(code) == 2 and code[0] in RANKS and code[1] in SUITS
 
 
 def _open_gamble(call, p):
@@ -503,3 +510,22 @@ class ScriptedOutcomes:
 
     def clear(self):
         self._queues.clear()
+
+
+class ScriptedCards:
+    """The next gamble cards the server draws, in order, set by tests that name
+    exact draws. A win open to the gamble draws its first card (the dealer's
+    in beat the dealer); a colour or suit turn draws the card it shows; a
+    beat-the-dealer turn draws the player's card, then the next dealer's card."""
+
+    def __init__(self):
+        self._queue = []
+
+    def set(self, cards):
+        self._queue = list(cards)
+
+    def take(self):
+        return self._queue.pop(0) if self._queue else None
+
+    def clear(self):
+        self._queue.clear()

@@ -17,6 +17,7 @@
 #include "engine/gameplay/HVFeatureDialog.h"
 #include "engine/gameplay/HVPlayerProgress.h"
 #include "engine/network/HVNetworkGame.h"
+#include "platform/net/HttpClient.h"
 #include "platform/scene/Resources.h"
 #include "tests/engine/gameplay/SpinFixture.h"
 #include "tests/engine/gameplay/WinOracle.h"
@@ -94,18 +95,17 @@ TEST_F(FeatureFixture, AFeatureWonByTheServerPlaysItsFreeSpinsByItselfAndEndsWit
   EXPECT_FALSE(Tap("UI/SpinButton") && RunUntil([&] { return PaidSpinPosts() > 1; }, 0.5))
       << "no paid spin while the feature is about to start";
 
-  // Ten free spins, not one tap.
+  // Ten free spins, not one tap. The count is read as each free spin goes out: the server's log
+  // is read frames later, by when a busy machine may have played the next one.
   std::vector<int> left;
-  int seen = FreeSpinPosts();
-  ASSERT_TRUE(LongRun(
-      [&] {
-        if (FreeSpinPosts() != seen) {
-          seen = FreeSpinPosts();
-          left.push_back(HVSharedData::freeGames);
-        }
-        return HVComponent::InstanceExists<HVFeatureWins>();
-      },
-      200));
+  struct ListenerGuard {
+    ~ListenerGuard() { platform::HttpClient::Instance().SetTrafficListener(nullptr); }
+  } listening;
+  platform::HttpClient::Instance().SetTrafficListener([&left](const platform::HttpTraffic& t) {
+    if (!t.ended && t.url.find("games/testslot/feature_spin.php") != std::string_view::npos)
+      left.push_back(HVSharedData::freeGames);
+  });
+  ASSERT_TRUE(LongRun([&] { return HVComponent::InstanceExists<HVFeatureWins>(); }, 200));
   EXPECT_EQ(FreeSpinPosts(), 10);
   EXPECT_EQ(PaidSpinPosts(), 1);
   EXPECT_TRUE(Sent("FEATURE INIT TestSlot"));

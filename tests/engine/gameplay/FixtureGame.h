@@ -40,6 +40,54 @@ inline platform::Json LabelObject(const std::string& name, platform::Json more =
   return {{"name", name}, {"components", components}};
 }
 
+/// The game's help content (three pages, a paytable page of every symbol,
+/// two tabs) and the tip box shown when the game opens: inactive templates
+/// under the screens holder `screens`, as a game scene carries them.
+inline platform::Json HelpObjects(const platform::Json& game, const std::string& screens) {
+  using platform::Json;
+  auto text = [](const std::string& name, const std::string& value) {
+    Json label = {{"type", "Label"}, {"fields", {{"text", value}}}};
+    return Json{{"name", name}, {"components", Json::array({label})}};
+  };
+  auto tab = [&](const std::string& name, const std::string& page) {
+    return Json{{"name", name},
+                {"components",
+                 {{{"type", "Button"}},
+                  {{"type", "Collider"}},
+                  {{"type", "HVHelpScreenButton"}, {"fields", {{"screen", {{"ref", screens + "/HelpContent/Pages/" + page}}}}}}}}};
+  };
+  Json symbols = Json::array();
+  for (const auto& s : game["symbols"]) {
+    Json counts = Json::array();
+    for (int c = 1; c <= 5; ++c) counts.push_back({{"name", std::to_string(c)}, {"children", {text("Value", "")}}});
+    symbols.push_back({{"name", s["name"]}, {"children", {{{"name", "amounts"}, {"children", counts}}}}});
+  }
+  Json pages = {{{"scrollValue", 0}, {"title", "HOW TO PLAY"}},
+                {{"scrollValue", 0.4}, {"title", "PAYLINES"}},
+                {{"scrollValue", 0.8}, {"title", "FREE GAMES"}}};
+  Json help = {
+      {"name", "HelpContent"},
+      {"active", false},
+      {"components", {{{"type", "HVHelpScreenContent"}, {"fields", {{"pages", pages}}}}}},
+      {"children",
+       {{{"name", "PageTitle"}, {"children", {text("titleText", "HOW TO PLAY")}}},
+        {{"name", "Tabs"}, {"children", {tab("HelpTab", "Help"), tab("PaytableTab", "Paytable")}}},
+        {{"name", "Pages"},
+         {"children",
+          {{{"name", "Help"},
+            {"children",
+             {text("Page1", "Line up symbols from the left"), text("Page2", "Wins pay on every active line"),
+              text("Page3", "Scatters win free games"), {{"name", "ScrollBar"}, {"components", {{{"type", "Slider"}}}}}}}},
+           {{"name", "Paytable"}, {"active", false}, {"components", {{{"type", "HVPaytable"}}}}, {"children", symbols}}}}}}}};
+  Json tip = {{"name", "InfoBox"},
+              {"active", false},
+              {"components",
+               {{{"type", "Animation"}, {"fields", {{"clip", {{"name", "InfoBoxIn"}, {"length", 0.5}}}}}},
+                {{"type", "HVInfoBox"}}}},
+              {"children", {text("Text", "HOLD SPIN FOR AUTOPLAY")}}};
+  return Json::array({help, tip});
+}
+
 /// The game scene of `game` (a game data file): objects laid out far enough
 /// apart that the UI ray test finds each one alone.
 inline platform::Json GameScene(const platform::Json& game, platform::Json ladder = {1, 2, 5}) {
@@ -91,6 +139,9 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
       {"position", {0, 300, 0}},
       {"components", {{{"type", "HVPlayerBalance"}, {"fields", {{"useCommas", true}, {"showFullValue", true}}}}}},
       {"children", {LabelObject("Value")}}};
+  // The test game gambles beat the dealer (Thornvale has the card gamble).
+  Json gamble = at(ButtonObject("GambleButton"), 200, -300);
+  gamble["components"].push_back({{"type", "HVPlayGamble"}, {"fields", {{"gambleType", "HV_BeatTheDealer"}}}});
   Json freeGames = {{"name", "FreeGames"},
                     {"active", false},
                     {"components", {{{"type", "FreeGamesLabel"}}}},
@@ -104,7 +155,8 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
       {"name", "UI"},
       {"tag", "RuntimeUI"},
       {"components", {{{"type", "Camera"}}, {{"type", "UICamera"}}, {{"type", "UIRoot"}}}},
-      {"children", {spin, bets, win, balance, level, freeGames, {{"name", "Dialogs"}, {"tag", "RuntimeUIDialogs"}}}}};
+      {"children",
+       {spin, bets, win, balance, level, gamble, freeGames, {{"name", "Dialogs"}, {"tag", "RuntimeUIDialogs"}}}}};
   Json reelset = {{"name", "Reelset"},
                   {"components",
                    {{{"type", "SymbolManager"}, {"fields", {{"symbols", symbols}}}},
@@ -119,11 +171,18 @@ inline platform::Json GameScene(const platform::Json& game, platform::Json ladde
                       {"fields",
                        {{"reelsets", {{{"ref", "Reelset"}, {"component", "Reelset"}}}},
                         {"freeGamesLabel", {{"ref", "UI/FreeGames"}, {"component", "FreeGamesLabel"}}}}}}}}};
-  Json screens = {
-      {"name", "Screens"},
-      {"components",
-       {{{"type", "TestSlotScreens"}, {"fields", {{"tutorialScreenContent", {{"ref", "Screens/Tutorial"}}}}}}}},
-      {"children", {{{"name", "Tutorial"}}}}};
+  // The tutorial content skips the first-visit help screen (Thornvale shows it).
+  Json screensChildren = HelpObjects(game, "Screens");
+  screensChildren.insert(screensChildren.begin(), Json{{"name", "Tutorial"}});
+  Json screens = {{"name", "Screens"},
+                  {"components",
+                   {{{"type", "TestSlotScreens"},
+                     {"fields",
+                      {{"tutorialScreenContent", {{"ref", "Screens/Tutorial"}}},
+                       {"gambleScreen", {{"template", "GameDialogs/GenericGambleBTD"}}},
+                       {"helpScreenContent", {{"ref", "Screens/HelpContent"}}},
+                       {"helpPopups", {{{"ref", "Screens/InfoBox"}, {"component", "HVInfoBox"}}}}}}}}},
+                  {"children", screensChildren}};
   Json network = {{"name", "Network"},
                   {"components", {{{"type", "TestSlotNetwork"}, {"fields", {{"hasAwards", true}}}}}}};
   return {{"objects", {network, gameplay, screens, reelset, ui}}};

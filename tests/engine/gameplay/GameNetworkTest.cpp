@@ -361,17 +361,21 @@ TEST_F(GameNetworkTest, GambleTurnAndSettlementRoundTrip) {
   const bool won = suit == "H" || suit == "D";
   EXPECT_EQ(Gambles::HVGamble::gambleFinished, !won);
 
-  bool finished = false;
-  net->StartTask([](Network::HVNetworkGame* n, bool* flag) -> platform::Task {
-    co_await n->GambleFinishSS();
-    *flag = true;
-  }(net, &finished));
+  bool finished = false, settled = false;
+  net->StartTask(net->GambleFinishSS([&](bool s) {
+    settled = s;
+    finished = true;
+  }));
   ASSERT_TRUE(RunUntil([&] { return finished; }));
-  EXPECT_FALSE(HVSharedData::finishPreviousSpinGamble) << "cleared whatever the answer";
+  // A lost turn left nothing open: the server refuses the settlement and the
+  // mark stays for the next paid spin, which the server settles whatever it names.
+  EXPECT_EQ(settled, won);
+  EXPECT_EQ(HVSharedData::finishPreviousSpinGamble.has_value(), !won) << "cleared once the server took the win";
   EXPECT_EQ(HVSharedData::playerBalance.Value(), balance + (won ? 2 * win : 0));
   EXPECT_EQ(HVSharedData::playerBalance.Value(), ServerBalance());
 
-  // Nothing open now: the turn fails at once and posts nothing.
+  // Nothing marked open: the turn fails at once and posts nothing.
+  HVSharedData::finishPreviousSpinGamble.reset();
   failure.clear();
   net->StartTask(net->GambleWinSS(win, "colours", "R", nullptr, [&](std::string w) { failure = w; }));
   EXPECT_EQ(failure, "no open gamble");

@@ -75,6 +75,7 @@ class SpinFixture : public GameFixture {
     for (auto& object : scene["objects"])
       if (object["name"] == "Reelset") object["components"].push_back({{"type", "SpinTrace"}});
     for (const auto& object : extra) scene["objects"].push_back(object);
+    EditScene(scene);
     platform::SceneManager::RegisterScene("TestSlot", scene);
     ASSERT_TRUE(platform::SceneManager::LoadScene("TestSlot"));
     platform::Engine::Tick(0);
@@ -92,6 +93,9 @@ class SpinFixture : public GameFixture {
     ASSERT_TRUE(game && reelset && trace && button && panel && meter && balance);
     RunFor(0.1);
   }
+
+  /// A fixture's changes to the game scene before it loads; none here.
+  virtual void EditScene(platform::Json& scene) {}
 
   static platform::GameObject* Object(const std::string& path) { return platform::GameObject::Find(path); }
   static bool Tap(const std::string& path) {

@@ -68,6 +68,8 @@ class ThornvaleFixture : public GameFixture {
       for (auto& object : scene["objects"])
         if (object["name"] == "Reels")
           object["children"][0]["children"][0]["components"].push_back({{"type", addToNormal}});
+    // Seen before: the first visit's help screen stays closed (the runner closes it as a player).
+    HVPlayerPrefs::SetInt("Thornvale_Help", 1);
     platform::SceneManager::RegisterScene("Thornvale", scene);
     ASSERT_TRUE(platform::SceneManager::LoadScene("Thornvale"));
     platform::Engine::Tick(0);

@@ -298,6 +298,28 @@ class Gamble(GameCase):
         self.assertNotIn("unfinished_gamble", self.session())
 
 
+    def test_scripted_cards_are_drawn_in_order(self):
+        # Beat the dealer: the open win draws the dealer's card; each turn
+        # draws the player's card, then the next dealer's.
+        sid = self.session()["game_session_id"]
+        self.server.control("gamble_cards", {"cards": ["9H", "TC", "KD", "KS", "2H"]})
+        res = self.winning_spin(sid)
+        self.assertEqual(res["unfinished_gamble"]["gamble_card"], "9H")
+        stake = res["paytable_win"]
+        expected = [("TC", "KD", "1", stake * 2), ("KS", "2H", "", stake * 2)]
+        for player, dealer, winner, balance in expected:
+            turn = self.client.post("games/testslot/spin_gamble.php",
+                                    [("game_session_id", sid), ("spin_id", res["spin_id"]),
+                                     ("bet", "%.2f" % stake), ("choice", ""), ("type", "")]).data["res"]
+            self.assertEqual((turn["server_choice"], turn["gamble_card"], turn["winner"]), (player, dealer, winner))
+            self.assertEqual(float(turn["gamble_balance"]), balance)
+            stake = balance
+        for bad in (["1Z"], "9H", [9], ["9h"]):
+            with self.subTest(bad):
+                answer = self.server.request("POST", "_control/gamble_cards", json.dumps({"cards": bad}))
+                self.assertEqual(answer.status, 400)
+
+
 class Features(GameCase):
     def test_free_games_count_down_and_up(self):
         g = self.games["testslot"]
