@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/BarsReport.h"
 #include "app/FeatureWinCheck.h"
 #include "app/GambleDriver.h"
 #include "app/GamePlayer.h"
@@ -454,7 +455,8 @@ int main(int argc, char** argv) {
     if (gamePlayer && gamePlayer->Done()) return gamble && gamble->Busy() && gamePlayer->Failures().empty();
     return Time::UnscaledTime() < seconds - Time::kTimeSlack;
   };
-  while (playing() || (flow && flow->Finishing())) {
+  slotclient::BarsReport bars;
+  while (playing() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -490,6 +492,8 @@ int main(int argc, char** argv) {
                                                          : featureCheck->Failures().front());
     }
     if (gamble && gamePlayer && gamePlayer->Started() && gamePlayer->Failures().empty()) gamble->Step();
+    if (session.printedPlayer) bars.Step();
+    if (gamePlayer && gamePlayer->Done()) bars.GameEnded();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The run's job, each failed part with its reason.
@@ -542,6 +546,7 @@ int main(int argc, char** argv) {
     for (const std::string& f : featureCheck->Failures())
       if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
         failures.push_back("game " + opt.game + ": " + f);
+    if (gamePlayer->Started()) bars.GameEnded();
   }
   if (help)
     for (const std::string& f : help->Failures()) failures.push_back("game " + opt.game + ": help screen: " + f);
@@ -552,6 +557,7 @@ int main(int argc, char** argv) {
       failures.push_back("game " + opt.game + ": " + std::to_string(gamble->Played()) + " of " +
                          std::to_string(*opt.gamble) + " gambles played");
   }
+  for (const std::string& f : bars.Failures()) failures.push_back(f);
   flow.reset();
   if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
   traffic.Uninstall();

@@ -1,5 +1,9 @@
 #include "engine/dialogs/HVSidebarBundle.h"
 
+#include <cstdlib>
+
+#include "engine/core/HVSingleton.h"
+
 #include "engine/dialogs/HVSpecialOffer.h"
 #include "engine/dialogs/OfferCountdown.h"
 #include "engine/network/PlayerNetworkPort.h"
@@ -33,9 +37,60 @@ namespace {
 }();
 }  // namespace
 
+namespace {
+/// One frame after a tile is gone, the grid closes the gap (if it is still there).
+platform::Task CloseUp(platform::Handle<platform::Grid> grid) {
+  co_await platform::NextFrame();
+  if (platform::Grid* g = grid.Get(); g && HVComponentExtensions::isValid(g)) g->Reposition();
+}
+}  // namespace
+
+HVSidebarBundle::HVSidebarBundle(const HVSidebarBundle& o)
+    : HVComponent(o),
+      bundleID(o.bundleID),
+      containerTag(o.containerTag),
+      expire_time(o.expire_time),
+      manualReposition(o.manualReposition),
+      size(o.size),
+      priority(o.priority) {}
+
+std::string HVSidebarBundle::PlaceName(int priority, const std::string& name) {
+  std::string digits = std::to_string(std::llabs(static_cast<long long>(priority)));
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return (priority < 0 ? "-" : "") + digits + "_" + name;
+}
+
 void HVSidebarBundle::Start() {
   HVComponent::Start();
+  if (const platform::GameObject* parent = GetGameObject().Parent()) myGrid = parent->GetComponent<platform::Grid>();
+  if (!manualReposition) {
+    ActivateElements();
+    Reposition();
+  }
   StartTask(CountDown(this, [this] { return expire_time; }), "CountDown");
+}
+
+void HVSidebarBundle::ActivateElements() {
+  if (activated_) return;
+  activated_ = true;
+  platform::GameObject& self = GetGameObject();
+  const std::string name = PlaceName(priority, self.Name());
+  self.SetName(name);
+  for (int n = 1; n < size; ++n)
+    dummies.emplace_back(platform::GameObject::Create(name + "_Dummy_" + std::to_string(n), self.Parent()));
+}
+
+void HVSidebarBundle::Reposition() {
+  if (platform::Grid* g = myGrid.Get()) g->Reposition();
+}
+
+void HVSidebarBundle::OnDestroy() {
+  for (const auto& dummy : dummies) SafeDestroy(dummy.Get());
+  dummies.clear();
+  HVComponent::OnDestroy();
+  // A grid going with the tile (the lobby unloading) has nothing to close up.
+  if (const platform::Grid* g = myGrid.Get(); g && !g->DestroyPending() && !g->GetGameObject().DestroyPending())
+    HVSingleton::DoCoroutine(CloseUp(myGrid));
 }
 
 }  // namespace HVEngine::Dialogs

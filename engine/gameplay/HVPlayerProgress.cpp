@@ -32,10 +32,28 @@ void HVPlayerProgress::ResetStatics() { updateMessage = 0; }
 
 void HVPlayerProgress::Awake() {
   HVComponent::Awake();
-  if (platform::GameObject* bar = GetGameObject().FindChild("Progress Bar"))
+  if (platform::GameObject* bar = GetGameObject().FindChild("Progress Bar")) {
     progressBar = bar->GetComponent<platform::Slider>();
-  if (platform::GameObject* text = GetGameObject().FindChild("Progress Text"))
-    progressText = text->GetComponent<platform::Label>();
+    if (!progressBar) {
+      // A clip slider holds its text lines among its grandchildren: the first is the line, the second its mirror.
+      clipProgressBar = bar->GetComponent<UI::UIClipSlider>();
+      const platform::Transform& t = bar->GetTransform();
+      for (int i = 0; i < t.ChildCount(); ++i) {
+        const platform::Transform& child = *t.GetChild(i);
+        for (int j = 0; j < child.ChildCount(); ++j) {
+          platform::GameObject& g = child.GetChild(j)->GetGameObject();
+          if (g.Name() != "Progress Text") continue;
+          if (!progressText)
+            progressText = g.GetComponent<platform::Label>();
+          else if (!progressTextMirror)
+            progressTextMirror = g.GetComponent<platform::Label>();
+        }
+      }
+    }
+  }
+  if (!clipProgressBar)
+    if (platform::GameObject* text = GetGameObject().FindChild("Progress Text"))
+      progressText = text->GetComponent<platform::Label>();
   HVSharedData::currentPoints.RegisterListener(this, [this](std::int64_t v) { UpdateProgressValue(v); });
   HVSharedData::pointsNeeded.RegisterListener(this, [this](std::int64_t v) { UpdateProgressValue(v); });
   HVSharedData::currentLevel.RegisterListener(this, [this](const auto&) { UpdateLevelText(); });
@@ -58,13 +76,21 @@ void HVPlayerProgress::UpdateUI() {
 }
 
 float HVPlayerProgress::BarValue() const {
-  const platform::Slider* bar = progressBar.Get();
-  return bar ? bar->Value() : 0;
+  if (const platform::Slider* bar = progressBar.Get()) return bar->Value();
+  if (const UI::UIClipSlider* clip = clipProgressBar.Get()) return clip->value();
+  return 0;
+}
+
+void HVPlayerProgress::SetBar(float value) {
+  if (platform::Slider* bar = progressBar.Get())
+    bar->SetValue(value);
+  else if (UI::UIClipSlider* clip = clipProgressBar.Get())
+    clip->Setvalue(value);
 }
 
 void HVPlayerProgress::UpdateProgressValue(std::int64_t) {
   if (HVSharedData::nextLevelID < 0) {
-    if (platform::Slider* bar = progressBar.Get()) bar->SetValue(1);
+    SetBar(1);
     targetValue = 1;
     return;
   }
@@ -75,9 +101,9 @@ void HVPlayerProgress::UpdateProgressValue(std::int64_t) {
 }
 
 void HVPlayerProgress::FixedUpdate() {
-  platform::Slider* bar = progressBar.Get();
-  if (!bar || bar->Value() == targetValue) return;
-  const float value = bar->Value();
+  if (!progressBar && !clipProgressBar) return;
+  const float value = BarValue();
+  if (value == targetValue) return;
   float d = targetValue - value;
   if (d < 0) d += 1;
   if (d > 0.001f) d = std::min(0.1f, std::max(0.001f, d * 0.1f));
@@ -85,7 +111,17 @@ void HVPlayerProgress::FixedUpdate() {
   // Reaching the full mark on the way to a lower target is passing it: a
   // bar left at 1 would show a full bar for a level just begun.
   if (next > 1 || (next >= 1 && targetValue < 1)) next -= 1;
-  bar->SetValue(next);
+  SetBar(next);
+  if (UI::UIClipSlider* clip = clipProgressBar.Get()) {
+    // Its depth scale follows its width scale, so a 3D foreground keeps its proportions.
+    platform::Transform& t = clip->GetTransform();
+    const platform::Vec3 world = t.LossyScale();
+    if (world.x != world.z && world.z != 0) {
+      platform::Vec3 local = t.LocalScale();
+      local.z = world.x / world.z * local.z;
+      t.SetLocalScale(local);
+    }
+  }
 }
 
 std::optional<std::string> HVPlayerProgress::DrawComment() const {
@@ -124,6 +160,7 @@ void HVPlayerProgress::SetProgressText(std::string value) {
   updateMessage = 1;
   if (platform::Label* l = progressText.Get()) l->SetText(value);
   if (platform::Label* l = progressTextMirror.Get()) l->SetText(value);
+  if (UI::UIClipSlider* clip = clipProgressBar.Get()) clip->UpdatePanel();
 }
 
 std::string HVPlayerProgress::GetProgressText() const {

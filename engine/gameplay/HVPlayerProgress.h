@@ -1,7 +1,8 @@
 #pragma once
 // The level bar of a game screen: how far the player is towards the next
 // level, eased each fixed step (running forward through the full mark into
-// the next level, never back), and a text line over it with a rotating
+// the next level, never back), on the child "Progress Bar"'s plain slider or
+// clip slider, and a text line over it with a rotating
 // level comment from the string tables or a text another part puts there.
 // Level comments appear once the preference "UpdateMessages" existed at a
 // first frame, or once any text was shown. One game derives it.
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/core/HVComponent.h"
+#include "engine/ui/UIClipSlider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 
@@ -44,8 +46,10 @@ class HVPlayerProgress : public HVComponent {
   void UpdateLevelTextLater(float delay);
   void UpdateUI();
   float TargetValue() const { return targetValue; }
-  /// The bar's value; 0 without a bar.
+  /// The bar's value (a clip slider's shown value); 0 without a bar.
   float BarValue() const;
+  /// The bar is a clip slider.
+  bool HasClipBar() const { return static_cast<bool>(clipProgressBar); }
 
  protected:
   void Awake() override;
@@ -53,6 +57,7 @@ class HVPlayerProgress : public HVComponent {
   void FixedUpdate() override;
 
   platform::Handle<platform::Slider> progressBar;
+  platform::Handle<UI::UIClipSlider> clipProgressBar;
   float targetValue = 0;
 
  private:
@@ -60,6 +65,8 @@ class HVPlayerProgress : public HVComponent {
   /// A comment that may be shown now; none when the tables hold none that fits.
   std::optional<std::string> DrawComment() const;
   platform::Task UpdateText(float delay);
+  /// Sets whichever bar there is.
+  void SetBar(float value);
 };
 
 }  // namespace HVEngine::Gameplay

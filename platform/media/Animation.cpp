@@ -144,7 +144,14 @@ bool Animation::Play() {
   return s && Play(s->name_);
 }
 
+bool Animation::PlayQueued(std::string_view name) {
+  if (!State(name)) return false;
+  queued_.emplace_back(name);
+  return true;
+}
+
 void Animation::Stop() {
+  queued_.clear();
   EnsureStates();
   for (auto& s : states_) {
     s->enabled_ = false;
@@ -196,6 +203,15 @@ void Animation::Update() {
   for (auto [s, changes] : playing) {
     if (structure_ != structure) return;
     if (s->enabled_ && s->changes_ == changes && !Advance(*s, dt * s->speed_)) return;
+  }
+  // The next queued play starts once the others have ended.
+  while (!queued_.empty() && !IsPlaying()) {
+    const std::string next = queued_.front();
+    queued_.erase(queued_.begin());
+    if (AnimationState* q = State(next)) {
+      q->SetTime(0);
+      Play(next);
+    }
   }
 }
 

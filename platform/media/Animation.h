@@ -120,6 +120,10 @@ class Animation : public Component {
   /// false when there is no such state.
   bool Play(std::string_view name);
   bool Play();
+  /// Plays the named state from its start once no state plays any more (at
+  /// the next frame when none does now); queued plays run in order. False
+  /// when there is no such state. Stop() drops the queue.
+  bool PlayQueued(std::string_view name);
   void Stop();
   void Stop(std::string_view name);
   void Rewind();
@@ -148,6 +152,7 @@ class Animation : public Component {
   mutable bool statesBuilt_ = false;
   std::uint32_t structure_ = 0;  // bumped when states are added or removed
   int samples_ = 0;
+  std::vector<std::string> queued_;
 };
 
 /// Scene data writes clips inline: {"name", "length", "wrap", "events": [{"time", "function", "stringArg"}]}.

@@ -17,8 +17,21 @@ CameraState& State() {
   return s;
 }
 
+/// The enabled cameras on active objects, by depth, ties in the order they
+/// were enabled, into `out` (reused: a frame costs no allocation once warm).
+void CollectCameras(std::vector<Camera*>& out) {
+  out.clear();
+  for (const auto& h : State().enabled)
+    if (Camera* c = h.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
+  // Insertion sort: stable, in place, and a screen has few cameras.
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j - 1]->depth > out[j]->depth; --j) std::swap(out[j - 1], out[j]);
+}
+
 void RenderAll() {
-  for (Camera* c : Camera::AllCameras()) {
+  static std::vector<Camera*> cameras;  // the render pass runs once a frame, never inside itself
+  CollectCameras(cameras);
+  for (Camera* c : cameras) {
     Handle<Camera> h(c);
     // A listener may switch a later camera off.
     if (h && h->IsActiveAndEnabled()) h->Render();
@@ -26,7 +39,10 @@ void RenderAll() {
 }
 }  // namespace
 
-void Screen::ResetStatics() { width_ = 1024, height_ = 768; }
+void Screen::ResetStatics() {
+  width_ = 1024, height_ = 768;
+  fullScreen_ = true;
+}
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("rect", &Camera::rect)
@@ -51,6 +67,18 @@ void Camera::SetProjectionMatrix(const Mat4& m) {
   customProjection_ = true;
 }
 
+Rect Camera::PixelRect() const {
+  float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  if (const Texture* target = targetTexture.Get()) {
+    w = static_cast<float>(target->Width());
+    h = static_cast<float>(target->Height());
+  }
+  // As a viewport is kept on its target: the origin inside it, the size up to its far edge.
+  const float x = std::clamp(rect.x, 0.0f, 1.0f), y = std::clamp(rect.y, 0.0f, 1.0f);
+  const float rw = std::clamp(rect.x + rect.w, 0.0f, 1.0f) - x, rh = std::clamp(rect.y + rect.h, 0.0f, 1.0f) - y;
+  return {x * w, y * h, std::max(0.0f, rw) * w, std::max(0.0f, rh) * h};
+}
+
 void Camera::Render() {
   ++renders_;
   Handle<Camera> self(this);
@@ -64,9 +92,7 @@ void Camera::Render() {
 
 std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> out;
-  for (const auto& h : State().enabled)
-    if (Camera* c = h.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  CollectCameras(out);
   return out;
 }
 

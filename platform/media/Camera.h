@@ -23,10 +23,14 @@ class Screen {
     width_ = width < 1 ? 1 : width;
     height_ = height < 1 ? 1 : height;
   }
+  /// Whether the app covers the whole screen; a phone app starts so.
+  static bool FullScreen() { return fullScreen_; }
+  static void SetFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
   HV_STATICS(Screen);
 
  private:
   static inline int width_ = 1024, height_ = 768;
+  static inline bool fullScreen_ = true;
 };
 
 class Camera : public Component {
@@ -49,6 +53,12 @@ class Camera : public Component {
   void SetProjectionMatrix(const Mat4& m);
   void ResetProjectionMatrix() { customProjection_ = false; }
   bool HasCustomProjection() const { return customProjection_; }
+
+  /// The viewport in pixels of the target texture, or of the screen without
+  /// one: `rect` kept inside 0..1 and scaled to the target's size.
+  Rect PixelRect() const;
+  float PixelWidth() const { return PixelRect().w; }
+  float PixelHeight() const { return PixelRect().h; }
 
   /// Notifies the pre-render listeners for this camera now (the render phase
   /// does this for every enabled camera each frame).

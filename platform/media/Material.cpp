@@ -13,15 +13,23 @@ bool Material::SetPass(int pass) {
   return true;
 }
 
+namespace {
+/// Property names of one length mostly differ in their last letter
+/// ("scaleWidth", "offsetWidth", "_MainTex2"): tried before the whole name.
+bool SameName(const std::string& a, std::string_view b) {
+  return a.size() == b.size() && (b.empty() || a.back() == b.back()) && std::string_view(a) == b;
+}
+}  // namespace
+
 const Material::Value* Material::Find(std::string_view name) const {
   for (const Property& p : props_)
-    if (p.name == name) return &p.value;
+    if (SameName(p.name, name)) return &p.value;
   return nullptr;
 }
 
 Material::Value& Material::Slot(std::string_view name) {
   for (Property& p : props_)
-    if (p.name == name) return p.value;
+    if (SameName(p.name, name)) return p.value;
   props_.push_back({std::string(name), Value{}});
   return props_.back().value;
 }

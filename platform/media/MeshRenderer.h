@@ -7,15 +7,14 @@
 #include "platform/core/Core.h"
 #include "platform/media/Material.h"
 #include "platform/media/Mesh.h"
+#include "platform/media/RendererComponent.h"
 
 namespace platform {
 
-class MeshRenderer : public Component {
-  HV_COMPONENT(MeshRenderer, Component)
+class MeshRenderer : public RendererComponent {
+  HV_COMPONENT(MeshRenderer, RendererComponent)
  public:
-  std::shared_ptr<const Mesh> mesh;    ///< shared by copies of the object
-  std::shared_ptr<Material> material;  ///< shared by copies of the object
-  bool visible = true;
+  std::shared_ptr<const Mesh> mesh;  ///< shared by copies of the object
 };
 
 class MeshCollider : public Collider {

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/core/Core.h"
+#include "platform/media/RendererComponent.h"
 
 namespace platform {
 
@@ -52,6 +53,11 @@ class ParticleSystem : public Component {
   double pendingTime_ = 0, pendingDistance_ = 0;  // fractions of a particle owed
   Vec3 lastPosition_;
   std::deque<double> deaths_;  // times (on age_) the live particles die
+};
+
+/// Shows a particle system's particles with its material.
+class ParticleSystemRenderer : public RendererComponent {
+  HV_COMPONENT(ParticleSystemRenderer, RendererComponent)
 };
 
 }  // namespace platform

@@ -98,6 +98,17 @@ class RunnerExitCodes(unittest.TestCase):
         self.assertEqual(code, 1, out + err)
         self.assertIn('slotclient: failed: the game table has no row "nosuch"', err)
 
+    def test_a_sidebar_bundle_that_finds_no_grid_fails_the_run(self):
+        server = self.with_server()
+        server.control("catalogue", {"listed": {
+            "client.bundled_resources.dialogs": "dialogs.bundle", "client.common_assets": "common_assets.bundle",
+            "client.sidebar_special.daily": "sidebar.bundle", "client.sidebar_special.nowhere": "sidebar_nowhere.bundle"}})
+        code, out, err = self.run_client(server)
+        self.assertEqual(code, 1, out + err)
+        self.assertIn("side bar: 005_SidebarBundle, 2 cells", out, "the one with a grid stands in it")
+        self.assertIn("slotclient: failed: side bar: the listed bundle client.sidebar_special.nowhere found no grid "
+                      "to stand in", err)
+
     def test_options_out_of_range_are_refused(self):
         for args in (["--seconds", "1e300"], ["--seed", "1e30"], ["--seed", "-1"], ["--game", "testslot", "--spins", "0"],
                      ["--game", "testslot", "--spins", "x"]):

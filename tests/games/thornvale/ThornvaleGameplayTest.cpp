@@ -1,9 +1,17 @@
 // Thornvale's gameplay: the pop-up on the base game, the feature's layout,
-// the countdown labels, the reelset wins kept apart and added once, and a
-// resume's layout and counters.
+// the countdown labels, the reelset wins kept apart and added once, a
+// resume's layout and counters, and the level bar on its clip slider.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/HVSharedData.h"
+#include "engine/gameplay/HVPlayerProgress.h"
 #include "engine/gameplay/HVPlayerWin.h"
+#include "engine/gameplay/PlayerBetLines.h"
+#include "engine/ui/UIClipSlider.h"
+#include "platform/ui/Panel.h"
 #include "platform/core/Log.h"
 #include "tests/engine/gameplay/SpinFixture.h"
 #include "tests/games/thornvale/ThornvaleFixture.h"
@@ -209,6 +217,57 @@ TEST_F(ThornvaleGame, AResumeShowsOpenReelsetsAtOnceAndRestoresTheirCounters) {
   EXPECT_EQ(HVSharedData::playerWin.Value(), 150 - 42.5) << "the counters are held apart until the end";
   game->DeactivateFeature();
   EXPECT_EQ(HVSharedData::playerWin.Value(), 150) << "and counted once";
+}
+
+}  // namespace
+}  // namespace thornvaletest
+
+namespace thornvaletest {
+namespace {
+
+TEST_F(ThornvaleGame, TheLevelBarOnItsClipSliderRunsForwardThroughALevelUp) {
+  OpenGame();
+  auto* bar = HVComponent::GetInstance<HVEngine::Gameplay::HVPlayerProgress>(false);
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(bar->HasClipBar()) << "the shipped level bar is a clip slider";
+  auto* clip = platform::GameObject::Find("UI/Level/Progress Bar")->GetComponent<HVEngine::UI::UIClipSlider>();
+  auto* fill = platform::GameObject::Find("UI/Level/Progress Bar/Fill")->GetComponent<platform::Panel>();
+  ASSERT_TRUE(clip && fill);
+  auto* panel = HVComponent::GetInstance<HVEngine::PlayerBetLines>(false);
+  const double bet = panel->TotalBet();
+  ASSERT_GT(bet, 1);
+  // Level 1 spans 0 to 1,000 points, level 2 from 1,000 to 3,000; a spin adds its total bet.
+  const auto spin = [&](double pointsBefore) {
+    ASSERT_TRUE(server->Control("player", {{"points", pointsBefore}}));
+    Script("thornvale", Json::array({BaseStops({})}));
+    ASSERT_TRUE(Tap("UI/SpinButton"));
+    ASSERT_TRUE(RunUntil([&] { return normal->Spinning(); }, 5, 0.02));
+    ASSERT_TRUE(RunUntil([&] { return AtRest(); }, 30, 0.02));
+  };
+  spin(990 - bet);
+  EXPECT_FLOAT_EQ(bar->TargetValue(), 0.99f);
+  ASSERT_TRUE(RunUntil([&] { return clip->value() == bar->TargetValue(); }, 20, 0.02));
+  // The panel shows value x full size right of the bar's origin.
+  EXPECT_FLOAT_EQ(fill->baseClipRegion.z, 2 * 300 * clip->value());
+  EXPECT_TRUE(fill->Enabled());
+
+  // Every frame from here on: the bar may only grow, but for one drop through the full mark.
+  std::vector<float> seen{clip->value()};
+  const std::uint64_t hook =
+      platform::Engine::AddFrameHook(platform::FramePhase::FrameEnd, [&] { seen.push_back(clip->value()); });
+  spin(999);
+  const float target = static_cast<float>((999 + bet - 1000) / 2000);
+  EXPECT_FLOAT_EQ(bar->TargetValue(), target);
+  EXPECT_EQ(HVSharedData::currentLevelID, 2);
+  ASSERT_TRUE(RunUntil([&] { return clip->value() == bar->TargetValue(); }, 20, 0.02));
+  platform::Engine::RemoveFrameHook(hook);
+  int drops = 0;
+  for (std::size_t i = 1; i < seen.size(); ++i)
+    if (seen[i] < seen[i - 1]) {
+      ++drops;
+      EXPECT_GT(seen[i - 1] - seen[i], 0.5f) << "a drop is the wrap from full to the new level";
+    }
+  EXPECT_EQ(drops, 1) << "forward through the full mark, never back";
 }
 
 }  // namespace

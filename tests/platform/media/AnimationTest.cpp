@@ -136,3 +136,23 @@ TEST_F(AnimationTest, ClipsComeFromSceneData) {
   EXPECT_FALSE(FromJson(Json::parse(R"({"name": "x", "wrap": "Sideways"})"), bad, &error));
   EXPECT_NE(error.find("Sideways"), std::string::npos);
 }
+
+TEST_F(AnimationTest, QueuedPlayStartsFromItsBeginningOnceTheOthersEnded) {
+  anim->AddClip(Flip(), "flip");
+  anim->AddClip(MakeAnimationClip("glow", 0.5f, WrapMode::Once, {{0.0f, "Mark", "glow"}}), "glow");
+  EXPECT_FALSE(anim->PlayQueued("missing"));
+  anim->Play("flip");
+  ASSERT_TRUE(anim->PlayQueued("glow"));
+  Engine::Tick(0.5);
+  EXPECT_TRUE(anim->IsPlaying("flip"));
+  EXPECT_FALSE(anim->IsPlaying("glow")) << "waits for the one playing";
+  Engine::Tick(0.6);
+  EXPECT_TRUE(anim->IsPlaying("glow"));
+  EXPECT_FLOAT_EQ(anim->State("glow")->Time(), 0);
+  Engine::Tick(0.1);
+  EXPECT_EQ(heard.back(), "glow");
+  anim->PlayQueued("flip");
+  anim->Stop();
+  Engine::Tick(0.1);
+  EXPECT_FALSE(anim->IsPlaying()) << "a stop drops the queue";
+}
