@@ -7,7 +7,7 @@
 #include "engine/core/HVMusicSource.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVNetwork.h"
-#include "engine/ui/UIColorProxy.h"
+#include "engine/ui/Proxies.h"
 #include "games/nightmarrow/NMGameplay.h"
 #include "games/nightmarrow/NMReport.h"
 #include "platform/core/Random.h"
@@ -324,7 +324,7 @@ platform::Task NMBottleClick::ChangeSmokeColor() {
       if (auto* particles = go->GetComponent<platform::ParticleSystem>()) particles->startColor = c;
   for (const char* name : {"goo1", "goo2"})
     if (platform::GameObject* go = pot->FindChild(name))
-      if (auto* proxy = go->GetComponent<HVEngine::UI::UIColorProxy>()) proxy->color = {c.r, c.g, c.b, 1};
+      if (auto* proxy = go->GetComponent<HVEngine::UI::Misc::UIColorProxy>()) proxy->color = {c.r, c.g, c.b, 1};
 }
 
 platform::Task NMBottleClick::PlayWitchAnim() {

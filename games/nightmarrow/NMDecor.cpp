@@ -6,7 +6,7 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/gameplay/HVWinEffect.h"
 #include "platform/core/Random.h"
-#include "platform/media/MeshRenderer.h"
+#include "platform/media/RendererComponent.h"
 #include "platform/ui/Widget.h"
 
 namespace HVGS::Nightmarrow {
@@ -247,11 +247,9 @@ void NMColorTint::UpdateColor(platform::Color c) {
 }
 
 void NMColorTint::Apply() {
-  auto* renderer = GetGameObject().GetComponent<platform::MeshRenderer>();
-  if (!renderer || !renderer->material) return;
-  // The renderer's own material: copies of the object share theirs until one is tinted.
-  if (renderer->material.use_count() > 1) renderer->material = std::make_shared<platform::Material>(*renderer->material);
-  renderer->material->SetColor("_TintColor", color);
+  // The renderer's own instance: copies of the object keep theirs untinted.
+  auto* renderer = GetGameObject().GetComponent<platform::RendererComponent>();
+  if (platform::Material* m = renderer ? renderer->GetMaterial() : nullptr) m->SetColor("_TintColor", color);
 }
 
 void NMPlayFeatureTracks::Describe(platform::TypeBuilder<NMPlayFeatureTracks>& t) {

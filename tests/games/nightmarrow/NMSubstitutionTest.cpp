@@ -5,6 +5,7 @@
 // Unknown names and cells outside the reels are skipped with a log.
 #include <gtest/gtest.h>
 
+#include "engine/reelsets/ReelsetContent.h"
 #include "platform/core/Log.h"
 #include "tests/games/nightmarrow/NightmarrowFixture.h"
 
@@ -102,6 +103,20 @@ TEST_F(NMSubstitutions, CellsOutsideTheReelsAreSkippedWithALogAndTheOthersStillA
   EXPECT_EQ(OverlaysAt(1, 1, kBook), 1);
   EXPECT_EQ(log.Count("Substitution outside the reels"), 8) << "and again when shown, as an unknown name is";
   EXPECT_TRUE(Rest());
+}
+
+TEST_F(NMSubstitutions, OnlineWithoutStripIdsTheOutcomeTakesASnapshotInsteadOfMergingNothing) {
+  // An answer without "stop_reels" leaves the reelset without current strip ids.
+  net->online = true;
+  reelset->currentReelIDs.reset();
+  SetSubs({{2, 1, "W"}});
+  std::vector<int> before;
+  for (int r = 0; r < 5; ++r) before.push_back(reelset->GetTargetSymbolID(r, 1));
+  handler->OnOutcomeSet(reelset);
+  net->online = false;
+  EXPECT_TRUE(handler->convertSymbols);
+  EXPECT_TRUE(reelset->GetGameObject().GetComponent<HVEngine::Reelsets::ReelsetContent>()) << "the snapshot's";
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(reelset->GetTargetSymbolID(r, 1), before[static_cast<std::size_t>(r)]) << r;
 }
 
 }  // namespace
