@@ -9,6 +9,7 @@
 #include "games/nightmarrow/NMNetwork.h"
 #include "games/orbellane/GameNetwork.h"
 #include "games/thornvale/GameNetwork.h"
+#include "games/tidewhistle/TWNetwork.h"
 
 namespace HVGS {
 
@@ -92,6 +93,8 @@ void HVGameInfoBuilder::Build() {
   rows["thornvale_vip"].GameURLSS = &Thornvale::GameNetworkVIP::GameURLSS;
   rows["nightmarrow"].GameURLSS = &Nightmarrow::NMNetwork::GameURLSS;
   rows["orbellane_ss"].GameURLSS = &OrbellaneSS::GameNetwork::GameURLSS;
+  rows["tidewhistle"].GameURLSS = &Tidewhistle::TWNetwork::GameURLSS;
+  rows["tidewhistle"].GamePaytableSS = &Tidewhistle::TWNetwork::GetPaytableSS;
   GameInfo::Data = std::move(rows);
 }
 

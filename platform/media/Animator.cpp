@@ -1,89 +1,102 @@
 #include "platform/media/Animator.h"
 
-#include <cmath>
+#include "platform/core/Engine.h"
 
 namespace platform {
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
-  t.Field("states", &Animator::states)
-      .Field("transitions", &Animator::transitions)
-      .Field("parameters", &Animator::parameters)
-      .Field("defaultState", &Animator::defaultState)
-      .Field("speed", &Animator::speed_);
+  t.Field("speed", &Animator::speed_)
+      .Field("clips", &Animator::clips_)
+      .Field("states", &Animator::states_)
+      .Field("transitions", &Animator::transitions_)
+      .Field("defaultState", &Animator::defaultState);
 }
 
 void Animator::Start() {
-  if (!state_.empty()) return;
-  if (!defaultState.empty())
-    state_ = defaultState;
-  else if (!states.empty())
-    state_ = states.front().name;
-}
-
-const AnimatorState* Animator::Find(std::string_view name) const {
-  for (const AnimatorState& s : states)
-    if (s.name == name) return &s;
-  return nullptr;
+  if (state_.empty() && !defaultState.empty()) state_ = defaultState;
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
   state_.assign(state);
   layer_ = layer < 0 ? 0 : layer;
-  normalizedTime_ = normalizedTime;
+  normalizedStart_ = normalizedTime;
+  played_ = 0;
   ++plays_;
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
-  const auto it = parameters.find(std::string(name));
-  if (it == parameters.end()) {
-    LogWarning("Parameter '" + std::string(name) + "' does not exist on the animator of '" + GetGameObject().Name() +
-               "'");
-    return;
+const AnimationClip* Animator::ClipOf(std::string_view state) const {
+  std::string_view clip = state;
+  for (const StateDef& s : states_)
+    if (s.name == state) clip = s.clip;
+  // The last clip of the name, as the controller's list resolves it.
+  const AnimationClip* found = nullptr;
+  for (const AnimationClipPtr& c : clips_)
+    if (c && c->name == clip) found = c.get();
+  return found;
+}
+
+float Animator::StateLength(std::string_view state) const {
+  const AnimationClip* clip = ClipOf(state);
+  return clip ? clip->length : 0.0f;
+}
+
+float Animator::NormalizedTime() const {
+  const float length = state_.empty() ? 0.0f : StateLength(state_);
+  // A state with no clip length has no time to advance: it holds where it was played from.
+  return length > 0 ? normalizedStart_ + played_ / length : normalizedStart_;
+}
+
+void Animator::Update() {
+  if (!state_.empty()) played_ += static_cast<float>(Time::DeltaTime()) * speed_;
+  if (speed_ == 0) return;
+  if (const Transition* t = Due()) {
+    state_ = t->to;
+    normalizedStart_ = 0;
+    played_ = 0;
   }
-  it->second = value;
 }
 
-bool Animator::GetBool(std::string_view name) const {
-  const auto it = parameters.find(std::string(name));
-  if (it != parameters.end()) return it->second;
-  LogWarning("Parameter '" + std::string(name) + "' does not exist on the animator of '" + GetGameObject().Name() +
-             "'");
-  return false;
-}
-
-float Animator::GetCurrentStateLength(int layer) const {
-  if (layer != layer_ && layer != 0) return 0;
-  const AnimatorState* s = Find(state_);
-  if (!s) return 0;
-  const float rate = std::abs(s->speed);
-  return rate > 0 ? s->length / rate : s->length;
-}
-
-const AnimatorTransition* Animator::Due() const {
-  for (const AnimatorTransition& t : transitions) {
+const Animator::Transition* Animator::Due() const {
+  for (const Transition& t : transitions_) {
     if (t.from.empty() ? t.to == state_ : t.from != state_) continue;
-    if (t.exitTime && normalizedTime_ < 1) continue;
+    if (t.exitTime && NormalizedTime() < 1) continue;
     bool holds = true;
-    for (const auto& [name, value] : t.conditions) {
-      const auto it = parameters.find(name);
-      if (it == parameters.end() || it->second != value) holds = false;
-    }
+    for (const auto& [name, value] : t.conditions) holds = holds && GetBool(name) == value;
     if (holds) return &t;
   }
   return nullptr;
 }
 
-void Animator::Update() {
-  if (const AnimatorState* s = Find(state_); s && s->length > 0) {
-    normalizedTime_ += static_cast<float>(Time::DeltaTime()) * speed_ * s->speed / s->length;
-    // A looping state counts its rounds on; one that does not holds its last pose.
-    if (!s->loop && normalizedTime_ > 1) normalizedTime_ = 1;
+int Animator::StringToHash(std::string_view name) {
+  // FNV-1a: stable across runs and builds, unlike std::hash.
+  std::uint32_t h = 2166136261u;
+  for (const char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
   }
-  if (speed_ == 0) return;
-  if (const AnimatorTransition* t = Due()) {
-    state_ = t->to;
-    normalizedTime_ = 0;
-  }
+  return static_cast<int>(h);
+}
+
+void Animator::SetTrigger(int id) {
+  triggers_[id] = true;
+  ++triggerCounts_[id];
+}
+
+void Animator::ResetTrigger(int id) { triggers_[id] = false; }
+
+bool Animator::GetTrigger(int id) const {
+  auto it = triggers_.find(id);
+  return it != triggers_.end() && it->second;
+}
+
+bool Animator::GetBool(int id) const {
+  auto it = bools_.find(id);
+  return it != bools_.end() && it->second;
+}
+
+int Animator::TriggerCount(std::string_view name) const {
+  auto it = triggerCounts_.find(StringToHash(name));
+  return it == triggerCounts_.end() ? 0 : it->second;
 }
 
 }  // namespace platform

@@ -148,12 +148,12 @@ def outcomes(app, body):
         raise ControlError("unknown game " + str(body.get("game")))
     def stops_ok(s):
         return isinstance(s, list) and len(s) == game.reels and all(isinstance(v, int) for v in s)
-
-    def member_ok(key, v):
-        # A feature kind's own scripted member (the bottles' "subs") is checked when it is taken.
-        return key == "subs" if not stops_ok(v) else True
+    # A game's feature module (features/) may take scripted values of its own beside the stops.
+    from . import features
+    extras = getattr(features.module(game.feature), "SCRIPT_KEYS", ())
     if not isinstance(items, list) or not all(
-            stops_ok(i) or (isinstance(i, dict) and i and all(member_ok(k, v) for k, v in i.items())) for i in items):
+            stops_ok(i) or (isinstance(i, dict) and i and all(stops_ok(v) or k in extras for k, v in i.items()))
+            for i in items):
         raise ControlError("stops is a list of stop lists (one whole number per reel) or of objects of them")
     app.outcomes.set(game.key, items)
     return {"game": game.key, "queued": len(items)}

@@ -232,6 +232,9 @@ def spin(call):
         return Reply.fail(reason)
     spin_id = _next_spin_id(call)
     ledger.post(call.player, "bet", -total_bet, spin_id)
+    paid = features.hook(game, "on_paid_spin")
+    if paid:
+        paid(call, game, p, total_bet)
     call.player.total_spins += 1
     call.player.points += int(total_bet)
     p["spins"] += 1
@@ -259,6 +262,9 @@ def spin(call):
         kind = features.module(game.feature)
         if kind is not None:
             kind.award(call.state.rng, game, p["feature"])
+        trigger = features.hook(game, "on_trigger")
+        if trigger:
+            trigger(call, game, p, p["feature"])
         res["feature"] = _feature_block(p["feature"], kind, "award")
         if kind is not None:
             res["feature"].update(kind.award_fields(p["feature"]))
@@ -284,7 +290,11 @@ def feature_spin(call):
     kind = features.module(game.feature)
     outcomes = []
     members = {}
-    for i, rs in enumerate(game.feature.reelsets):
+    reelsets = list(game.feature.reelsets)
+    choose = features.hook(game, "free_reelset")
+    if choose:
+        reelsets = [choose(game, f, i, rs) for i, rs in enumerate(reelsets)]
+    for i, rs in enumerate(reelsets):
         if kind is not None and not kind.is_open(f, i):
             continue  # past the feature's layout (always the last ones): no part at all
         if not game.feature.is_open(i, f["done"]):
@@ -301,7 +311,7 @@ def feature_spin(call):
     spin_id = _next_spin_id(call)
     parts = {}
     won = extra = 0
-    for i, (rs, outcome) in enumerate(zip(game.feature.reelsets, outcomes)):
+    for i, (rs, outcome) in enumerate(zip(reelsets, outcomes)):
         if outcome is None:
             parts[str(i)] = _still_part(game, rs, f["positions"][str(i)]["stops"], spin_id)
             continue
@@ -326,6 +336,9 @@ def feature_spin(call):
     call.player.total_spins += 1
     if not game.feature.multi:
         p["last"] = dict(f["positions"]["0"])
+    free = features.hook(game, "on_free_spin")
+    if free:
+        free(call, game, p, f, parts["0"], spin_id)
     # The free-games count travels with the first reelset's part only.
     parts["0"]["feature"] = _feature_block(f, kind)
     if members:
@@ -507,6 +520,17 @@ class ScriptedOutcomes:
             return None
         q.pop(0)
         return item
+
+    def take_extra(self, game, key):
+        """A game's own scripted value (features/) under `key` of the next
+        item, or None; taken only when that item names it."""
+        q = self._queues.get(game)
+        if not q or not isinstance(q[0], dict) or key not in q[0]:
+            return None
+        value = q[0].pop(key)
+        if not q[0]:
+            q.pop(0)
+        return value
 
     def clear(self):
         self._queues.clear()

@@ -211,14 +211,19 @@ def simulate(game, spins, line_bet, rng):
         f = {"left": left, "done": 0}
         if kind is not None and left > 0:
             kind.award(rng, game, f)
+        reelsets = list(game.feature.reelsets) if game.feature is not None else []
+        choose = getattr(kind, "free_reelset", None)
+        if choose is not None and left > 0:
+            # A kind may spin its free games on other strips.
+            reelsets = [choose(game, f, i, rs) for i, rs in enumerate(reelsets)]
         while left > 0 and game.feature is not None:
             left -= 1
             f["done"] = played
-            for i, rs in enumerate(game.feature.reelsets):
+            for i, rs in enumerate(reelsets):
                 if not game.feature.spins(f, i):
                     continue
                 o = free_outcome(rng, game, rs, draw_stops(rng, game, rs), line_bet,
-                                 game.feature.retrigger and rs is game.feature.reelsets[0])[0]
+                                 game.feature.retrigger and i == 0)[0]
                 won += o.win
                 if kind is not None:
                     won += kind.bonus(rng, game, rs, o, line_bet)[1]

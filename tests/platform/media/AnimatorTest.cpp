@@ -37,12 +37,13 @@ class AnimatorTest : public ::testing::Test {
   /// A cat whose paw and look are taken by bools, back to idling at their end.
   Animator* Cat() {
     auto* cat = GameObject::Create("Cat")->AddComponent<Animator>();
-    cat->parameters = {{"paw", false}, {"look", false}};
-    cat->states = {{"Idle", 3.0f, 1, true}, {"Paw", 1.2f, 1, false}, {"Look", 2.0f, 2, false}};
-    cat->transitions = {{"", "Paw", {{"paw", true}}, false},
-                        {"Idle", "Look", {{"look", true}}, false},
-                        {"Paw", "Idle", {}, true},
-                        {"Look", "Idle", {{"look", false}}, false}};
+    cat->SetAnimationClips({MakeAnimationClip("Idle", 3.0f, WrapMode::Loop), MakeAnimationClip("Paw", 1.2f),
+                            MakeAnimationClip("Look", 2.0f)});
+    cat->SetTransitions({{"", "Paw", {{"paw", true}}, false},
+                         {"Idle", "Look", {{"look", true}}, false},
+                         {"Paw", "Idle", {}, true},
+                         {"Look", "Idle", {{"look", false}}, false}});
+    cat->defaultState = "Idle";
     Engine::Tick(0);  // its first frame
     return cat;
   }
@@ -53,7 +54,7 @@ class AnimatorTest : public ::testing::Test {
 TEST_F(AnimatorTest, BoolsTakeTheTransitionsOnTheNextUpdateAndAStateEndsAtItsLength) {
   Animator* cat = Cat();
   ASSERT_TRUE(cat);
-  EXPECT_EQ(cat->CurrentState(), "Idle") << "the first state when none is named";
+  EXPECT_EQ(cat->CurrentState(), "Idle") << "its default state";
   EXPECT_FLOAT_EQ(cat->GetCurrentStateLength(0), 3.0f);
   cat->SetBool("paw", true);
   EXPECT_EQ(cat->CurrentState(), "Idle") << "a transition waits for the animator's update";
@@ -68,27 +69,24 @@ TEST_F(AnimatorTest, BoolsTakeTheTransitionsOnTheNextUpdateAndAStateEndsAtItsLen
   cat->SetBool("look", true);
   Engine::Tick(0.02);
   EXPECT_EQ(cat->CurrentState(), "Look");
-  EXPECT_FLOAT_EQ(cat->GetCurrentStateLength(0), 1.0f) << "2 s at twice its speed";
   EXPECT_FLOAT_EQ(cat->GetCurrentStateLength(1), 0.0f) << "one layer";
   cat->SetBool("look", false);
   Engine::Tick(0.02);
   EXPECT_EQ(cat->CurrentState(), "Idle");
+  EXPECT_EQ(cat->PlayCount(), 0) << "transitions are no plays";
 }
 
-TEST_F(AnimatorTest, AFrozenAnimatorHoldsItsStateAndAnUnknownParameterIsLoggedAndFalse) {
+TEST_F(AnimatorTest, AFrozenAnimatorTakesNoTransitionAndAPlayedStateComesBeforeTheDefault) {
   Animator* cat = Cat();
   cat->SetSpeed(0);
   cat->SetBool("paw", true);
   Engine::Tick(0.5);
   EXPECT_EQ(cat->CurrentState(), "Idle");
-  LogCapture log;
-  cat->SetBool("tail", true);
-  EXPECT_FALSE(cat->GetBool("tail"));
-  EXPECT_TRUE(cat->GetBool("paw"));
-  EXPECT_TRUE(log.Contains("'tail' does not exist"));
-  cat->Play("Look");
-  EXPECT_EQ(cat->CurrentState(), "Look");
-  EXPECT_EQ(cat->PlayCount(), 1);
+  auto* other = GameObject::Create("Other")->AddComponent<Animator>();
+  other->defaultState = "Idle";
+  other->Play("Look");
+  Engine::Tick(0);
+  EXPECT_EQ(other->CurrentState(), "Look");
 }
 
 TEST_F(AnimatorTest, TweenEventsRunTheirDelayAndDurationOnceOrLoopAndTellTheirEnd) {

@@ -3,19 +3,30 @@ that plays its feature's own rules on top of the shared free games (which
 reelsets spin, what the award and the open feature carry, what each free
 game's part adds). A feature without a kind plays the shared rules alone.
 
-A kind module offers check(feature, game, source) (raises ValueError for a
-feature block it cannot play), award(rng, game, f), award_fields(f),
-feature_fields(f, where), is_open(f, index) and bonus(rng, game, rs,
-outcome, line_bet) -> (fields, coins); and, when it changes a free game's
-window before it is paid, free_outcome(rng, game, rs, stops, line_bet,
-with_features, scripted) -> (outcome, members of the answer), with
-check_cells(game, scripted) for what a test scripts for it ("subs")."""
+Every kind has check, award, is_open, feature_fields, award_fields and bonus
+(see gong.py). A kind may also have these, called when present:
+- on_paid_spin(call, game, progress, total_bet): after a paid spin's bet is taken.
+- on_trigger(call, game, progress, feature): after award, with the call (scripted values).
+- free_reelset(game, feature, index, reelset): the reelset a free game of
+  part `index` spins on (default: the file's).
+- on_free_spin(call, game, progress, feature, part, spin_id): after a free
+  game is paid; `part` is the answer's first part, to add keys to.
+- free_outcome(rng, game, reelset, stops, line_bet, with_features, scripted):
+  the (outcome, answer members) of a free game whose window the kind changes
+  before it is paid, with check_cells(game, scripted) for what a test scripts
+  for it under its SCRIPT_KEYS.
+- SCRIPT_KEYS: names a test may script beside the stops of a control "outcomes" item."""
 
-from . import bottles, gong
+from . import bottles, gong, tidewhistle
 
-KINDS = {"gong": gong, "bottles": bottles}
+KINDS = {"gong": gong, "tidewhistle": tidewhistle, "bottles": bottles}
 
 
 def module(feature):
     """The kind's module of a FeatureDef, or None for the shared rules."""
     return KINDS.get(getattr(feature, "kind", None)) if feature is not None else None
+
+
+def hook(game, name):
+    """A kind's optional hook `name` for a game, or None."""
+    return getattr(module(getattr(game, "feature", None)), name, None)

@@ -107,3 +107,7 @@ def feature_fields(f, where):
 def bonus(rng, game, rs, outcome, line_bet):
     """No bonus on top of the lines, and no multiplier."""
     return {}, 0.0
+
+
+# What a test may script beside a free game's stops: its cells, in answer order.
+SCRIPT_KEYS = ("subs",)

@@ -1,0 +1,291 @@
+// Tidewhistle on virtual time, logic only: the shipped game scene with its
+// real spin button, network, answer processing, strip shifts, reel events
+// and controller, the server's answers handed over in memory.
+//   BM_TidewhistleBaseSpin: the reference, a paid spin of the base machine, spins/s.
+//   BM_TidewhistleFreeSpin: a free spin of the free-game machine whose answer
+//     carries the pot block (three new pot values each spin, read and shown
+//     on the pot labels), spins/s, and its ratio to the base spin measured
+//     just before in the same run (goal: at most 1.5 times the base spin's time).
+//   BM_TidewhistlePotLabels: a frame of 300 pot labels while the pots hold,
+//     beside a flat loop comparing 300 values to the ones shown; writes and
+//     heap allocations per frame (goal: none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/HVPlayerPrefs.h"
+#include "engine/network/HVNetworkCore.h"
+#include "games/tidewhistle/TWGameplay.h"
+#include "platform/core/Core.h"
+#include "platform/data/PrefsStore.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Label.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tidewhistlebench {
+
+using namespace HVEngine;
+using HVGS::Tidewhistle::TWNetwork;
+using platform::Json;
+
+Json ReadJsonFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::optional<Json> doc = platform::ParseJsonText(text.str());
+  if (!doc) std::abort();
+  return *doc;
+}
+
+/// Tidewhistle's network with the server replaced: each post hands over the
+/// next of a few parsed answers at once; free answers take the game's own wrap.
+class BenchNetwork : public TWNetwork {
+  HV_COMPONENT(BenchNetwork, TWNetwork)
+
+ public:
+  static inline std::vector<SSSpinResponse> normal;
+  static inline std::vector<TWFeatureSpinResponseRaw> feature;
+  static inline std::size_t next = 0;
+
+  platform::Task PostSpinToServerSS(Form form, Reelset* r, SpinResult result) override {
+    UpdatePendingBet(r);
+    if (result) result(normal[next++ % normal.size()]);
+    co_return;
+  }
+  platform::Task PostFeatureSpinToServerSS(Form form, Reelset* r, SpinResult result) override {
+    if (result) result(WrapFeatureAnswer(feature[next++ % feature.size()]));
+    co_return;
+  }
+
+ protected:
+  void Start() override {}
+};
+
+std::string Stops(int i, int salt) {
+  std::string out;
+  for (int r = 0; r < 5; ++r) out += (r ? "," : "") + std::to_string((i * (7 + 2 * r) + salt * 5 + r) % 30);
+  return out;
+}
+
+std::string Reels(const Json& ids) {
+  std::string out;
+  for (const auto& id : ids) out += (out.empty() ? "" : ",") + id.get<std::string>();
+  return out;
+}
+
+std::string SpinData(const std::string& stops, const std::string& reels, int i, const std::string& more = "") {
+  const bool win = i % 3 == 0;
+  std::string text = R"({"stop_stops":")" + stops + R"(","stop_reels":")" + reels + R"(","spin_id":")" +
+                     std::to_string(1000 + i) + R"(","valid_line_bets":"1,2,5,10,25,50,100","paytable_win":)" +
+                     (win ? "15" : "0") + more;
+  if (win)
+    text += R"(,"matches":{"paylines":{"line1":{"symbols":"Q,Q,Q,A,K","symbols_location":"0:1,1:1,2:1,3:1,4:1",)"
+            R"("matches":{"3-Q":{"match_mask":"1,1,1,0,0","coins":"15"}}}}})";
+  return text + "}";
+}
+
+struct Game {
+  HVGS::Tidewhistle::TWGameplay* gameplay = nullptr;
+  HVGS::Tidewhistle::TWSpinReelset* button = nullptr;
+
+  explicit Game(bool inFeature) {
+    platform::Engine::Reset();
+    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
+    platform::Random::Seed(32);
+    const Json file = ReadJsonFile(std::string(HV_GAMES_DIR) + "/tidewhistle.json");
+    for (const auto& [id, strip] : file["strips"].items())
+      HVPlayerPrefs::SetString("reel" + id, strip.get<std::string>());
+    Json scene = ReadJsonFile(std::string(HV_SOURCE_DIR) + "/data/Bundles/tidewhistle.bundle")["scenes"]["Tidewhistle"];
+    for (auto& o : scene["objects"]) {
+      if (o["name"] == "Network") o["components"][0]["type"] = "BenchNetwork";
+      if (o["name"] == "UI") o["components"] = {{{"type", "UIRoot"}}};
+      if (o["name"] == "Gameplay") o["components"][0]["fields"]["autoplayPaddingFeature"] = 1e9;
+    }
+    platform::SceneManager::RegisterScene("Tidewhistle", scene);
+    if (!platform::SceneManager::LoadScene("Tidewhistle")) std::abort();
+    platform::Engine::Tick(0);
+    platform::Engine::Tick(0);
+    BenchNetwork::normal.clear();
+    BenchNetwork::feature.clear();
+    const std::string base = Reels(file["base"]["reels"]);
+    const std::string free = Reels(file["feature"]["wild_reelsets"]["2"]["reels"]);
+    for (int i = 0; i < 12; ++i) {
+      Network::SSSpinResponse answer;
+      if (!platform::ParseJson(R"({"res":)" + SpinData(Stops(i, 0), base, i) + "}", answer)) std::abort();
+      BenchNetwork::normal.push_back(std::move(answer));
+      const std::string pots = R"(,"feature":{"feature_id":"1","spins_left":"1000000","spins_done":"7",)"
+                               R"("freespins":"10","nr_wilds":"2"},"jackpots":{"polly":")" +
+                               std::to_string(500 + i) + R"(","peggy":")" + std::to_string(1200 + i) +
+                               R"(","pirate":")" + std::to_string(3100 + i) + R"(","awarded":""})";
+      TWNetwork::TWFeatureSpinResponseRaw raw;
+      if (!platform::ParseJson(R"({"res":)" + SpinData(Stops(i, 1), free, i, pots) + "}", raw)) std::abort();
+      BenchNetwork::feature.push_back(std::move(raw));
+    }
+    BenchNetwork::next = 0;
+    Network::HVNetworkGame::sessionID = "bench";
+    Network::HVNetworkCore::playerAuthed = true;
+    HVSharedData::playerBalance.SetValue(1e12);
+    HVSharedData::playerMaxBet.SetValue(1e9f);
+    gameplay = platform::GameObject::Find("Gameplay")->GetComponent<HVGS::Tidewhistle::TWGameplay>();
+    button = platform::GameObject::Find("UI/SpinButton")->GetComponent<HVGS::Tidewhistle::TWSpinReelset>();
+    if (!gameplay || !button) std::abort();
+    for (int i = 0; i < 10; ++i) Frame();
+    if (inFeature) {
+      HVSharedData::freeGames = 1000000;
+      HVSharedData::lastSpinType = "free";
+      Gameplay::BaseGameNetwork::featureID = "1";
+      gameplay->ResumeFeature();  // the free-game machine shown; it presses the button once
+      RunToRest();
+      if (!gameplay->FeatureMachine()->GetGameObject().ActiveInHierarchy()) std::abort();
+    }
+  }
+  ~Game() {
+    platform::Engine::Reset();
+    HVPlayerPrefs::instance.reset();
+  }
+  static void Frame() { platform::Engine::Tick(platform::Time::kFixedDeltaTime); }
+  bool AtRest() {
+    for (auto* r : gameplay->GetActiveReelsets())
+      if (r->Spinning()) return false;
+    return gameplay->HasProcessedSpin() && !button->Blocked();
+  }
+  int RunToRest() {
+    int frames = 0;
+    bool started = false;
+    while (frames < 4000) {
+      Frame();
+      ++frames;
+      for (auto* r : gameplay->GetActiveReelsets()) started = started || r->Spinning();
+      if (started && AtRest()) return frames;
+    }
+    std::abort();
+  }
+  int Spin() {
+    button->Spin();
+    return RunToRest();
+  }
+};
+
+template <class F>
+double Rate(F&& spin, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  long long n = 0;
+  double elapsed = 0;
+  while (elapsed < seconds) {
+    spin();
+    ++n;
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  return static_cast<double>(n) / elapsed;
+}
+
+void Report(benchmark::State& state, double elapsed, long long frames, double reference) {
+  const double rate = static_cast<double>(state.iterations()) / std::max(1e-9, elapsed);
+  state.counters["spins_per_s"] = rate;
+  state.counters["frames_per_spin"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  if (reference > 0) {
+    state.counters["base_spins_per_s"] = reference;
+    // Time of a free spin over the time of a base spin.
+    state.counters["time_ratio_to_base"] = reference / rate;
+  }
+}
+
+void BM_TidewhistleBaseSpin(benchmark::State& state) {
+  Game g(false);
+  for (int i = 0; i < 20; ++i) g.Spin();
+  long long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frames += g.Spin();
+  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, 0);
+}
+BENCHMARK(BM_TidewhistleBaseSpin)->Unit(benchmark::kMicrosecond);
+
+void BM_TidewhistleFreeSpin(benchmark::State& state) {
+  double reference = 0;
+  {
+    Game base(false);
+    for (int i = 0; i < 20; ++i) base.Spin();
+    reference = Rate([&] { base.Spin(); }, 0.5);
+  }
+  Game g(true);
+  for (int i = 0; i < 20; ++i) g.Spin();
+  long long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frames += g.Spin();
+  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, reference);
+  if (TWNetwork::pollyPot < 500) state.SkipWithError("the free answers' pots were not read");
+}
+BENCHMARK(BM_TidewhistleFreeSpin)->Unit(benchmark::kMicrosecond);
+
+constexpr int kLabels = 300;
+
+void BM_TidewhistlePotLabels(benchmark::State& state) {
+  platform::Engine::Reset();
+  std::vector<platform::Label*> labels;
+  for (int i = 0; i < kLabels; ++i) {
+    platform::GameObject* go = platform::GameObject::Create("Pot" + std::to_string(i));
+    labels.push_back(go->AddComponent<platform::Label>());
+    go->AddComponent<HVGS::Tidewhistle::TWJackpot>()->jackpotType =
+        static_cast<HVGS::Tidewhistle::JackpotType>(i % 3);
+  }
+  TWNetwork::pollyPot = 5000;
+  TWNetwork::peggyPot = 12340;
+  TWNetwork::piratePot = 31200;
+  for (int i = 0; i < 5; ++i) platform::Engine::Tick(platform::Time::kFixedDeltaTime);
+  // The flat reference: the same compares over plain values.
+  std::vector<std::int64_t> shown(kLabels), pots{5000, 12340, 31200};
+  for (int i = 0; i < kLabels; ++i) shown[static_cast<std::size_t>(i)] = pots[static_cast<std::size_t>(i % 3)];
+  long long changed = 0;
+  const auto flatStart = std::chrono::steady_clock::now();
+  const int flatRounds = 200000;
+  for (int k = 0; k < flatRounds; ++k)
+    for (int i = 0; i < kLabels; ++i) {
+      const std::int64_t v = pots[static_cast<std::size_t>(i % 3)];
+      if (v != shown[static_cast<std::size_t>(i)]) ++changed;
+      benchmark::DoNotOptimize(shown[static_cast<std::size_t>(i)]);
+    }
+  const double flatNs =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - flatStart).count() / flatRounds;
+  std::vector<std::uint64_t> before;
+  for (platform::Label* l : labels) before.push_back(l->ChangeCount());
+  const long long allocsBefore = allocations.load();
+  long long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    platform::Engine::Tick(platform::Time::kFixedDeltaTime);
+    ++frames;
+  }
+  const double frameNs =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(frames);
+  const long long allocs = allocations.load() - allocsBefore;
+  long long writes = 0;
+  for (std::size_t i = 0; i < labels.size(); ++i) writes += static_cast<long long>(labels[i]->ChangeCount() - before[i]);
+  state.counters["flat_compare_ns"] = flatNs;
+  state.counters["ratio_to_flat"] = frameNs / std::max(1e-9, flatNs);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  state.counters["labels_rewritten"] = static_cast<double>(writes + changed);
+  platform::Engine::Reset();
+}
+BENCHMARK(BM_TidewhistlePotLabels)->Unit(benchmark::kMicrosecond);
+
+}  // namespace tidewhistlebench
