@@ -43,6 +43,12 @@ class GamePlayer {
   const std::vector<std::string>& Failures() const { return failures_; }
   /// The summary line; also printed when the run ends.
   std::string Summary() const;
+  /// The summary's figures: spins played, features won, coins bet and won.
+  struct Figures {
+    int spins = 0, features = 0;
+    double totalBet = 0, totalWin = 0;
+  };
+  Figures Totals() const { return {spins_, features_, totalBet_, totalWin_}; }
   /// The open game's controller; null before it stands or once it closed.
   HVEngine::Gameplay::GameplayCycle* Game() const;
   /// Ends play with a failure found by another driver.

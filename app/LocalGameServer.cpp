@@ -10,7 +10,7 @@
 namespace app {
 
 LocalGameServer::LocalGameServer(const std::string& python, const std::string& script, unsigned long long seed,
-                                 double timestampSlack, const std::string& stateDir) {
+                                 double timestampSlack, const std::string& stateDir, bool featureFirst) {
   std::vector<std::string> args{python, script, "--port", "0", "--seed", std::to_string(seed)};
   if (timestampSlack > 0) {
     args.push_back("--timestamp-slack");
@@ -20,6 +20,7 @@ LocalGameServer::LocalGameServer(const std::string& python, const std::string& s
     args.push_back("--state-dir");
     args.push_back(stateDir);
   }
+  if (featureFirst) args.push_back("--feature-first");
   if (!process_.Start(args)) return;
   const std::string line = process_.ReadLine(std::chrono::seconds(20));
   const std::size_t colon = line.rfind(':');
@@ -41,6 +42,12 @@ std::optional<platform::Json> LocalGameServer::ControlGet(const std::string& nam
   }
   if (request->State() != platform::HttpState::Finished || request->Status() != 200) return std::nullopt;
   return platform::ParseJsonText(request->Body());
+}
+
+std::optional<double> LocalGameServer::PlayerBalance(const std::string& playerID) const {
+  const std::optional<platform::Json> view = ControlGet("ledger?player_id=" + playerID);
+  if (!view || !view->contains("ledger") || !(*view)["ledger"].contains("balance")) return std::nullopt;
+  return (*view)["ledger"]["balance"].get<double>();
 }
 
 }  // namespace app

@@ -16,14 +16,18 @@ class LocalGameServer {
   /// server's clock, for a client on virtual time that runs ahead of it.
   /// `stateDir` not empty: the server keeps its players and their games there
   /// (an open feature among them), so a later run with the same folder goes on.
+  /// `featureFirst`: each player's first paid spin of each game lands on the
+  /// game file's trigger stops (the server's --feature-first).
   LocalGameServer(const std::string& python, const std::string& script, unsigned long long seed,
-                  double timestampSlack = 0, const std::string& stateDir = {});
+                  double timestampSlack = 0, const std::string& stateDir = {}, bool featureFirst = false);
 
   bool Running() const { return port_ > 0; }
   /// "http://127.0.0.1:<port>/".
   std::string BaseURL() const;
   /// A control view of the server ("ledger", "state"), waited for; none when it does not answer.
   std::optional<platform::Json> ControlGet(const std::string& name) const;
+  /// The player's balance by the server's ledger; none when it cannot be read.
+  std::optional<double> PlayerBalance(const std::string& playerID) const;
 
  private:
   platform::ChildProcess process_;

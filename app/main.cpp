@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AllGamesDriver.h"
 #include "app/BarsReport.h"
 #include "app/FeatureWinCheck.h"
 #include "app/GambleDriver.h"
@@ -62,6 +63,8 @@ struct Options {
   std::string buy;
   std::string game;          ///< a game key to launch from the lobby
   std::optional<int> spins;  ///< with game: spins to play on autoplay
+  bool allGames = false;     ///< every game of the table with a scene, --spins each
+  bool featureFirst = false;  ///< the local server plays each game's first paid spin on its trigger
   int pick = 1;              ///< the closed item a pick screen's taps go to; 0 never taps
   std::optional<int> gamble;  ///< with spins: wins to gamble, one press per paid spin
   std::optional<double> seconds;
@@ -73,7 +76,7 @@ struct Options {
 void Usage() {
   std::puts(
       "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N [--gamble G]] [--pick N]]\n"
-      "                  [--offline]\n"
+      "                  [--all-games --spins N] [--feature-first] [--offline]\n"
       "                  [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
@@ -85,6 +88,10 @@ void Usage() {
       "              go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
       "              checked, then go back to the lobby\n"
+      "  --all-games with --spins: every game of the game table with a scene, in table order, on\n"
+      "              one player, each checked as --game is; a table of them at the end\n"
+      "  --feature-first  the local game server plays each game's first paid spin on the\n"
+      "              stops that win its feature\n"
       "  --gamble    with --spins: press the spin button once per paid spin and gamble the first\n"
       "              G wins left open (keeping after two won turns), each gamble checked\n"
       "  --pick      with --game: a pick screen's taps go to its N-th closed item (default 1,\n"
@@ -117,6 +124,10 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       std::exit(0);
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--all-games") {
+      o.allGames = true;
+    } else if (a == "--feature-first") {
+      o.featureFirst = true;
     } else if (a == "--offline") {
       o.offline = true;
     } else if (a == "--data") {
@@ -181,8 +192,16 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       return false;
     }
   }
-  if (o.spins && o.game.empty()) {
-    error = "--spins needs --game";
+  if (o.allGames && !o.game.empty()) {
+    error = "--all-games plays every game: it takes no --game";
+    return false;
+  }
+  if (o.allGames && !o.spins) {
+    error = "--all-games needs --spins";
+    return false;
+  }
+  if (o.spins && o.game.empty() && !o.allGames) {
+    error = "--spins needs --game or --all-games";
     return false;
   }
   if (o.gamble && !o.spins) {
@@ -308,12 +327,16 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (opt.offline && !opt.game.empty()) {
+  if (opt.offline && (!opt.game.empty() || opt.allGames)) {
     std::fprintf(stderr, "slotclient: --game needs the game server; it cannot run with --offline\n");
     return 2;
   }
+  if (opt.featureFirst && (serverGiven || opt.offline)) {
+    std::fprintf(stderr, "slotclient: --feature-first is an option of the local game server\n");
+    return 2;
+  }
   std::optional<slotclient::GamePlayer> gamePlayer;
-  if (opt.spins) gamePlayer.emplace(opt.game, *opt.spins);
+  if (opt.spins && !opt.allGames) gamePlayer.emplace(opt.game, *opt.spins);
   // A game's pick screens and the wins of its features, whatever the game.
   std::optional<slotclient::PickDriver> pickDriver;
   std::optional<slotclient::FeatureWinCheck> featureCheck;
@@ -321,14 +344,19 @@ int main(int argc, char** argv) {
     pickDriver.emplace(opt.pick);
     featureCheck.emplace();
   }
-  const double seconds = opt.seconds.value_or(gamePlayer    ? 60 + kGameSecondsPerSpin * *opt.spins
-                                              : opt.offline ? 3
-                                                            : 10);
+  std::optional<slotclient::AllGamesDriver> allGames;
+  // Every game of the table could be played: the tour's time is bounded by its own per-game limit.
+  const double seconds =
+      opt.seconds.value_or(opt.allGames ? 60 + slotclient::AllGamesDriver::SecondsFor(*opt.spins, 40)
+                           : gamePlayer ? 60 + kGameSecondsPerSpin * *opt.spins
+                           : opt.offline ? 3
+                                         : 10);
   int errors = 0;
   std::optional<slotclient::SceneFlow> flow;
-  SetLogSink([&errors, &flow](const LogEntry& e) {
+  SetLogSink([&errors, &flow, &allGames](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
     if (flow) flow->OnLog(e);
+    if (allGames) allGames->OnLog(e);
     const char* prefix = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
     std::printf("%s%s\n", prefix, e.text.c_str());
     std::fflush(stdout);
@@ -345,7 +373,7 @@ int main(int argc, char** argv) {
       std::error_code made;
       std::filesystem::create_directories(stateDir, made);
     }
-    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0, stateDir);
+    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0, stateDir, opt.featureFirst);
     if (!server->Running()) {
       std::fprintf(stderr, "slotclient: the local game server did not start\n");
       return 1;
@@ -429,7 +457,12 @@ int main(int argc, char** argv) {
   bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
   // Made after the engine reset, which forgets scene listeners.
-  if (!opt.offline) flow.emplace(opt.game);
+  if (!opt.offline && !opt.allGames) flow.emplace(opt.game);
+  if (opt.allGames)
+    allGames.emplace(*opt.spins, opt.pick, [&server]() -> std::optional<double> {
+      if (!server) return std::nullopt;
+      return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
+    });
   // The game's first visit opens its help screen: the player reads it and closes it.
   std::optional<slotclient::HelpScreenDriver> help;
   if (!opt.game.empty()) help.emplace();
@@ -449,6 +482,7 @@ int main(int argc, char** argv) {
   // A game run ends once its spins are played (or its time is up), then goes back to the lobby.
   auto playing = [&] {
     if (frames == 0) return true;
+    if (allGames && allGames->Done()) return false;
     // A failed gamble or help screen ends the run at once, with its reason.
     if ((gamble && !gamble->Failures().empty()) || (help && !help->Failures().empty())) return false;
     // The last spin's gamble plays out before the run ends.
@@ -491,6 +525,7 @@ int main(int argc, char** argv) {
         gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
                                                          : featureCheck->Failures().front());
     }
+    if (allGames && session.printedPlayer) allGames->Step();
     if (gamble && gamePlayer && gamePlayer->Started() && gamePlayer->Failures().empty()) gamble->Step();
     if (session.printedPlayer) bars.Step();
     if (gamePlayer && gamePlayer->Done()) bars.GameEnded();
@@ -530,6 +565,13 @@ int main(int argc, char** argv) {
     }
   }
   if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
+  if (allGames) {
+    if (!allGames->Done()) {
+      std::printf("%s\n", allGames->Report().c_str());
+      failures.push_back("all games: the tour did not finish within " + SecondsText(seconds) + " s of game time");
+    }
+    for (const std::string& f : allGames->Failures()) failures.push_back(f);
+  }
   if (gamePlayer) {
     // A game that never opened has failed already, with the launch's reason.
     if (!gamePlayer->Done() && gamePlayer->Started()) {

@@ -46,12 +46,11 @@ class BenchNetwork : public NMNetwork {
   HV_COMPONENT(BenchNetwork, NMNetwork)
 
  public:
-  static inline std::vector<NMFeatureSpinResponse> answers;
+  static inline std::vector<SSSpinResponse> answers;
   static inline std::size_t next = 0;
 
   platform::Task PostFeatureSpinToServerSS(Form form, Reelset* r, SpinResult result) override {
-    featureAnswer_ = answers[next++ % answers.size()];
-    if (result) result(SSSpinResponse(*featureAnswer_));
+    if (result) result(answers[next++ % answers.size()]);
     co_return;
   }
 
@@ -97,12 +96,14 @@ struct Game {
       const std::string text = R"({"res":{"stop_stops":")" + Stops(i) + R"(","stop_reels":")" + reels +
                                R"(","spin_id":")" + std::to_string(1000 + i) +
                                R"(","paytable_win":0,"feature":{"feature_id":"1","spins_left":"1000000","spins_done":"4"}}})";
-      NMNetwork::NMFeatureSpinResponse answer;
-      if (!platform::ParseJson(text, static_cast<Network::SSSpinResponse&>(answer))) std::abort();
+      Network::SSSpinResponse answer;
+      if (!platform::ParseJson(text, answer)) std::abort();
+      auto keys = std::make_shared<NMNetwork::NMFeatureSpinResponse>();
       if (withSubs)
-        answer.feature_subs = Json{{"a", {{"0", 2}, {"1", 0}, {"2", "W"}}},
-                                   {"b", {{"0", 3}, {"1", 1}, {"2", "W"}}},
-                                   {"c", {{"0", 4}, {"1", 2}, {"2", "W"}}}};
+        keys->feature_subs = Json{{"a", {{"0", 2}, {"1", 0}, {"2", "W"}}},
+                                  {"b", {{"0", 3}, {"1", 1}, {"2", "W"}}},
+                                  {"c", {{"0", 4}, {"1", 2}, {"2", "W"}}}};
+      answer.added = std::move(keys);
       BenchNetwork::answers.push_back(std::move(answer));
     }
     BenchNetwork::next = 0;

@@ -6,6 +6,10 @@
 #   scene data finds every component by name with no hand-kept list.
 function(hv_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  # Game modules bind their own game-table rows, so whatever plays games links them all (HV_GAME_MODULES).
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/games/[^/]+$")
+    set_property(GLOBAL APPEND PROPERTY HV_GAME_MODULES ${name})
+  endif()
   get_property(core_modules GLOBAL PROPERTY HV_CORE_MODULES)
   set(core_based FALSE)
   if(name STREQUAL "platform_core")

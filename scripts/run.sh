@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the runner in Release and runs it; arguments go to slotclient (see --help).
-# Without --game, --offline or --scene it plays the first game: --game thornvale --spins 200.
+# Without --game, --all-games, --offline or --scene it plays the first game: --game thornvale --spins 200.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -8,6 +8,6 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target slotclient -j "$(nproc)"
 play=(--game thornvale --spins 200)
 for a in "$@"; do
-  case "$a" in --game | --offline | --scene) play=() ;; esac
+  case "$a" in --game | --all-games | --offline | --scene) play=() ;; esac
 done
 exec ./build/release/app/slotclient "${play[@]}" "$@"

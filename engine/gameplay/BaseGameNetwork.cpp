@@ -150,6 +150,27 @@ std::optional<std::string> BaseGameNetwork::CheckSpinOutcome(Reelset* reelset, c
   return bad;
 }
 
+// ---- feature values ------------------------------------------------------------------
+
+std::optional<int> BaseGameNetwork::ReadCount(const platform::Json* value, std::string_view key) {
+  if (!value) return std::nullopt;
+  std::optional<std::string> text;
+  if (value->is_string()) text = value->get<std::string>();
+  if (value->is_number_integer()) text = value->dump();
+  std::int64_t n = 0;
+  if (!text || !platform::ParseInt64(*text, n) || n < std::numeric_limits<std::int32_t>::min() ||
+      n > std::numeric_limits<std::int32_t>::max()) {
+    platform::LogWarning("Feature value \"" + std::string(key) + "\" is no whole number: " +
+                         platform::Quoted(value->dump()) + "; read as absent");
+    return std::nullopt;
+  }
+  return static_cast<int>(n);
+}
+
+std::optional<int> BaseGameNetwork::ReadCount(const Network::SSFeatureData& feature, std::string_view key) {
+  return ReadCount(feature.get(key), key);
+}
+
 // ---- feature ---------------------------------------------------------------------------
 
 void BaseGameNetwork::ResumeUnfinishedFeatureSS() {

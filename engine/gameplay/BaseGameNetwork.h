@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/gameplay/IDefaultGameplay.h"
 #include "engine/network/HVNetwork.h"
@@ -69,8 +70,23 @@ class BaseGameNetwork : public Network::HVNetwork {
   template <class T>
   platform::Task PostFeatureSpinData(Form form, Reelset* r, SpinResult result,
                                      std::function<SSSpinResponse(T)> process);
+  /// The feature spin of a module whose answer adds keys of its own: the post
+  /// of answer type Raw, whose `res` is a spin record holding them, handed on
+  /// as that `res` with a Keys record inside the answer (made from the `res`
+  /// by Keys(const Data&), or empty when the answer has none); the hooks read
+  /// it back with Added<Keys>(). A post without an answer hands on none.
+  template <class Raw, class Keys>
+  platform::Task PostWrappedFeatureSpin(Form form, Reelset* r, SpinResult result);
   /// pendingBet minus the reelset's bet.
   void UpdatePendingBet(Reelset* r);
+
+  // ---- feature values ----------------------------------------------------------------
+  /// A count of a feature block ("spins_left", "spins_done", a module's own): a
+  /// decimal integer text or a JSON integer of 32 bits. Anything else is
+  /// absent, and logged when the key was sent, so that a broken "spins_done"
+  /// never reads as "0", the first answer of a feature.
+  static std::optional<int> ReadCount(const platform::Json* value, std::string_view key);
+  static std::optional<int> ReadCount(const Network::SSFeatureData& feature, std::string_view key);
 
   // ---- game table delegates --------------------------------------------------------
   /// Paytable loader of one paytable: PayoutManager::server_payouts.
@@ -126,6 +142,21 @@ platform::Task BaseGameNetwork::PostFeatureSpinData(Form form, Reelset* r, SpinR
     result(process(std::move(**answer)));
   else
     result(std::nullopt);
+}
+
+template <class Raw, class Keys>
+platform::Task BaseGameNetwork::PostWrappedFeatureSpin(Form form, Reelset* r, SpinResult result) {
+  std::function<SSSpinResponse(Raw)> wrap = [](Raw raw) {
+    SSSpinResponse wrapped;
+    if (raw.res) {
+      wrapped.added = std::make_shared<const Keys>(*raw.res);
+      wrapped.res = std::move(*raw.res);  // the shared spin fields; the added keys are in `added`
+    } else {
+      wrapped.added = std::make_shared<const Keys>();
+    }
+    return wrapped;
+  };
+  co_await PostFeatureSpinData<Raw>(form, r, result, wrap);
 }
 
 }  // namespace HVEngine::Gameplay

@@ -43,6 +43,27 @@ void FreeGamesLabel::UpdateLabelText() {
   if (l) l->SetText(std::move(text));
 }
 
+void FreeGamesLabel::UpdateSpinLabels(platform::Label* words) {
+  if (!label.Get()) UpdateLabel();
+  platform::Label* l = label.Get();
+  if (extraGames > 0 && showExtraGames) {
+    std::string text = std::to_string(extraGames);
+    if (extraGamesDialog.Get() && !extraGamesInstance.Get()) StartTask(GetExtraGamesDialog(text));
+    if (l) l->SetText(std::move(text));
+    if (appendDescription && words) words->SetText(useCapitals ? " EXTRA FREE GAMES WON" : " Extra Free Games Won");
+    return;
+  }
+  if (platform::GameObject* popup = extraGamesInstance.Get()) {
+    SafeDestroy(popup);
+    extraGamesInstance = nullptr;
+  }
+  if (l) l->SetText(std::to_string(freeGames));
+  if (!appendDescription || !words) return;
+  const bool plural = freeGames != 1;
+  words->SetText(useCapitals ? (plural ? " FREE SPINS REMAINING" : " FREE SPIN REMAINING")
+                             : (plural ? " Free Spins Remaining" : " Free Spin Remaining"));
+}
+
 platform::Task FreeGamesLabel::GetExtraGamesDialog(std::string text) {
   while (HVAward::QueuedAwards() > 0 || InstanceExists<HVAward>()) co_await platform::NextFrame();
   if (extraGamesInstance.Get()) co_return;

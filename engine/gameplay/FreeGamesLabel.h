@@ -42,6 +42,10 @@ class FreeGamesLabel : public HVComponent {
   platform::Task GetExtraGamesDialog(std::string text);
 
  protected:
+  /// UpdateLabelText of the games whose free games are spins: the number
+  /// alone in the label, the words in `words` (none: no words), and "Spin"
+  /// where this label says "Game".
+  void UpdateSpinLabels(platform::Label* words);
   void Start() override;
   void FixedUpdate() override;
 

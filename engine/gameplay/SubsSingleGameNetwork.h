@@ -1,11 +1,13 @@
 #pragma once
 // A feature network that collects symbol substitutions from an answer: each
-// substitution an object {"0": reel, "1": row, "2": symbol name}.
+// substitution an object {"0": reel, "1": row, "2": symbol name}, read as
+// every game reads them (SubTriple.h).
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/gameplay/FeatureGameNetwork.h"
+#include "engine/gameplay/SubTriple.h"
 
 namespace HVEngine::Gameplay {
 
@@ -13,21 +15,13 @@ class SubsSingleGameNetwork : public FeatureGameNetwork {
   HV_COMPONENT(SubsSingleGameNetwork, FeatureGameNetwork)
 
  public:
-  struct SubTriple {
-    int reel = 0;
-    int pos = 0;  ///< row from the top of the landing window
-    std::string symbol;
-  };
+  using SubTriple = Gameplay::SubTriple;
 
   std::vector<SubTriple> gameSubs;
 
-  /// One substitution entry: none unless it is an object whose "0" and "1"
-  /// are 32-bit whole numbers; a "2" that is missing or no text gives an
-  /// empty symbol name.
-  static std::optional<SubTriple> ReadSubTriple(const platform::Json& value);
-
-  /// gameSubs = one triple per member of data that is an object; members
-  /// whose reel or row is not a whole number, or whose symbol is not a text, are skipped.
+  /// gameSubs = one triple per member of data that is an object, in member
+  /// order; a triple whose cell or name is not usable stays in the list, and
+  /// the placing skips it.
   void ProcessSubsData(Reelset* reelset, const Network::SSFeatureData& data);
   /// True for an answer; without one, the entry at the reelset's index is dropped.
   bool ValidateSubsData(Reelset* reelset, const std::optional<SSSpinResponse>& data);

@@ -6,6 +6,7 @@
 // numbers travel as texts and are parsed where they are read, always with "."
 // decimals. Money is in coins, double precision.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -154,7 +155,23 @@ struct SSSpinResponse {
     }
   };
 
+  /// The keys a game module's feature answer adds beside the spin fields, in
+  /// the module's own record. They travel inside the answer, so every copy the
+  /// spin cycle makes keeps them; only the module's wrapper fills them, so a
+  /// plain answer carries none and a post without an answer leaves none behind.
+  struct AddedKeys {
+    virtual ~AddedKeys() = default;
+  };
+
   std::optional<SSSpinData> res;
+  /// Null unless a module wrapped this answer; not read from the wire.
+  std::shared_ptr<const AddedKeys> added;
+
+  /// The module's added keys when this answer is its wrapped answer (of record T); null otherwise.
+  template <class T>
+  const T* Added() const {
+    return dynamic_cast<const T*>(added.get());
+  }
   template <class F>
   void Fields(F&& f) {
     f("res", res);

@@ -6,10 +6,7 @@
 #include "engine/gameplay/BaseGameNetwork.h"
 #include "engine/gameplay/FeatureGameNetwork.h"
 #include "engine/network/GameInfo.h"
-#include "games/nightmarrow/NMNetwork.h"
-#include "games/orbellane/GameNetwork.h"
-#include "games/thornvale/GameNetwork.h"
-#include "games/tidewhistle/TWNetwork.h"
+#include "platform/core/Log.h"
 
 namespace HVGS {
 
@@ -62,7 +59,22 @@ constexpr std::array<Row, 33> kGames{{
     {"iron_cask", "Ironcask", true, false},
 }};
 
+/// Filled while the program starts, before any table is built; kept across engine resets.
+std::vector<GameRowBinding>& BindingList() {
+  static std::vector<GameRowBinding> list;
+  return list;
+}
+
 }  // namespace
+
+GameRowBinding::GameRowBinding(std::string rowKey, HVEngine::Network::CustomGameURLSS urlTable,
+                               HVEngine::Network::CustomGameSessionSS starter,
+                               HVEngine::Network::CustomPaytableURLSS loader)
+    : key(std::move(rowKey)), url(std::move(urlTable)), session(std::move(starter)), paytable(std::move(loader)) {
+  BindingList().push_back(*this);
+}
+
+const std::vector<GameRowBinding>& HVGameInfoBuilder::Bindings() { return BindingList(); }
 
 std::optional<std::string> HVGameInfoBuilder::GameURL(std::string_view key, bool chooses,
                                                       std::optional<std::string_view> type) {
@@ -88,13 +100,17 @@ void HVGameInfoBuilder::Build() {
   rows["lobby"] = GameData{HVEngine::HVSharedData::LobbyScene, {}, {}, {}};
   for (const Row& r : kGames)
     rows[r.key] = r.server ? GameRow(r.key, r.scene, r.chooses) : GameData{std::string(r.scene), {}, {}, {}};
-  // Modules with a URL table of their own.
-  rows["thornvale"].GameURLSS = &Thornvale::GameNetwork::GameURLSS;
-  rows["thornvale_vip"].GameURLSS = &Thornvale::GameNetworkVIP::GameURLSS;
-  rows["nightmarrow"].GameURLSS = &Nightmarrow::NMNetwork::GameURLSS;
-  rows["orbellane_ss"].GameURLSS = &OrbellaneSS::GameNetwork::GameURLSS;
-  rows["tidewhistle"].GameURLSS = &Tidewhistle::TWNetwork::GameURLSS;
-  rows["tidewhistle"].GamePaytableSS = &Tidewhistle::TWNetwork::GetPaytableSS;
+  for (const GameRowBinding& b : BindingList()) {
+    const auto it = rows.find(b.key);
+    GameData* row = it != rows.end() ? &it->second : nullptr;
+    if (!row || !row->GameURLSS) {
+      platform::LogWarning("A game module binds the row \"" + b.key + "\", which the game table has no server row for");
+      continue;
+    }
+    if (b.url) row->GameURLSS = b.url;
+    if (b.session) row->GameSessionSS = b.session;
+    if (b.paytable) row->GamePaytableSS = b.paytable;
+  }
   GameInfo::Data = std::move(rows);
 }
 

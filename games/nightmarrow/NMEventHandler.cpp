@@ -4,15 +4,12 @@
 
 #include "engine/core/HVMusicSource.h"
 #include "engine/reelsets/Reelset.h"
-#include "engine/reelsets/ReelsetContent.h"
 #include "engine/reelsets/SymbolManager.h"
 #include "games/nightmarrow/NMDecor.h"
 #include "games/nightmarrow/NMReport.h"
 #include "platform/core/Log.h"
 
 namespace HVGS::Nightmarrow {
-
-using HVEngine::Reelsets::ReelsetContent;
 
 namespace {
 std::string Joined(const std::vector<std::string>& names) {
@@ -26,23 +23,11 @@ NMNetwork* NMEventHandler::Network() { return dynamic_cast<NMNetwork*>(HVEngine:
 
 int NMEventHandler::Usable(Reelset& reelset, const NMNetwork::SubTriple& sub, std::string_view invalid) {
   // A cell outside the window would write into no cell, or into the strip around it.
-  if (sub.reel < 0 || sub.reel >= reelset.ReelsCount() || sub.pos < 0 || sub.pos >= reelset.GetVisibleSymbols(sub.reel)) {
-    platform::LogError("Substitution outside the reels of '" + reelset.GetGameObject().Name() + "': reel " +
-                       std::to_string(sub.reel) + ", row " + std::to_string(sub.pos));
-    return -1;
-  }
+  if (!HVEngine::Gameplay::SubCellInside(reelset, sub, "Nightmarrow")) return -1;
   HVEngine::Reelsets::SymbolManager* table = reelset.symbols.Get();
-  const int id = table ? table->GetSymbolID(sub.symbol) : -1;
-  if (id < 0) platform::LogError(std::string(invalid) + platform::Quoted(sub.symbol));
+  const int id = table && sub.symbol ? table->GetSymbolID(*sub.symbol) : -1;
+  if (id < 0) platform::LogError(std::string(invalid) + platform::Quoted(sub.symbol.value_or("")));
   return id;
-}
-
-void NMEventHandler::RestoreStrips(Reelset& reelset, bool merge) {
-  if (merge) {
-    reelset.MergeWithReelIDs(*reelset.currentReelIDs);
-    return;
-  }
-  if (auto* content = reelset.GetGameObject().GetComponent<ReelsetContent>()) content->Set();
 }
 
 void NMEventHandler::Report(const Reelset& reelset, const std::vector<PlacedSub>& shown) {
@@ -81,15 +66,7 @@ void NMEventHandler::OnOutcomeSet(Reelset* reelset) {
   placed.clear();
   // Online the server's strips are merged back; without strip ids (an answer
   // without "stop_reels") or offline a snapshot of the reels serves instead.
-  const bool merge = OnlineGame() && reelset->currentReelIDs.has_value();
-  if (merge) {
-    reelset->MergeWithReelIDs(*reelset->currentReelIDs);
-  } else {
-    ReelsetContent* content = reelset->GetGameObject().GetComponent<ReelsetContent>();
-    if (!content) content = reelset->GetGameObject().AddComponent<ReelsetContent>();
-    content->Link();
-    content->Get();
-  }
+  HVEngine::Gameplay::RestoreStrips(*reelset, true);
   const NMNetwork* net = Network();
   if (net && net->featureSubs)
     for (const NMNetwork::SubTriple& sub : *net->featureSubs) {
@@ -102,7 +79,7 @@ void NMEventHandler::OnOutcomeSet(Reelset* reelset) {
   // The wins are determined on the window with the substituted symbols.
   const platform::Handle<Reelset> target(reelset);
   NMEventHandlerBase::OnOutcomeSet(reelset);
-  if (convertSymbols && target.Get()) RestoreStrips(*target.Get(), merge);
+  if (convertSymbols && target.Get()) HVEngine::Gameplay::RestoreStrips(*target.Get(), false);
 }
 
 void NMEventHandler::SpinCompleted(Reelset* reelset) {

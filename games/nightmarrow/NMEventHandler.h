@@ -60,13 +60,11 @@ class NMEventHandler : public NMEventHandlerBase {
   platform::Task PlaceSubs(platform::Handle<Reelset> reelset);
   /// The scene's network when it is Nightmarrow's.
   static NMNetwork* Network();
-  /// The symbol id a substitution writes, or -1 (logged: `invalid` then the
-  /// name, or the cell when it lies outside the reelset).
+  /// The symbol id a substitution writes, or -1 (logged: the cell when it lies
+  /// outside the reelset, else `invalid` then the name).
   static int Usable(Reelset& reelset, const NMNetwork::SubTriple& sub, std::string_view invalid);
   /// Tells a watching player which cells now show which symbols.
   static void Report(const Reelset& reelset, const std::vector<PlacedSub>& shown);
-  /// Puts the strips back as the server's stops have them.
-  void RestoreStrips(Reelset& reelset, bool merge);
 };
 
 }  // namespace HVGS::Nightmarrow

@@ -7,6 +7,7 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/network/GameInfo.h"
 #include "engine/reelsets/Reelset.h"
+#include "games/common/HVGameInfoBuilder.h"
 #include "games/nightmarrow/NMBrimhoardFeature.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -16,6 +17,10 @@ namespace HVGS::Nightmarrow {
 
 using HVEngine::HVSharedData;
 using HVEngine::Network::SSFeatureData;
+
+namespace {
+const HVGS::GameRowBinding kRow{"nightmarrow", &NMNetwork::GameURLSS};
+}  // namespace
 
 void NMNetwork::ResetStatics() { awardedSpins = 0; }
 
@@ -29,20 +34,6 @@ std::optional<std::string> NMNetwork::GameURLSS(std::optional<std::string_view> 
 
 // ---- answers -------------------------------------------------------------------------
 
-std::optional<int> NMNetwork::FeatureCount(const SSFeatureData& feature, std::string_view key) {
-  const platform::Json* v = feature.get(key);
-  if (!v) return std::nullopt;
-  std::int64_t n = 0;
-  const bool whole = (v->is_string() && platform::ParseInt64(v->get<std::string>(), n)) ||
-                     (v->is_number_integer() && platform::ParseInt64(v->dump(), n));
-  if (!whole || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-    platform::LogError("Feature member " + platform::Quoted(key) + " is no whole number: " +
-                       platform::Quoted(v->dump()) + "; read as absent");
-    return std::nullopt;
-  }
-  return static_cast<int>(n);
-}
-
 platform::Task NMNetwork::AddFeature(std::function<void()> onSuccess) {
   const std::vector<Reelset*> active =
       HVSharedData::GetAllActiveReelsets ? HVSharedData::GetAllActiveReelsets() : std::vector<Reelset*>{};
@@ -53,57 +44,37 @@ platform::Task NMNetwork::AddFeature(std::function<void()> onSuccess) {
 }
 
 platform::Task NMNetwork::PostFeatureSpinToServerSS(Form form, Reelset* r, SpinResult result) {
-  const platform::Handle<NMNetwork> self(this);
-  std::function<SSSpinResponse(NMFeatureSpinResponseRaw)> process = [self](NMFeatureSpinResponseRaw raw) {
-    NMFeatureSpinResponse response;
-    if (raw.res) {
-      response.feature_subs = raw.res->feature_subs;
-      response.res = std::move(*raw.res);
-    }
-    // The spin cycle hands the answer on as the common record: the wrapped one waits here for it.
-    if (NMNetwork* n = self.Get()) n->featureAnswer_ = response;
-    return SSSpinResponse(std::move(response));
-  };
-  co_await PostFeatureSpinData<NMFeatureSpinResponseRaw>(form, r, result, process);
-}
-
-void NMNetwork::ProcessSpinResponseSS(Reelset* reelset, const NMFeatureSpinResponse& result) {
-  featureAnswer_ = result;
-  ProcessSpinResponseSS(reelset, static_cast<const SSSpinResponse&>(result));
+  co_await PostWrappedFeatureSpin<NMFeatureSpinResponseRaw, NMFeatureSpinResponse>(form, r, result);
 }
 
 void NMNetwork::CustomProcessFeatureSS(Reelset*, const SSSpinResponse& result) {
   if (result.res && result.res->feature) {
     const SSFeatureData& feature = *result.res->feature;
-    if (FeatureCount(feature, "spins_done") == 0) {
-      if (const std::optional<int> left = FeatureCount(feature, "spins_left")) HVSharedData::freeGames = *left;
+    if (ReadCount(feature, "spins_done") == 0) {
+      if (const std::optional<int> left = ReadCount(feature, "spins_left")) HVSharedData::freeGames = *left;
       awardedSpins = HVSharedData::freeGames;
       PopulateBrimhoard();
     }
   }
-  if (featureAnswer_) {
-    const std::optional<platform::Json> subs = std::move(featureAnswer_->feature_subs);
-    featureAnswer_.reset();
-    ProcessFeatureSubs(subs ? &*subs : nullptr);
-  } else {
-    // The normal spin that starts the feature places nothing.
-    featureSubs.reset();
-  }
+  if (const NMFeatureSpinResponse* keys = result.Added<NMFeatureSpinResponse>())
+    ProcessFeatureSubs(keys->feature_subs ? &*keys->feature_subs : nullptr);
+  else
+    featureSubs.reset();  // the normal spin that starts the feature places nothing
 }
 
 void NMNetwork::CustomProcessNormalSS(Reelset* reelset, const SSSpinResponse& result) {
-  featureAnswer_.reset();
+  // What the last free spin placed ends with the feature.
   featureSubs.reset();
   FeatureGameNetwork::CustomProcessNormalSS(reelset, result);
 }
 
 void NMNetwork::CustomResumeFeature() {
-  featureAnswer_.reset();
+  FeatureGameNetwork::CustomResumeFeature();
   if (!unfinishedFeature) return;
   const SSFeatureData& feature = *unfinishedFeature;
-  if (const std::optional<int> left = FeatureCount(feature, "spins_left")) HVSharedData::freeGames = *left;
+  if (const std::optional<int> left = ReadCount(feature, "spins_left")) HVSharedData::freeGames = *left;
   // Resumed at the award: the bottle pick runs again with a fresh split of the same total.
-  if (FeatureCount(feature, "spins_done") == 0) {
+  if (ReadCount(feature, "spins_done") == 0) {
     awardedSpins = HVSharedData::freeGames;
     PopulateBrimhoard();
   }
@@ -111,18 +82,7 @@ void NMNetwork::CustomResumeFeature() {
 }
 
 void NMNetwork::ProcessFeatureSubs(const platform::Json* data) {
-  featureSubs.emplace();
-  if (!data || !data->is_object()) return;
-  for (auto it = data->begin(); it != data->end(); ++it) {
-    if (!it.value().is_object()) continue;
-    std::optional<SubTriple> t = HVEngine::Gameplay::SubsSingleGameNetwork::ReadSubTriple(it.value());
-    if (!t) {
-      platform::LogError("Substitution " + platform::Quoted(it.key()) + " without a whole reel and row: " +
-                         platform::Quoted(it.value().dump()) + "; skipped");
-      continue;
-    }
-    featureSubs->push_back(std::move(*t));
-  }
+  featureSubs = HVEngine::Gameplay::ParseSubTriples(data);
 }
 
 // ---- the bottles' split --------------------------------------------------------------------

@@ -13,38 +13,44 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/gameplay/SubsSingleGameNetwork.h"
+#include "engine/gameplay/FeatureGameNetwork.h"
+#include "engine/gameplay/SubTriple.h"
 #include "platform/data/Json.h"
 
 namespace HVGS::Nightmarrow {
+
+/// A free spin's spin data with the game's added key.
+struct NMFeatureSpinData : HVEngine::Network::SSSpinResponse::SSSpinData {
+  /// The substitutions: an object whose member names mean nothing.
+  std::optional<platform::Json> feature_subs;
+  template <class F>
+  void Fields(F&& f) {
+    SSSpinData::Fields(f);
+    f("feature_subs", feature_subs);
+  }
+};
 
 class NMNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
   HV_COMPONENT(NMNetwork, HVEngine::Gameplay::FeatureGameNetwork)
 
  public:
   /// One substitution: reel from 0 at the left, row from 0 at the top of the
-  /// landing window, and the symbol name (empty when the answer gave no text).
-  using SubTriple = HVEngine::Gameplay::SubsSingleGameNetwork::SubTriple;
+  /// landing window, and the symbol name.
+  using SubTriple = HVEngine::Gameplay::SubTriple;
 
   /// The "data" block of a free spin's answer.
   struct NMFeatureSpinResponseRaw {
-    struct SSSpinData : SSSpinResponse::SSSpinData {
-      /// The substitutions: an object whose member names mean nothing.
-      std::optional<platform::Json> feature_subs;
-      template <class F>
-      void Fields(F&& f) {
-        SSSpinResponse::SSSpinData::Fields(f);
-        f("feature_subs", feature_subs);
-      }
-    };
-    std::optional<SSSpinData> res;
+    std::optional<NMFeatureSpinData> res;
     template <class F>
     void Fields(F&& f) {
       f("res", res);
     }
   };
-  /// A free spin's answer as the spin cycle gets it, with its substitutions beside.
-  struct NMFeatureSpinResponse : SSSpinResponse {
+  /// The key a free spin's answer adds, travelling inside the answer as the
+  /// spin cycle hands it on.
+  struct NMFeatureSpinResponse : HVEngine::Network::SSSpinResponse::AddedKeys {
+    NMFeatureSpinResponse() = default;
+    explicit NMFeatureSpinResponse(const NMFeatureSpinData& d) : feature_subs(d.feature_subs) {}
     std::optional<platform::Json> feature_subs;
   };
 
@@ -71,13 +77,10 @@ class NMNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
   /// An answer without a feature block ends what the last free spin placed.
   void CustomProcessNormalSS(Reelset* reelset, const SSSpinResponse& result) override;
   void CustomResumeFeature() override;
-  using FeatureGameNetwork::ProcessSpinResponseSS;
-  /// A free spin's answer: its substitutions, then the base's processing.
-  void ProcessSpinResponseSS(Reelset* reelset, const NMFeatureSpinResponse& result);
 
   /// featureSubs = one entry per member of `data` that is an object, in
-  /// member order; an empty list when `data` is none or no object. A member
-  /// whose reel or row is no 32-bit whole number is logged and skipped.
+  /// member order; an empty list when `data` is none or no object. An entry
+  /// whose cell or name is unusable stays; the placing skips it, logged.
   void ProcessFeatureSubs(const platform::Json* data);
   /// Splits the free games left over the bottle pick's spin values.
   void PopulateBrimhoard();
@@ -85,14 +88,6 @@ class NMNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
   /// `range(lo, hi)` draws a whole number from lo up to hi - 1 (lo when hi
   /// is lo + 1 or less); a draw below 1 counts as 1.
   static std::array<int, 3> SplitFreeGames(int n, const std::function<int(int, int)>& range);
-  /// A count of the feature block: a decimal text or a whole number of 32
-  /// bits; none for an absent member, none (logged) for anything else.
-  static std::optional<int> FeatureCount(const HVEngine::Network::SSFeatureData& feature, std::string_view key);
-
- protected:
-  /// The wrapped answer of the free spin in flight, until its processing takes
-  /// it; a post that hands its answer over some other way sets it too.
-  std::optional<NMFeatureSpinResponse> featureAnswer_;
 };
 
 }  // namespace HVGS::Nightmarrow

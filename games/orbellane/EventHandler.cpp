@@ -58,6 +58,20 @@ std::string EventHandler::BlockerName() const { return "CheckGongs " + std::to_s
 
 // ---- life ---------------------------------------------------------------------------------
 
+void EventHandler::ResetStatics() {
+  betBefore_.reset();
+  betHolders_ = 0;
+}
+
+void EventHandler::OnDestroy() {
+  // A bonus cut short with its scene holds the shared bet no longer.
+  if (holdsBet_ && --betHolders_ <= 0) {
+    betHolders_ = 0;
+    betBefore_.reset();
+  }
+  EventHandlerBase::OnDestroy();
+}
+
 void EventHandler::OnEnable() {
   EventHandlerBase::OnEnable();
   if (HVEngine::UI::HVCounter* counter = winCounter.Get()) {
@@ -255,7 +269,10 @@ void EventHandler::PrepareGrid() {
   reelset->TerminateAnimations(false);
   reelset->FullHighlight();
   // The grid bonus holds the bet as pending while it plays; AwardDone puts it back.
-  if (!betBefore_) betBefore_ = pendingBet;
+  if (!holdsBet_) {
+    holdsBet_ = true;
+    if (betHolders_++ == 0) betBefore_ = pendingBet;
+  }
   if (auto* panel = GetInstance<HVEngine::PlayerBetLines>(false)) pendingBet = panel->TotalBet();
 }
 
@@ -362,9 +379,14 @@ void EventHandler::AwardDone() {
   if (DefaultSpinReelset* button = Button()) button->UnregisterStateUpdater(BlockerName());
   if (Reelset* reelset = r.Get()) reelset->canSpin = true;
   if (gongData && gongData->coins > 0) RegisterCreditsOnce(gongData->coins);
-  if (betBefore_) {
-    pendingBet = *betBefore_;
-    betBefore_.reset();
+  if (holdsBet_) {
+    holdsBet_ = false;
+    // Grid bonuses on several reelsets overlap: the bet goes back once none holds it.
+    if (--betHolders_ <= 0) {
+      betHolders_ = 0;
+      if (betBefore_) pendingBet = *betBefore_;
+      betBefore_.reset();
+    }
   }
   if (OrbellaneSS::Gameplay* g = Controller()) {
     g->MarkUnprocessedSpin();

@@ -133,6 +133,7 @@ class EventHandler : public EventHandlerBase {
   bool GridFits() const;
 
  protected:
+  void OnDestroy() override;
   void OnEnable() override;
   void Start() override;
 
@@ -154,8 +155,13 @@ class EventHandler : public EventHandlerBase {
   int motion_ = 0;
   /// The model change of the move under way, for a move whose cell (0,0) never arrives.
   void (EventHandler::*moveCompletion_)() = nullptr;
-  /// The pending bet before a grid bonus raised it.
-  std::optional<double> betBefore_;
+  /// This handler's grid bonus holds the bet as pending.
+  bool holdsBet_ = false;
+  /// The pending bet before the first of the grid bonuses playing at once raised it,
+  /// and how many hold it: the pending bet is shared, so the last to end puts it back.
+  static inline std::optional<double> betBefore_;
+  static inline int betHolders_ = 0;
+  HV_STATICS(EventHandler);
 };
 
 /// The gong symbol's 3D instance: its bonus icon, credits label and blocker.

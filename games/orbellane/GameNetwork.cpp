@@ -8,6 +8,7 @@
 #include "engine/gameplay/PlayerBetLines.h"
 #include "engine/gameplay/gambles/HVGamble.h"
 #include "engine/network/GameInfo.h"
+#include "games/common/HVGameInfoBuilder.h"
 #include "games/orbellane/GongFeature.h"
 #include "platform/core/Log.h"
 #include "platform/data/Number.h"
@@ -18,6 +19,9 @@ using HVEngine::Network::GameInfo;
 using HVEngine::Network::SSFeatureData;
 
 namespace {
+
+const HVGS::GameRowBinding kRow{"orbellane_ss", &GameNetwork::GameURLSS};
+
 
 std::optional<std::string> Text(const platform::Json* v) {
   if (!v) return std::nullopt;

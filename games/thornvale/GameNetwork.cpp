@@ -1,12 +1,11 @@
 #include "games/thornvale/GameNetwork.h"
 
 #include <array>
-#include <cstdint>
-#include <limits>
+#include <memory>
 
 #include "engine/network/GameInfo.h"
+#include "games/common/HVGameInfoBuilder.h"
 #include "games/thornvale/Gameplay.h"
-#include "platform/data/Number.h"
 
 namespace HVGS::Thornvale {
 
@@ -21,6 +20,9 @@ std::optional<platform::Json> ObjectOrNull(const platform::Json* value) {
   if (!value || !value->is_object()) return std::nullopt;
   return *value;
 }
+
+const HVGS::GameRowBinding kPlainRow{"thornvale", &GameNetwork::GameURLSS};
+const HVGS::GameRowBinding kVIPRow{"thornvale_vip", &GameNetworkVIP::GameURLSS};
 
 }  // namespace
 
@@ -44,33 +46,22 @@ std::optional<std::string> GameNetworkVIP::GameURLSS(std::optional<std::string_v
 
 // ---- numbers ------------------------------------------------------------------------
 
-int GameNetwork::ParseCount(const std::optional<std::string>& text) {
-  std::int64_t n = 0;
-  if (!text || !platform::ParseInt64(*text, n) || n < std::numeric_limits<int>::min() ||
-      n > std::numeric_limits<int>::max())
-    return 0;
-  return static_cast<int>(n);
-}
-
-int GameNetwork::ParseCount(const platform::Json* value) {
-  if (!value) return 0;
-  if (value->is_string()) return ParseCount(std::optional<std::string>(value->get<std::string>()));
-  if (value->is_number_integer()) return ParseCount(std::optional<std::string>(value->dump()));
-  return 0;
+std::optional<int> GameNetwork::ParseCount(const platform::Json* value, std::string_view key) {
+  return ReadCount(value, key);
 }
 
 // ---- spins --------------------------------------------------------------------------------
 
 platform::Task GameNetwork::PostSpinToServerSS(Form form, Reelset* r, SpinResult result) {
   std::function<SSSpinResponse(TVMultiSPinResponseRaw)> process = [](TVMultiSPinResponseRaw raw) {
-    TVSpinResponse response;
-    if (raw.res) {
-      response.potential_free_spins = raw.res->potential_free_spins;
-      response.res = std::move(*raw.res);
-    }
+    SSSpinResponse response;
+    auto added = raw.res ? std::make_shared<TVSpinResponse>(*raw.res) : std::make_shared<TVSpinResponse>();
+    if (raw.res) response.res = std::move(*raw.res);
     // A text that is no number counts as none: the pop-up then counts to 0.
-    potentialFreeSpins = ParseCount(response.potential_free_spins);
-    return SSSpinResponse(std::move(response));
+    const platform::Json text = added->potential_free_spins ? platform::Json(*added->potential_free_spins) : platform::Json();
+    potentialFreeSpins = added->potential_free_spins ? ParseCount(&text, "potential_free_spins").value_or(0) : 0;
+    response.added = std::move(added);
+    return response;
   };
   co_await PostNormalSpinData<TVMultiSPinResponseRaw>(form, r, result, process);
 }
@@ -84,7 +75,7 @@ void GameNetwork::CustomProcessFeatureSS(Reelset* reelset, const SSSpinResponse&
   }
   if (!reelset || reelset->multiReelsetIndex > 0 || !result.res || !result.res->feature) return;
   const HVEngine::Network::SSFeatureData& feature = *result.res->feature;
-  ApplySpinsDone(ParseCount(feature.get("spins_done")));
+  ApplySpinsDone(ParseCount(feature.get("spins_done"), "spins_done"));
   spinsLeft = ObjectOrNull(feature.get("spins_to_next_reelset"));
 }
 
@@ -99,12 +90,13 @@ void GameNetwork::CustomResumeFeature() {
   stops = ObjectOrNull(feature.get("start_stops"));
   wins = ObjectOrNull(feature.get("reelset_win_counters"));
   spinsLeft = ObjectOrNull(feature.get("spins_to_next_reelset"));
-  ApplySpinsDone(ParseCount(feature.get("spins_done")));
+  ApplySpinsDone(ParseCount(feature.get("spins_done"), "spins_done"));
 }
 
-void GameNetwork::ApplySpinsDone(int spinsDone) {
+void GameNetwork::ApplySpinsDone(std::optional<int> spinsDone) {
+  if (!spinsDone) return;
   for (const int mark : kAnticipationMarks) {
-    if (spinsDone != mark) continue;
+    if (*spinsDone != mark) continue;
     spinsEffect = mark + 1;
     if (auto* gameplay = dynamic_cast<Gameplay*>(GameplayInstance())) gameplay->ShowReelsetAnticipation();
     return;

@@ -35,8 +35,10 @@ struct TVMultiSPinResponseRaw {
   }
 };
 
-/// What the network hands to the spin cycle.
-struct TVSpinResponse : HVEngine::Network::SSSpinResponse {
+/// What the normal spin's answer adds, inside the answer the network hands to the spin cycle.
+struct TVSpinResponse : HVEngine::Network::SSSpinResponse::AddedKeys {
+  TVSpinResponse() = default;
+  explicit TVSpinResponse(const TVSpinData& d) : potential_free_spins(d.potential_free_spins) {}
   HVEngine::Network::OptText potential_free_spins;
 };
 
@@ -67,17 +69,16 @@ class GameNetwork : public HVEngine::Gameplay::MultiReelsetGameNetwork {
   void CustomProcessNormalSS(Reelset* reelset, const SSSpinResponse& result) override;
   void CustomResumeFeature() override;
 
-  /// A decimal integer text, or a JSON integer; 0 for anything else.
-  static int ParseCount(const platform::Json* value);
-  static int ParseCount(const std::optional<std::string>& text);
+  /// A decimal integer text, or a JSON integer; absent (logged) for anything else.
+  static std::optional<int> ParseCount(const platform::Json* value, std::string_view key);
 
  protected:
   /// The server folder of the URL table.
   static std::optional<std::string> URLIn(std::string_view folder, std::optional<std::string_view> type);
 
  private:
-  /// Anticipation after the free games the server marks.
-  void ApplySpinsDone(int spinsDone);
+  /// Anticipation after the free games the server marks; none for an absent count.
+  void ApplySpinsDone(std::optional<int> spinsDone);
 };
 
 class GameNetworkVIP : public GameNetwork {

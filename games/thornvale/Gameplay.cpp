@@ -181,9 +181,10 @@ void Gameplay::UpdateSpinData() {
       platform::LogWarning("Countdown for no closed reelset: " + platform::Quoted(key));
       continue;
     }
-    const int n = GameNetwork::ParseCount(&value);
-    SetCountdown(*k - 1, n);
-    if (n == 1) activateIndex = *k + 1;
+    const std::optional<int> n = GameNetwork::ParseCount(&value, "spins_to_next_reelset");
+    if (!n) continue;
+    SetCountdown(*k - 1, *n);
+    if (*n == 1) activateIndex = *k + 1;
   }
 }
 
@@ -267,9 +268,10 @@ void Gameplay::ResumeFeature() {
     for (const auto& [key, value] : net->spinsLeft->items()) {
       const std::optional<int> k = IndexOf(key);
       if (!k || *k < 1 || *k > closed) continue;
-      const int n = GameNetwork::ParseCount(&value);
-      SetCountdown(*k - 1, n);
-      SetReelsetOpen(*k + 1, n < 2);
+      const std::optional<int> n = GameNetwork::ParseCount(&value, "spins_to_next_reelset");
+      if (!n) continue;
+      SetCountdown(*k - 1, *n);
+      SetReelsetOpen(*k + 1, *n < 2);
     }
   double restored = 0;
   for (std::size_t p = 1; p < reelsets.size(); ++p) {

@@ -5,6 +5,7 @@
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/network/GameInfo.h"
 #include "engine/reelsets/PayoutManager.h"
+#include "games/common/HVGameInfoBuilder.h"
 #include "platform/core/Log.h"
 #include "platform/data/Number.h"
 
@@ -14,6 +15,9 @@ using HVEngine::Network::SSFeatureData;
 using HVEngine::Reelsets::PayoutManager;
 
 namespace {
+
+const HVGS::GameRowBinding kRow{"tidewhistle", &TWNetwork::GameURLSS, {}, &TWNetwork::GetPaytableSS};
+
 
 constexpr std::string_view kFolder = "tidewhistle";
 

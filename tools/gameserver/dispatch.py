@@ -104,6 +104,7 @@ class App:
         set_clock_offset(getattr(settings, "clock_offset", 0))
         self.games = load_games(getattr(settings, "games_dir", GAMES_DIR))
         settings.game_keys = list(self.games)
+        settings.game_levels = {key: game.min_level for key, game in self.games.items()}
         self.outcomes = handlers_game.ScriptedOutcomes()
         self.cards = handlers_game.ScriptedCards()
         self.state = State(settings)

@@ -5,6 +5,7 @@ the client's test fixtures can read the same file (symbol names and flags in
 id order, rows per reel, strip texts as "a/get_reels.php" serves them).
 The format is described in README.md."""
 
+import copy
 import json
 import os
 
@@ -77,6 +78,22 @@ class GameDef:
         self.scatter_pay = d.get("scatter_pay", "total_bet")
         if self.scatter_pay not in ("total_bet", "line_bet"):
             raise GameDataError("%s: scatter_pay is total_bet or line_bet" % source)
+        # Unlocked from this level on in the game list.
+        self.min_level = d.get("min_level", 1)
+        if not isinstance(self.min_level, int) or isinstance(self.min_level, bool) or self.min_level < 1:
+            raise GameDataError("%s: min_level must be a whole number of at least 1" % source)
+        # Other game keys that play this game in folders of their own (a jackpot variant), each with its own progress.
+        self.variants = d.get("variants") or []
+        if not isinstance(self.variants, list) or \
+                not all(isinstance(v, str) and v and v != self.key for v in self.variants):
+            raise GameDataError("%s: variants lists other game keys" % source)
+        self.variant_of = None
+        # Stops of the base reelset that win the feature (tests and --feature-first play them).
+        self.trigger_stops = d.get("trigger_stops")
+        if self.trigger_stops is not None:
+            reason = _check_stops(self, self.base, self.trigger_stops)
+            if reason:
+                raise GameDataError("%s: trigger_stops: %s" % (source, reason))
         self.awards = d.get("awards") or []
         for a in self.awards:
             _text(a, "id", source)
@@ -109,6 +126,14 @@ class GameDef:
             raise GameDataError("%s: %s.paytable must name a paytable of the file" % (self.source, where))
         return ReelsetDef(reels, self.paytables[table])
 
+    def variant(self, key):
+        """This game served under another key: the same data, its own progress."""
+        v = copy.copy(self)
+        v.key = key
+        v.variant_of = self.key
+        v.variants = []
+        return v
+
     def strip_ids(self):
         ids = list(self.base.reels)
         if self.feature:
@@ -122,8 +147,6 @@ class FeatureDef:
 
     def __init__(self, d, game, source):
         self.raw = d
-        # The feature's own rules (features/<kind>.py); None: the shared ones alone.
-        self.kind = d.get("kind")
         self.multi = bool(d.get("multi", False))
         sets = d.get("reelsets")
         if not isinstance(sets, list) or not sets or (len(sets) > 1 and not self.multi):
@@ -148,14 +171,14 @@ class FeatureDef:
                     not all(isinstance(n, int) and n >= 0 for n in u) or u[0] != 0 or u != sorted(u):
                 raise GameDataError("%s: feature.unlock_after is one rising count per reelset from 0 (multi only)" %
                                     source)
-        if self.kind is not None:
+        # The feature's own rules (features/<kind>.py); None: the shared ones alone.
+        self.kind = None
+        if d.get("kind") is not None:
             from . import features
-            kind = features.KINDS.get(self.kind)
-            if kind is None:
-                raise GameDataError("%s: feature.kind %r is none of %s" % (source, self.kind, ", ".join(features.KINDS)))
             try:
-                kind.check(self, game, source)
-            except ValueError as e:
+                self.kind = features.kind(d["kind"], source)
+                self.kind.check(self, game, source)
+            except features.FeatureKindError as e:
                 raise GameDataError(str(e))
         paying = [n for n in self.free_games if n > 0]
         # What a triggering scatter brings at the least: sent with every paid spin of a staged game.
@@ -165,13 +188,14 @@ class FeatureDef:
         """Reelset `index` spins in the free game that follows `played` free games."""
         return self.unlock_after is None or self.unlock_after[index] <= played
 
-    def spins(self, f, index):
-        """Reelset `index` spins in the next free game of the running feature f."""
-        from . import features
-        kind = features.module(self)
-        if kind is not None:
-            return kind.is_open(f, index)
-        return self.is_open(index, f["done"])
+
+def _check_stops(game, reelset, stops):
+    if not isinstance(stops, list) or len(stops) != len(reelset.reels):
+        return "one stop per reel"
+    for sid, stop in zip(reelset.reels, stops):
+        if not isinstance(stop, int) or isinstance(stop, bool) or not 0 <= stop < len(game.strips[sid]):
+            return "stop %r outside strip %s" % (stop, sid)
+    return None
 
 
 def _text(d, key, source):
@@ -210,9 +234,16 @@ def load_games(folder=GAMES_DIR):
         if name.endswith(".json"):
             game = load_game(os.path.join(folder, name))
             games[game.key] = game
+    for game in list(games.values()):
+        for key in game.variants:
+            if key in games:
+                raise GameDataError("%s: variant %s is a game of its own" % (game.source, key))
+            games[key] = game.variant(key)
     # Strip ids are looked up without the game ("a/get_reels.php"), so they are unique.
     owner = {}
     for game in games.values():
+        if game.variant_of:
+            continue
         for sid in game.strips:
             if sid in owner:
                 raise GameDataError("strip %s is in both %s and %s" % (sid, owner[sid], game.key))

@@ -76,11 +76,10 @@ def _csv(values):
 
 # ---- records of the answers ------------------------------------------------------
 
-def _feature_block(f, kind=None, where="spin"):
+def _feature_block(f, kind, where):
     block = {"feature_id": f["id"], "spins_left": str(f["left"]), "spins_done": str(f["done"]),
              "paytable_and_feature_win": number_text(f["total"])}
-    if kind is not None:
-        block.update(kind.feature_fields(f, where))
+    block.update(kind.feature_fields(f, where))
     unlock = f.get("unlock")
     if unlock is not None:
         # Per reelset that starts closed: 1 in the answer of the free game after which it opens.
@@ -109,37 +108,20 @@ def _spin_data(game, rs, outcome, spin_id):
     return d
 
 
-def _outcome(call, game, rs, line_bet, slot, with_features=True):
+def _outcome(call, game, rs, line_bet, slot, with_features=True, fallback=None):
     """(outcome, None), or (None, reason) when scripted stops do not fit. The
-    stops are scripted when a test set some for this game, else drawn."""
-    stops, reason = _stops(call, game, rs, slot)
-    if reason:
-        return None, reason
-    return reelmath.evaluate(game, rs, stops, line_bet, with_features), None
-
-
-def _stops(call, game, rs, slot):
-    """(stops, None), or (None, reason) when scripted stops do not fit."""
+    stops are scripted when a test set some for this game, else `fallback`
+    when given, else drawn."""
     stops = call.app.outcomes.take(game.key, slot)
     if stops is None:
-        return reelmath.draw_stops(call.state.rng, game, rs), None
-    reason = reelmath.check_stops(game, rs, stops)
-    return (None, "scripted stops do not fit: " + reason) if reason else (stops, None)
-
-
-def _kind_free_game(call, game, kind, rs, line_bet, with_features):
-    """(outcome, answer members, None) of a free game the feature's kind plays, or (None, None, reason)."""
-    # What a test scripted for the kind comes first: it rides on the same outcomes item as the stops.
-    scripted = call.app.outcomes.take(game.key, "subs")
-    if scripted is not None:
-        reason = kind.check_cells(game, scripted)
+        stops = fallback
+    if stops is None:
+        stops = reelmath.draw_stops(call.state.rng, game, rs)
+    else:
+        reason = reelmath.check_stops(game, rs, stops)
         if reason:
-            return None, None, "scripted subs do not fit: " + reason
-    stops, reason = _stops(call, game, rs, "0")
-    if reason:
-        return None, None, reason
-    outcome, members = reelmath.free_outcome(call.state.rng, game, rs, stops, line_bet, with_features, scripted)
-    return outcome, members, None
+            return None, "scripted stops do not fit: " + reason
+    return reelmath.evaluate(game, rs, stops, line_bet, with_features), None
 
 
 # ---- settling ---------------------------------------------------------------------
@@ -194,9 +176,8 @@ def game_session(call):
     if f is not None:
         kind = features.module(game.feature)
         block = _feature_block(f, kind, "session")
-        pos = f["positions"]
-        if kind is not None:
-            pos = {i: v for i, v in pos.items() if kind.is_open(f, int(i))}
+        # Only the reelsets the feature plays on have a place to resume at.
+        pos = {i: v for i, v in f["positions"].items() if kind.has_part(game, f, int(i))}
         if game.feature.multi:
             block["start_reels"] = {i: _csv(v["reels"]) for i, v in pos.items()}
             block["start_stops"] = {i: _csv(v["stops"]) for i, v in pos.items()}
@@ -227,14 +208,15 @@ def spin(call):
     total_bet = line_bet * len(game.paylines)
     if call.player.balance < total_bet:
         return Reply.fail("insufficient balance")
-    outcome, reason = _outcome(call, game, game.base, line_bet, "base")
+    # --feature-first: a player's first paid spin of the game wins its feature.
+    first = list(game.trigger_stops) if game.trigger_stops and p["spins"] == 0 and \
+        getattr(call.app.settings, "feature_first", False) else None
+    outcome, reason = _outcome(call, game, game.base, line_bet, "base", fallback=first)
     if reason:
         return Reply.fail(reason)
     spin_id = _next_spin_id(call)
     ledger.post(call.player, "bet", -total_bet, spin_id)
-    paid = features.hook(game, "on_paid_spin")
-    if paid:
-        paid(call, game, p, total_bet)
+    features.module(game.feature).on_paid_spin(call, game, p, total_bet)
     call.player.total_spins += 1
     call.player.points += int(total_bet)
     p["spins"] += 1
@@ -260,14 +242,9 @@ def spin(call):
             p["feature"]["unlock"] = list(game.feature.unlock_after)
             p["feature"]["counters"] = {str(i): 0.0 for i in range(len(game.feature.reelsets))}
         kind = features.module(game.feature)
-        if kind is not None:
-            kind.award(call.state.rng, game, p["feature"])
-        trigger = features.hook(game, "on_trigger")
-        if trigger:
-            trigger(call, game, p, p["feature"])
+        kind.award(call.state.rng, game, p["feature"], outcome)
+        kind.on_trigger(call, game, p, p["feature"])
         res["feature"] = _feature_block(p["feature"], kind, "award")
-        if kind is not None:
-            res["feature"].update(kind.award_fields(p["feature"]))
     elif outcome.win > 0:
         p["gamble"] = {"spin_id": spin_id, "balance": outcome.win, "started": 0, "history": {},
                        "card": _draw_card(call), "finished": False, "wins": 0}
@@ -276,58 +253,60 @@ def spin(call):
     return Reply({"res": res})
 
 
-def feature_spin(call):
+def _open_feature(call):
+    """(game, progress, feature) of a call naming the current session and its running feature, or the Reply refusing it."""
     opened, refused = _open_session(call)
     if refused:
-        return refused
+        return None, refused
     game, p = opened
     f = p["feature"]
     if f is None:
-        return Reply.fail("no feature running")
+        return None, Reply.fail("no feature running")
     if call.form.get("feature_id", "") != f["id"]:
-        return Reply.fail("invalid feature id")
+        return None, Reply.fail("invalid feature id")
+    return (game, p, f), None
+
+
+def feature_spin(call):
+    opened, refused = _open_feature(call)
+    if refused:
+        return refused
+    game, p, f = opened
     _settle_gamble(call.player, p)
     kind = features.module(game.feature)
-    outcomes = []
-    members = {}
-    reelsets = list(game.feature.reelsets)
-    choose = features.hook(game, "free_reelset")
-    if choose:
-        reelsets = [choose(game, f, i, rs) for i, rs in enumerate(reelsets)]
-    for i, rs in enumerate(reelsets):
-        if kind is not None and not kind.is_open(f, i):
-            continue  # past the feature's layout (always the last ones): no part at all
-        if not game.feature.is_open(i, f["done"]):
-            call.app.outcomes.take(game.key, str(i))  # a scripted outcome for it is spent all the same
-            outcomes.append(None)
-            continue
-        if kind is not None and hasattr(kind, "free_outcome"):
-            outcome, members, reason = _kind_free_game(call, game, kind, rs, f["line_bet"], game.feature.retrigger)
-        else:
-            outcome, reason = _outcome(call, game, rs, f["line_bet"], str(i), game.feature.retrigger and i == 0)
-        if reason:
-            return Reply.fail(reason)
-        outcomes.append(outcome)
+    # Scripted stops are spent per reelset in index order, also by a reelset that stands still.
+    scripted = {i: call.app.outcomes.take(game.key, str(i)) for i in range(len(game.feature.reelsets))}
+
+    def stops_for(i, rs):
+        stops = scripted[i]
+        reason = reelmath.check_stops(game, rs, stops) if stops is not None else None
+        return "scripted stops do not fit: " + reason if reason else stops
+
+    refused = kind.on_free_game(call, game, p, f)
+    if refused:
+        return Reply.fail(refused)
+    played = reelmath.play_free_game(call.state.rng, game, f, f["line_bet"], stops_for)
+    # A reelset the feature does not play on has no part at all.
+    played = [p for p in played if isinstance(played, str) or kind.has_part(game, f, p[0])] \
+        if not isinstance(played, str) else played
+    if isinstance(played, str):
+        return Reply.fail(played)
     spin_id = _next_spin_id(call)
     parts = {}
     won = extra = 0
-    for i, (rs, outcome) in enumerate(zip(reelsets, outcomes)):
+    for i, rs, outcome, fields, paid in played:
         if outcome is None:
             parts[str(i)] = _still_part(game, rs, f["positions"][str(i)]["stops"], spin_id)
             continue
         f["positions"][str(i)] = {"reels": list(rs.reels), "stops": outcome.stops}
         parts[str(i)] = _spin_data(game, rs, outcome, spin_id)
-        part_win = outcome.win
-        if kind is not None:
-            # The part's own bonus pays on top of its lines, in the same win.
-            fields, bonus_win = kind.bonus(call.state.rng, game, rs, outcome, f["line_bet"])
-            parts[str(i)].update(fields)
-            part_win += bonus_win
-            parts[str(i)]["paytable_win"] = part_win
-        won += part_win
+        parts[str(i)].update(fields)
+        # What the part pays: its window's win and whatever its feature adds, once, here.
+        parts[str(i)]["paytable_win"] = paid
+        won += paid
         extra += outcome.free_games
         if f.get("counters") is not None:
-            f["counters"][str(i)] += part_win
+            f["counters"][str(i)] += paid
     f["left"] += extra - 1
     f["done"] += 1
     f["total"] += won
@@ -336,18 +315,25 @@ def feature_spin(call):
     call.player.total_spins += 1
     if not game.feature.multi:
         p["last"] = dict(f["positions"]["0"])
-    free = features.hook(game, "on_free_spin")
-    if free:
-        free(call, game, p, f, parts["0"], spin_id)
+    kind.on_free_spin(call, game, p, f, parts["0"], spin_id)
     # The free-games count travels with the first reelset's part only.
-    parts["0"]["feature"] = _feature_block(f, kind)
-    if members:
-        parts["0"].update(members)
-        f["members"] = members  # the open feature keeps what its last free game added
+    parts["0"]["feature"] = _feature_block(f, kind, "spin")
     if f["left"] <= 0:
         p["feature"] = None
     _award_check(call, game, p)
     return Reply({"res": parts if game.feature.multi else parts["0"]})
+
+
+def feature_choose(call):
+    """A choice the feature offers ("choice" and the kind's own fields), taken by the game's kind."""
+    opened, refused = _open_feature(call)
+    if refused:
+        return refused
+    game, _, f = opened
+    data, reason = features.module(game.feature).choose(call.state.rng, game, f, call.form)
+    if reason:
+        return Reply.fail(reason)
+    return Reply(data)
 
 
 def paytable(call):
@@ -481,6 +467,7 @@ PATTERNS = [
     (GAME + r"game_session\.php", game_session),
     (GAME + r"spin\.php", spin),
     (GAME + r"feature_spin\.php", feature_spin),
+    (GAME + r"feature_choose\.php", feature_choose),
     (GAME + r"paytable\.php", paytable),
     (GAME + r"spin_gamble\.php", gamble_spin),
     (GAME + r"spin_gamble_finish\.php", gamble_finish),

@@ -116,10 +116,13 @@ def best_pay(counts, paytable):
     return best, chosen
 
 
-def evaluate(game, reelset, stops, line_bet, with_features=True, window=None):
-    """The outcome of `stops`; `window` (window[reel][row]) pays instead of the
-    one the stops show when a feature changed its cells."""
-    window = window if window is not None else make_window(game, reelset, stops)
+def evaluate(game, reelset, stops, line_bet, with_features=True):
+    return evaluate_window(game, reelset, stops, make_window(game, reelset, stops), line_bet, with_features)
+
+
+def evaluate_window(game, reelset, stops, window, line_bet, with_features=True):
+    """The outcome of a window (window[reel][row]) the reels show at `stops`:
+    the landed one, or one a feature changed before it is paid."""
     lines = []
     for i, line in enumerate(game.paylines):
         cells = [window[r][row] for r, row in enumerate(line)]
@@ -185,48 +188,63 @@ def paytable_text(paytable):
     return {s: ",".join(str(p) for p in pays) for s, pays in paytable.items()}
 
 
-def free_outcome(rng, game, reelset, stops, line_bet, with_features, scripted=None):
-    """(outcome, members the answer adds) of one free game: the feature's kind
-    plays it when the game names one (`scripted` is what a test set for it)."""
+def play_free_game(rng, game, f, line_bet, stops_for=None):
+    """One free game of the running feature f, every reelset it spins:
+    [(index, reelset, outcome, part fields, paid coins)], each outcome paid on
+    the window the feature kind says the client shows. `stops_for(index,
+    reelset)` gives scripted stops (a list, or a reason they do not fit) or
+    None to draw them."""
     from . import features
     kind = features.module(game.feature)
-    if kind is not None and hasattr(kind, "free_outcome"):
-        return kind.free_outcome(rng, game, reelset, stops, line_bet, with_features, scripted)
-    return evaluate(game, reelset, stops, line_bet, with_features), {}
+    parts = []
+    for i, rs in enumerate(game.feature.reelsets):
+        rs = kind.free_reelset(game, f, i, rs)
+        if not kind.spins(game, f, i):
+            parts.append((i, rs, None, {}, 0))
+            continue
+        stops = stops_for(i, rs) if stops_for else None
+        if isinstance(stops, str):
+            return stops
+        if stops is None:
+            stops = draw_stops(rng, game, rs)
+        landed = make_window(game, rs, stops)
+        window, fields = kind.window(rng, game, f, i, rs, landed)
+        if window is None:  # the kind pays this reelset nothing: it shows its window, no win
+            outcome = Outcome(stops, landed, [], [])
+        else:
+            outcome = evaluate_window(game, rs, stops, window, line_bet,
+                                      with_features=game.feature.retrigger and i == 0)
+        more, paid = kind.part(rng, game, f, i, rs, outcome)
+        fields = dict(fields)
+        fields.update(more)
+        parts.append((i, rs, outcome, fields, paid))
+    return parts
 
 
 def simulate(game, spins, line_bet, rng):
-    """Plays `spins` paid spins, every free game they win played out;
-    (coins bet, coins won)."""
+    """Plays `spins` paid spins, every free game they win played out by the
+    feature's rules; (coins bet, coins won)."""
+    from . import features
+    kind = features.module(game.feature)
     bet = line_bet * len(game.paylines)
     staked = won = 0
     for _ in range(spins):
         staked += bet
         outcome = evaluate(game, game.base, draw_stops(rng, game, game.base), line_bet)
         won += outcome.win
-        left = outcome.free_games
-        played = 0
-        from . import features
-        kind = features.module(game.feature)
-        f = {"left": left, "done": 0}
-        if kind is not None and left > 0:
-            kind.award(rng, game, f)
-        reelsets = list(game.feature.reelsets) if game.feature is not None else []
-        choose = getattr(kind, "free_reelset", None)
-        if choose is not None and left > 0:
-            # A kind may spin its free games on other strips.
-            reelsets = [choose(game, f, i, rs) for i, rs in enumerate(reelsets)]
-        while left > 0 and game.feature is not None:
-            left -= 1
-            f["done"] = played
-            for i, rs in enumerate(reelsets):
-                if not game.feature.spins(f, i):
+        if game.feature is None or outcome.free_games <= 0:
+            continue
+        f = {"id": "sim", "left": outcome.free_games, "done": 0, "total": outcome.win, "line_bet": line_bet,
+             "positions": {}}
+        kind.award(rng, game, f, outcome)
+        while f["left"] > 0:
+            extra = 0
+            for _, _, o, _, paid in play_free_game(rng, game, f, line_bet):
+                if o is None:
                     continue
-                o = free_outcome(rng, game, rs, draw_stops(rng, game, rs), line_bet,
-                                 game.feature.retrigger and i == 0)[0]
-                won += o.win
-                if kind is not None:
-                    won += kind.bonus(rng, game, rs, o, line_bet)[1]
-                left += o.free_games
-            played += 1
+                won += paid
+                f["total"] += paid
+                extra += o.free_games
+            f["left"] += extra - 1
+            f["done"] += 1
     return staked, won

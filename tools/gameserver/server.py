@@ -55,6 +55,7 @@ class Settings:
         self.rtp = args.rtp
         self.rtp_game = args.game
         self.rtp_line_bet = args.line_bet
+        self.feature_first = args.feature_first
 
 
 def parse_args(argv):
@@ -80,6 +81,8 @@ def parse_args(argv):
     p.add_argument("--timestamp-slack", type=float, default=DEFAULT_TIMESTAMP_SLACK,
                    help="seconds a player post's timestamp may be off the server's clock")
     p.add_argument("--games-dir", default=GAMES_DIR, help="folder of the game data files")
+    p.add_argument("--feature-first", action="store_true",
+                   help="each player's first paid spin of a game lands on the game file's trigger_stops")
     p.add_argument("--rtp", type=int, metavar="N",
                    help="print the return to player of N simulated spins per game, then exit")
     p.add_argument("--game", help="with --rtp: only this game")
@@ -282,7 +285,7 @@ def report_rtp(settings):
     """One line per game: spins, coins bet and won, and their ratio."""
     import random
     games = load_games(settings.games_dir)
-    keys = [settings.rtp_game] if settings.rtp_game else sorted(games)
+    keys = [settings.rtp_game] if settings.rtp_game else sorted(k for k, g in games.items() if not g.variant_of)
     for key in keys:
         game = games.get(key)
         if game is None:

@@ -196,8 +196,12 @@ class State:
         self.config_servers = list(self.settings.config_servers)
         self.products = json.loads(json.dumps(DEFAULT_PRODUCTS))
         self.games = json.loads(json.dumps(DEFAULT_GAMES))
+        levels = getattr(self.settings, "game_levels", {})
         for key in getattr(self.settings, "game_keys", ()):
-            self.games.setdefault(key, {"min_level": 1, "priority": float(len(self.games) + 1)})
+            entry = self.games.setdefault(key, {"min_level": 1, "priority": float(len(self.games) + 1)})
+            # A game's data file says from which level it is unlocked.
+            if key in levels:
+                entry["min_level"] = levels[key]
         self.next_spin = 0                  # spin ids
         self.slots_log = []
         self.extensions = {}        # server-wide state of the service modules, by module

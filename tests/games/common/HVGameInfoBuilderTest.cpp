@@ -8,6 +8,7 @@
 
 #include "engine/network/GameInfo.h"
 #include "platform/core/Core.h"
+#include "platform/core/Log.h"
 
 namespace HVGS {
 namespace {
@@ -97,6 +98,27 @@ TEST_F(GameTable, UrlTablesServeTheirOwnFolderAndExactTypes) {
   for (const auto& [key, row] : *GameInfo::Data)
     if (row.GameURLSS && row.GameURLSS("feature_choose")) ++choosers;
   EXPECT_EQ(choosers, 6);
+}
+
+// A module's own bindings, as a game module makes them in its source.
+std::optional<std::string> PropwindURL(std::optional<std::string_view> type) {
+  return type == "spin" ? std::optional<std::string>("games/propwind_own/spin.php") : std::nullopt;
+}
+const GameRowBinding kPropwind{"propwind_2_ss", &PropwindURL};
+const GameRowBinding kNowhere{"nowhere_ss", &PropwindURL};
+
+TEST(GameTableBindings, AModulesRoutinesReplaceItsRowsStandardOnesAndAnUnknownRowIsLogged) {
+  platform::Engine::Reset();
+  GameInfo::Data.reset();
+  platform::LogCapture log;
+  HVGameInfoBuilder::Build();
+  EXPECT_EQ(GameInfo::GetGameURL("propwind_2_ss", "spin"), "games/propwind_own/spin.php");
+  EXPECT_EQ(GameInfo::GetGameURL("propwind_2_ss", "paytable"), std::nullopt) << "the module's table answers alone";
+  EXPECT_TRUE(GameInfo::Data->get("propwind_2_ss")->GameSessionSS) << "a routine not bound stays the standard one";
+  EXPECT_FALSE(GameInfo::Data->contains("nowhere_ss"));
+  EXPECT_TRUE(log.Contains("\"nowhere_ss\""));
+  EXPECT_GE(HVGameInfoBuilder::Bindings().size(), 2u);
+  GameInfo::Data.reset();
 }
 
 }  // namespace

@@ -98,8 +98,16 @@ TEST(NMSplit, ADrawBelowOneCountsAsOneSoNothingDividesByZero) {
 
 class NMAnswers : public NightmarrowOffline {
  protected:
-  static NMNetwork::NMFeatureSpinResponse FreeSpinAnswer(Json feature, std::optional<Json> subs) {
-    NMNetwork::NMFeatureSpinResponse a;
+  /// A free spin's answer as the wrapped post hands it on.
+  static HVEngine::Network::SSSpinResponse FreeSpinAnswer(Json feature, std::optional<Json> subs) {
+    HVEngine::Network::SSSpinResponse a = NormalAnswer(std::move(feature));
+    auto keys = std::make_shared<NMNetwork::NMFeatureSpinResponse>();
+    keys->feature_subs = std::move(subs);
+    a.added = std::move(keys);
+    return a;
+  }
+  static HVEngine::Network::SSSpinResponse NormalAnswer(Json feature) {
+    HVEngine::Network::SSSpinResponse a;
     a.res.emplace();
     a.res->stop_stops = "0,0,0,0,0";
     if (!feature.is_null()) {
@@ -107,11 +115,6 @@ class NMAnswers : public NightmarrowOffline {
       for (auto it = feature.begin(); it != feature.end(); ++it) block[it.key()] = it.value();
       a.res->feature = block;
     }
-    a.feature_subs = std::move(subs);
-    return a;
-  }
-  static HVEngine::Network::SSSpinResponse NormalAnswer(Json feature) {
-    HVEngine::Network::SSSpinResponse a = FreeSpinAnswer(std::move(feature), std::nullopt);
     return a;
   }
   static Json Sub(Json reel, Json row, Json name) { return {{"0", reel}, {"1", row}, {"2", name}}; }
@@ -119,34 +122,32 @@ class NMAnswers : public NightmarrowOffline {
     if (!net->featureSubs) return "none";
     std::string out;
     for (const auto& s : *net->featureSubs)
-      out += (out.empty() ? "" : " ") + std::to_string(s.reel) + "/" + std::to_string(s.pos) + ":" + s.symbol;
+      out += (out.empty() ? "" : " ") + std::to_string(s.reel) + "/" + std::to_string(s.pos) + ":" + s.symbol.value_or("");
     return out.empty() ? "empty" : out;
   }
 };
 
 TEST_F(NMAnswers, SubstitutionsAreReadInMemberOrderWhateverTheirNamesAndOddMembersAreSkipped) {
-  platform::LogCapture log;
+  // An entry with an unusable cell keeps its place (as -1); the placing skips it.
   const struct {
     const char* what;
     std::optional<Json> subs;
     std::string expected;
-    bool logged;
   } cases[] = {
-      {"an object and a number", Json{{"x", Sub(2, 0, "W")}, {"y", 7}}, "2/0:W", false},
-      {"members keyed b, a", Json{{"b", Sub(1, 1, "CAT")}, {"a", Sub(0, 2, "W")}}, "1/1:CAT 0/2:W", false},
-      {"a text value", Json{{"a", "2,0,W"}, {"b", Sub(4, 2, "W")}}, "4/2:W", false},
-      {"a name that is no text", Json{{"a", Sub(3, 1, 12)}}, "3/1:", false},
-      {"a reel that is no whole number", Json{{"a", Sub(2.5, 0, "W")}, {"b", Sub("1", 0, "W")}}, "empty", true},
-      {"a row missing", Json{{"a", {{"0", 1}, {"2", "W"}}}}, "empty", true},
-      {"not an object", Json::array({Sub(1, 1, "W")}), "empty", false},
-      {"absent", std::nullopt, "empty", false},
+      {"an object and a number", Json{{"x", Sub(2, 0, "W")}, {"y", 7}}, "2/0:W"},
+      {"members keyed b, a", Json{{"b", Sub(1, 1, "CAT")}, {"a", Sub(0, 2, "W")}}, "1/1:CAT 0/2:W"},
+      {"a text value", Json{{"a", "2,0,W"}, {"b", Sub(4, 2, "W")}}, "4/2:W"},
+      {"a name that is no text", Json{{"a", Sub(3, 1, 12)}}, "3/1:"},
+      {"a reel that is no whole number", Json{{"a", Sub(2.5, 0, "W")}, {"b", Sub(4294967296LL, 0, "W")}},
+       "-1/0:W -1/0:W"},
+      {"a row missing", Json{{"a", {{"0", 1}, {"2", "W"}}}}, "1/-1:W"},
+      {"not an object", Json::array({Sub(1, 1, "W")}), "empty"},
+      {"absent", std::nullopt, "empty"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    log.Clear();
     net->ProcessFeatureSubs(c.subs ? &*c.subs : nullptr);
     EXPECT_EQ(Subs(), c.expected);
-    EXPECT_EQ(log.Contains("without a whole reel and row"), c.logged);
   }
 }
 

@@ -93,15 +93,16 @@ TEST_F(NMSubstitutions, UnknownNamesAreLoggedOnceAtTheOutcomeAndNothingIsShown) 
 
 TEST_F(NMSubstitutions, CellsOutsideTheReelsAreSkippedWithALogAndTheOthersStillApply) {
   platform::LogCapture log;
+  // -1 is what the reading makes of a reel or row that is no whole number.
   SetSubs({{5, 0, "W"}, {0, 3, "W"}, {-1, 0, "W"}, {1, -2, "W"}, {1, 1, "W"}});
   double end = 0;
   ASSERT_TRUE(SpinToEnd(end));
-  EXPECT_EQ(log.Count("Substitution outside the reels"), 4);
+  EXPECT_EQ(log.Count("lies outside"), 4);
   ASSERT_EQ(handler->placed.size(), 1u);
   RunFrames(NMEventHandler::kConvertDelay + kFrame);
   EXPECT_EQ(Cell(1, 1), "W");
   EXPECT_EQ(OverlaysAt(1, 1, kBook), 1);
-  EXPECT_EQ(log.Count("Substitution outside the reels"), 8) << "and again when shown, as an unknown name is";
+  EXPECT_EQ(log.Count("lies outside"), 8) << "and again when shown, as an unknown name is";
   EXPECT_TRUE(Rest());
 }
 

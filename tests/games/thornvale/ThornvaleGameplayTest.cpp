@@ -145,7 +145,8 @@ TEST_F(ThornvaleGame, CountdownsOfNoClosedReelsetChangeNothingAndTheLastOneAtOne
   game->UpdateSpinData();
   EXPECT_EQ(log.Count("Countdown for no closed reelset"), 4) << log.Text();
   EXPECT_EQ(TurnLabel(1, "Countdown")->Text(), "-1 MORE SPIN TO UNLOCK");
-  EXPECT_EQ(TurnLabel(2, "Countdown")->Text(), "-2 MORE SPIN TO UNLOCK") << "a countdown that is no number reads 0";
+  EXPECT_EQ(TurnLabel(2, "Countdown")->Text(), "kept") << "a countdown that is no number changes nothing";
+  EXPECT_TRUE(log.Contains("\"spins_to_next_reelset\" is no whole number")) << log.Text();
   EXPECT_EQ(TurnLabel(3, "Countdown")->Text(), "-1 MORE SPIN TO UNLOCK");
   EXPECT_EQ(game->activateIndex, 4) << "one reelset a spin: the last at 1, at list position index + 1";
   net->spinsLeft.reset();

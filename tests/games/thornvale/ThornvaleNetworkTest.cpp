@@ -32,17 +32,20 @@ TEST(ThornvaleURLs, EachRequestTypeHasItsFileInTheGamesFolderAndNothingElseHasOn
   }
 }
 
-TEST(ThornvaleNumbers, CountsAreDecimalIntegersAndAnythingElseIsZero) {
+TEST(ThornvaleNumbers, CountsAreDecimalIntegersAndAnythingElseIsAbsentAndLogged) {
   const struct {
     Json value;
-    int count;
-  } cases[] = {{"12", 12}, {"0", 0}, {"-3", -3}, {7, 7},      {"x", 0},          {"1.5", 0},
-               {"", 0},    {1.5, 0}, {true, 0},  {Json(), 0}, {"99999999999", 0}};
+    std::optional<int> count;
+  } cases[] = {{"12", 12},           {"0", 0},           {"-3", -3},          {7, 7},
+               {"x", std::nullopt},  {"1.5", std::nullopt}, {"", std::nullopt}, {1.5, std::nullopt},
+               {true, std::nullopt}, {Json(), std::nullopt}, {"99999999999", std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value.dump());
-    EXPECT_EQ(GameNetwork::ParseCount(&c.value), c.count);
+    platform::LogCapture log;
+    EXPECT_EQ(GameNetwork::ParseCount(&c.value, "spins_done"), c.count);
+    EXPECT_EQ(log.Contains("spins_done"), !c.count.has_value()) << "an unreadable count is logged";
   }
-  EXPECT_EQ(GameNetwork::ParseCount(static_cast<const Json*>(nullptr)), 0);
+  EXPECT_EQ(GameNetwork::ParseCount(static_cast<const Json*>(nullptr), "spins_done"), std::nullopt);
 }
 
 TEST(ThornvaleGameTable, BothRowsBindThornvalesOwnURLTables) {

@@ -46,7 +46,11 @@ class Substitution(unittest.TestCase):
         ]
         for cells, coins, line in cases:
             with self.subTest(cells=cells):
-                outcome, members = bottles.free_outcome(random.Random(1), game, rs, stops, 1, True, scripted=cells)
+                f = {"scripted_subs": cells}
+                window, members = bottles.KIND.window(random.Random(1), game, f, 0, rs,
+                                                      reelmath.make_window(game, rs, stops))
+                outcome = reelmath.evaluate_window(game, rs, stops, window, 1)
+                self.assertEqual(f["feature_subs"], members["feature_subs"], "the open feature keeps them")
                 self.assertEqual(outcome.win, coins)
                 self.assertEqual(outcome.stops, stops, "the stops stay the server's")
                 subs = members["feature_subs"]
@@ -57,11 +61,11 @@ class Substitution(unittest.TestCase):
                     self.assertEqual(block["paylines"]["line1"]["symbols"], line)
 
     def test_drawn_cells_are_distinct_inside_the_window_and_at_most_max_subs(self):
-        game = bottle_game([self.CELLS] * 5, max_subs=3)
+        game = bottle_game([self.CELLS] * 5, bottles={"max_subs": 3})
         rng = random.Random(5)
         counts = set()
         for _ in range(400):
-            cells = bottles.draw_cells(rng, game, game.feature.bottles)
+            cells = bottles.draw_cells(rng, game)
             counts.add(len(cells))
             self.assertEqual(len(set(cells)), len(cells))
             self.assertEqual(cells, sorted(cells), "reel by reel, top row first")
@@ -70,10 +74,11 @@ class Substitution(unittest.TestCase):
 
     def test_game_files_the_kind_refuses(self):
         cases = [
-            ({"kind": "jars"}, "feature.kind 'jars' is none of"),
-            ({"wild": "K"}, "feature.wild must be a wildcard"),
-            ({"max_subs": 6}, "max_subs"),
-            ({"max_subs": True}, "max_subs"),
+            ({"kind": "jars"}, "feature.kind 'jars' names no module"),
+            ({"bottles": {"wild": "K"}}, "bottles.wild must be a wildcard"),
+            ({"bottles": {"max_subs": 6}}, "max_subs"),
+            ({"bottles": {"max_subs": True}}, "max_subs"),
+            ({"bottles": []}, "feature.bottles is an object"),
             ({"multi": True, "reelsets": [{"reels": ["1", "2", "3", "4", "5"], "paytable": "p"}] * 2},
              "plays one reelset"),
         ]
@@ -142,7 +147,7 @@ class Nightmarrow(ServerTestCase):
                 self.assertEqual([window[r][1] for r in range(5)], ["N"] * 5, "the scripted stops, unsubstituted")
                 for r, w in cells:
                     window[r][w] = "W"
-                expected = reelmath.evaluate(self.game, free, stops, 1, window=window).win
+                expected = reelmath.evaluate_window(self.game, free, stops, window, 1).win
                 self.assertEqual(res["paytable_win"], expected)
                 paid += res["paytable_win"]
                 if n == 3:

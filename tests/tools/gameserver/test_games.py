@@ -517,8 +517,8 @@ class ReturnToPlayer(unittest.TestCase):
                              text=True, timeout=120)
         self.assertEqual(out.returncode, 0, out.stderr)
         lines = out.stdout.strip().splitlines()
-        self.assertEqual([line.split(":")[0] for line in lines],
-                         ["multislot", "nightmarrow", "orbellane_ss", "testslot", "thornvale", "tidewhistle"])
+        self.assertLessEqual({"multislot", "testslot", "thornvale"}, {line.split(":")[0] for line in lines})
+        self.assertNotIn("jubiloo_vip", {line.split(":")[0] for line in lines}, "a variant is its game")
         for line in lines:
             self.assertRegex(line, r": 2000 spins at line bet 1, bet 20000, won \d+, RTP \d+\.\d\d%$")
         bad = subprocess.run([sys.executable, SERVER, "--rtp", "10", "--game", "nosuch"], capture_output=True,

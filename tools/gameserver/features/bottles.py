@@ -1,49 +1,33 @@
-"""The bottle-pick game's free games (kind "bottles", Nightmarrow): each
-free game turns 0 to `max_subs` cells of its window into the wild before it
-is paid, and its answer lists them as "feature_subs", an object whose member
-names mean nothing and whose values are {"0": reel, "1": row from the top,
-"2": symbol}. Its wins and matches are those of the substituted window. The
-open feature keeps the last free game's substitutions, which a session start
-reports with the unfinished feature. The client spreads the free games over
-its bottle pick itself; the server pays no multiplier.
+"""The bottle-pick feature (nightmarrow): each free game turns 0 to
+`max_subs` cells of its window into the wild before it is paid, and its
+answer lists them as "feature_subs", an object whose member names mean
+nothing and whose values are {"0": reel, "1": row from the top, "2": symbol}.
+Its wins and matches are those of the substituted window. The open feature
+keeps the last free game's substitutions, which a session start reports with
+the unfinished feature. The client spreads the free games over its bottle
+pick itself; the server pays no multiplier.
+
+The game file's feature block holds, beside the shared keys:
+
+    "kind": "bottles",
+    "bottles": {"wild": "W",      # what a cell becomes (a wildcard; the file's first by default)
+                "max_subs": 3}    # at most this many cells per free game (0 to 3 by default)
 
 Tests may script a free game's substitutions: an outcomes item
 {"0": stops, "subs": [[reel, row], ...]} (the order is the answer's)."""
 
-from .. import reelmath
+from . import FeatureKindError, Kind
 
-KIND = "bottles"
 MAX_SUBS_DEFAULT = 3
-
-
-class BottleError(ValueError):
-    pass
-
-
-class BottleSettings:
-    def __init__(self, wild, max_subs):
-        self.wild = wild
-        self.max_subs = max_subs
+#: What a test may script beside a free game's stops: its cells, in answer order.
+SCRIPT_KEYS = ("subs",)
 
 
 def settings(game):
-    return game.feature.bottles
-
-
-def check(feature, game, source):
-    """Raises BottleError when the feature block cannot play the bottle rules;
-    keeps its settings on the feature ("bottles")."""
-    d = feature.raw
-    if feature.multi:
-        raise BottleError("%s: feature kind bottles plays one reelset" % source)
+    """(wild, max_subs) of a checked game."""
+    d = game.feature.raw.get(Bottles.name) or {}
     wild = d.get("wild", next((n for n in game.names if n in game.wilds), None))
-    if wild not in game.wilds:
-        raise BottleError("%s: feature.wild must be a wildcard symbol" % source)
-    max_subs = d.get("max_subs", MAX_SUBS_DEFAULT)
-    cells = game.rows * game.reels
-    if not isinstance(max_subs, int) or isinstance(max_subs, bool) or not 0 <= max_subs <= cells:
-        raise BottleError("%s: feature.max_subs is a whole number from 0 to the window's %d cells" % (source, cells))
-    feature.bottles = BottleSettings(wild, max_subs)
+    return wild, d.get("max_subs", MAX_SUBS_DEFAULT)
 
 
 def check_cells(game, cells):
@@ -61,9 +45,10 @@ def check_cells(game, cells):
     return None
 
 
-def draw_cells(rng, game, s):
+def draw_cells(rng, game):
     """0 to max_subs distinct cells, reel by reel, top row first."""
-    count = rng.randint(0, s.max_subs)
+    _, max_subs = settings(game)
+    count = rng.randint(0, max_subs)
     every = [(r, w) for r in range(game.reels) for w in range(game.rows)]
     return sorted(rng.sample(every, count))
 
@@ -72,42 +57,50 @@ def subs_object(cells, wild):
     return {"cell_%d_%d" % (r, w): {"0": r, "1": w, "2": wild} for r, w in cells}
 
 
-# ---- hooks of the game handlers --------------------------------------------------------
+class Bottles(Kind):
+    name = "bottles"
+    SCRIPT_KEYS = SCRIPT_KEYS
 
-def free_outcome(rng, game, reelset, stops, line_bet, with_features, scripted=None):
-    """(outcome, answer members) of one free game on `stops`; `scripted` cells
-    (checked by the caller) replace the drawn ones."""
-    s = settings(game)
-    cells = [tuple(c) for c in scripted] if scripted is not None else draw_cells(rng, game, s)
-    window = reelmath.make_window(game, reelset, stops)
-    for r, w in cells:
-        window[r][w] = s.wild
-    outcome = reelmath.evaluate(game, reelset, stops, line_bet, with_features, window=window)
-    return outcome, {"feature_subs": subs_object(cells, s.wild)}
+    def check(self, feature, game, source):
+        d = feature.raw.get(self.name, {})
+        if not isinstance(d, dict):
+            raise FeatureKindError("%s: feature.bottles is an object" % source)
+        if feature.multi:
+            raise FeatureKindError("%s: the bottles feature plays one reelset" % source)
+        wild = d.get("wild", next((n for n in game.names if n in game.wilds), None))
+        if wild not in game.wilds:
+            raise FeatureKindError("%s: bottles.wild must be a wildcard symbol" % source)
+        max_subs = d.get("max_subs", MAX_SUBS_DEFAULT)
+        cells = game.rows * game.reels
+        if not isinstance(max_subs, int) or isinstance(max_subs, bool) or not 0 <= max_subs <= cells:
+            raise FeatureKindError("%s: bottles.max_subs is a whole number from 0 to the window's %d cells"
+                                   % (source, cells))
+
+    def on_free_game(self, call, game, progress, f):
+        scripted = call.app.outcomes.take_extra(game.key, "subs")
+        if scripted is None:
+            return None
+        reason = check_cells(game, scripted)
+        if reason:
+            return "scripted subs do not fit: " + reason
+        f["scripted_subs"] = scripted
+        return None
+
+    def window(self, rng, game, f, index, reelset, window):
+        wild, _ = settings(game)
+        scripted = f.pop("scripted_subs", None)
+        cells = [tuple(c) for c in scripted] if scripted is not None else draw_cells(rng, game)
+        window = [list(column) for column in window]
+        for r, w in cells:
+            window[r][w] = wild
+        subs = subs_object(cells, wild)
+        f["feature_subs"] = subs  # the open feature keeps the last free game's
+        return window, {"feature_subs": subs}
+
+    def feature_fields(self, f, where):
+        """An open feature's last substitutions, for the session start."""
+        subs = f.get("feature_subs")
+        return {"feature_subs": subs} if where == "session" and subs is not None else {}
 
 
-def award(rng, game, f):
-    """Nothing to draw: the client spreads the free games over its bottles."""
-
-
-def award_fields(f):
-    return {}
-
-
-def is_open(f, index):
-    return index == 0
-
-
-def feature_fields(f, where):
-    """An open feature's last substitutions, for the session start."""
-    subs = f.get("members", {}).get("feature_subs")
-    return {"feature_subs": subs} if where == "session" and subs is not None else {}
-
-
-def bonus(rng, game, rs, outcome, line_bet):
-    """No bonus on top of the lines, and no multiplier."""
-    return {}, 0.0
-
-
-# What a test may script beside a free game's stops: its cells, in answer order.
-SCRIPT_KEYS = ("subs",)
+KIND = Bottles()

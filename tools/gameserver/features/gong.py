@@ -17,6 +17,7 @@ Pure functions of the game, the feature state and the server's generator."""
 
 from .. import reelmath
 from ..protocol import number_text
+from . import FeatureKindError, Kind
 
 GRID_BONUSES = ("flip_horizontal", "flip_vertical", "shift_right", "shift_left", "first_to_last")
 BONUSES = GRID_BONUSES + ("credits",)
@@ -29,7 +30,7 @@ RINGS = (
 )
 
 
-class GongError(ValueError):
+class GongError(FeatureKindError):
     pass
 
 
@@ -174,3 +175,32 @@ def bonus(rng, game, rs, outcome, line_bet):
     else:
         coins = float(line_win(game, rs.paytable, transform(outcome.window, kind), line_bet))
     return {"feature_bonus": kind, "feature_bonus_win": number_text(coins)}, coins
+
+
+class Gong(Kind):
+    """The gong rules through the feature-kind hooks."""
+
+    name = "gong"
+
+    def check(self, feature, game, source):
+        check(feature, game, source)
+
+    def award(self, rng, game, f, outcome):
+        award(rng, game, f)
+
+    def feature_fields(self, f, where):
+        out = feature_fields(f, where)
+        if where == "award":
+            out.update(award_fields(f))
+        return out
+
+    def has_part(self, game, f, index):
+        return is_open(f, index)
+
+    def part(self, rng, game, f, index, reelset, outcome):
+        # The part's own bonus pays on top of its lines, in the same win.
+        fields, coins = bonus(rng, game, reelset, outcome, f["line_bet"])
+        return fields, outcome.win + coins
+
+
+KIND = Gong()

@@ -22,6 +22,7 @@ import math
 
 from .. import ledger
 from ..gamedata import GameDataError
+from . import Kind
 
 POTS = ("polly", "peggy", "pirate")
 MAX_WILDS = 3
@@ -166,3 +167,34 @@ def on_free_spin(call, game, progress, feature, part, spin_id):
         part["jackpots"]["awarded"] = jackpots["awarded"]
     if "base_last" in feature:
         progress["last"] = dict(feature["base_last"])
+
+
+class Tidewhistle(Kind):
+    """The tidewhistle rules through the feature-kind hooks."""
+
+    name = "tidewhistle"
+    SCRIPT_KEYS = SCRIPT_KEYS
+
+    def check(self, feature, game, source):
+        check(feature, game, source)
+
+    def award(self, rng, game, f, outcome):
+        award(rng, game, f)
+
+    def feature_fields(self, f, where):
+        return feature_fields(f, where)
+
+    def free_reelset(self, game, f, index, reelset):
+        return free_reelset(game, f, index, reelset)
+
+    def on_paid_spin(self, call, game, progress, total_bet):
+        on_paid_spin(call, game, progress, total_bet)
+
+    def on_trigger(self, call, game, progress, f):
+        on_trigger(call, game, progress, f)
+
+    def on_free_spin(self, call, game, progress, f, part, spin_id):
+        on_free_spin(call, game, progress, f, part, spin_id)
+
+
+KIND = Tidewhistle()
