@@ -1,10 +1,15 @@
 #pragma once
 // The runner's reader of a game's help screen: when one opens (a game's
-// first visit opens it by itself), it waits until the screen is shown, says
-// how many pages it has and closes it with its close button, as a player
-// would. A help screen that does not close fails the run.
+// first visit opens it by itself), it waits until the screen is shown, drags
+// its content from top to bottom, says which page titles it passed, and
+// closes it with its close button, as a player would. A help screen that
+// does not scroll under the drag or does not close fails the run.
 #include <string>
 #include <vector>
+
+namespace HVEngine::Gameplay {
+class HVHelpScreen;
+}
 
 namespace slotclient {
 
@@ -19,9 +24,15 @@ class HelpScreenDriver {
   enum class State { Idle, Reading, Closing };
   void Fail(std::string why);
 
+  /// One frame's drag; false once the content is read to its end.
+  bool Scroll(HVEngine::Gameplay::HVHelpScreen& screen);
+
   State state_ = State::Idle;
   double since_ = 0;
   int pages_ = 0;
+  bool dragging_ = false;
+  int endFrames_ = 0;
+  std::vector<std::string> titles_;
   std::vector<std::string> failures_;
 };
 

@@ -40,6 +40,11 @@ void HVHelpScreen::PopulatePages() {
   if (!clone) return;
   pagesContent = clone->GetComponentInChildren<HVHelpScreenContent>(true);
   if (!pagesContent.Get()) Missing(kNoPages, "the help content lists no pages");
+  // Drags anywhere on the screen move the content, whose bar then drives the title. Content
+  // that turns its pages by buttons has no scroll view, and no drag moves it.
+  dragScroll = GetGameObject().GetComponent<platform::DragScrollView>();
+  if (platform::DragScrollView* drag = dragScroll.Get())
+    drag->scrollView = clone->GetComponentInChildren<platform::ScrollView>(true);
   scrollbar = clone->GetComponentInChildren<platform::Slider>(true);
   if (!scrollbar.Get()) Missing(kNoBar, "the help content has no scroll bar");
   platform::GameObject* title = clone->FindChild("PageTitle/titleText");

@@ -15,6 +15,7 @@
 #include "engine/core/HVAttributes.h"
 #include "engine/core/HVComponent.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 
 namespace HVEngine::Gameplay {
@@ -48,6 +49,8 @@ class HVHelpScreen : public HVComponent {
   platform::Handle<HVHelpScreenContent> pagesContent;
   platform::Handle<platform::Slider> scrollbar;
   platform::Handle<platform::Label> titleLabel;
+  /// The screen's own drag-scroll, pointed at the content's scroll view.
+  platform::Handle<platform::DragScrollView> dragScroll;
   /// The page whose title shows; -1 before the first.
   int currentPage = -1;
 

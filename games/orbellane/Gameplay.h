@@ -12,6 +12,7 @@
 #include "engine/gameplay/BaseSpinReelset.h"
 #include "engine/gameplay/DefaultGameplay.h"
 #include "engine/gameplay/HVBaseScreens.h"
+#include "engine/gameplay/gambles/HVPlayGamble.h"
 #include "games/orbellane/GameNetwork.h"
 #include "games/orbellane/GongFeature.h"
 #include "platform/media/AudioClip.h"
@@ -96,6 +97,12 @@ class SpinReelset : public HVEngine::Gameplay::BaseSpinReelset<Gameplay> {
  private:
   /// Releases an open feature dialog and fades the pick in; false without a dialog.
   bool OpenPick();
+};
+
+/// The game's gamble button: the common colour-or-suit gamble under the game's own name, so
+/// scene data and the session resume find it as this game's.
+class PlayGamble : public HVEngine::Gameplay::Gambles::HVPlayGamble {
+  HV_COMPONENT_NAMED(PlayGamble, "HVGS.OrbellaneSS.PlayGamble", HVEngine::Gameplay::Gambles::HVPlayGamble)
 };
 
 }  // namespace HVGS::OrbellaneSS

@@ -193,12 +193,18 @@ void TWPlayerProgres::Describe(platform::TypeBuilder<TWPlayerProgres>& t) {
 }
 
 void TWPlayerProgres::FixedUpdate() {
-  platform::Slider* bar = progressBar.Get();
-  const bool moving = bar && bar->Value() != targetValue;
+  // The base eases the plain bar when there is one, else the clip slider.
+  const bool any = progressBar || clipProgressBar;
+  const bool moving = any && BarValue() != targetValue;
+  const bool clipMoving = moving && !progressBar;
   HVPlayerProgress::FixedUpdate();
-  // The plain bar leaves the eyes as they are; at rest they close.
-  if (!moving)
-    if (platform::GameObject* e = eyes.Get()) e->SetActive(false);
+  // Open while the clip slider runs, closed at rest; a moving plain bar leaves them as they are.
+  if (platform::GameObject* e = eyes.Get()) {
+    if (clipMoving)
+      e->SetActive(true);
+    else if (!moving)
+      e->SetActive(false);
+  }
 }
 
 void TWPlayerProgres::SetProgressText(std::string value) {
@@ -271,6 +277,19 @@ void TWAwardClose::OnClick() {
   platform::GameObject* parent = GetGameObject().Parent();
   platform::GameObject* dialog = parent ? parent->Parent() : nullptr;
   if (auto* award = dialog ? dialog->GetComponent<HVEngine::Gameplay::HVAward>() : nullptr) award->Release();
+}
+
+// ---- the part-screen camera -----------------------------------------------------------------
+
+void TWViewRect::Awake() { Apply(); }
+
+void TWViewRect::FixedUpdate() {
+  if (viewRect != oldValues) Apply();
+}
+
+void TWViewRect::Apply() {
+  if (platform::Camera* camera = GetGameObject().GetComponent<platform::Camera>()) SetScissorRect(*camera, viewRect);
+  oldValues = viewRect;
 }
 
 }  // namespace HVGS::Tidewhistle

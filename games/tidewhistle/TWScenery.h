@@ -5,13 +5,15 @@
 // the help screen's page turn and tab buttons; the level bar's eyes; the
 // big-win overlay that hides itself after 2.5 s and waits for the win meter;
 // the shop button that hides two particle effects while the shop is open;
-// the award close button. Main thread only.
+// the award close button; a camera drawing only part of the screen. Main
+// thread only.
 #include <vector>
 
 #include "engine/core/HVComponent.h"
 #include "engine/gameplay/HVPlayerProgress.h"
 #include "engine/gameplay/HVWinEffect.h"
 #include "engine/gameplay/IDefaultGameplay.h"
+#include "engine/ui/RenderBehaviours.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioClip.h"
@@ -149,6 +151,28 @@ class TWAwardClose : public HVEngine::HVComponent {
  public:
   static void Describe(platform::TypeBuilder<TWAwardClose>& t) { t.Message("OnClick", &TWAwardClose::OnClick); }
   void OnClick();
+};
+
+/// On a camera: draws only `viewRect` of the screen, the picture where it would have been; a
+/// change of the rectangle at run time is applied at the next fixed step.
+class TWViewRect : public platform::Component {
+  HV_COMPONENT_NAMED(TWViewRect, "HVGS.Tidewhistle.TWViewRect", platform::Component)
+
+ public:
+  static void Describe(platform::TypeBuilder<TWViewRect>& t) { t.Field("viewRect", &TWViewRect::viewRect); }
+  platform::Rect viewRect{0, 0, 1, 1};  ///< viewport fractions
+  platform::Rect oldValues{0, 0, 1, 1};  ///< the last rectangle applied
+
+  static void SetScissorRect(platform::Camera& camera, platform::Rect rect) {
+    HVEngine::UI::Misc::Scissor::SetScissorRect(camera, rect);
+  }
+
+ protected:
+  void Awake() override;
+  void FixedUpdate() override;
+
+ private:
+  void Apply();
 };
 
 /// No fields and no behaviour: the scene's developer hook.

@@ -157,8 +157,9 @@ TEST_F(HelpScreens, APaytableWithoutAReelsetOrBetPanelSaysSoOnceAndShowsNothingN
 
 // ---- help screen -------------------------------------------------------------------------------
 
-/// A game's screens holder with help content of three pages.
-Json HelpScene(float firstPage) {
+/// A game's screens holder with help content of three pages; with `scrolling`, the bar belongs to
+/// a vertical scroll view over 1,400 units of pages seen through a window 400 high.
+Json HelpScene(float firstPage, bool scrolling = false) {
   Json pages = {{{"scrollValue", firstPage}, {"title", "SYMBOLS"}},
                 {{"scrollValue", 0.4}, {"title", "LINES"}},
                 {{"scrollValue", 0.8}, {"title", "FREE GAMES"}}};
@@ -167,7 +168,21 @@ Json HelpScene(float firstPage) {
                   {"components", {{{"type", "HVHelpScreenContent"}, {"fields", {{"pages", pages}}}}}},
                   {"children",
                    {{{"name", "PageTitle"}, {"children", {{{"name", "titleText"}, {"components", {{{"type", "Label"}}}}}}}},
-                    {{"name", "Bar"}, {"components", {{{"type", "Slider"}}}}}}}};
+                    {{"name", "Bar"}, {"components", {{{"type", scrolling ? "ScrollBar" : "Slider"}}}}}}}};
+  if (scrolling) {
+    Json long_page = {{"name", "Long"},
+                      {"position", {0, -500, 0}},
+                      {"components", {{{"type", "Widget"}, {"fields", {{"width", 800}, {"height", 1400}}}}}}};
+    content["children"].push_back(
+        {{"name", "Pages"},
+         {"components",
+          {{{"type", "Panel"},
+            {"fields", {{"clipping", "SoftClip"}, {"baseClipRegion", {0, 0, 800, 400}}, {"clipSoftness", {0, 0}}}}},
+           {{"type", "ScrollView"},
+            {"fields",
+             {{"movement", "Vertical"}, {"dragEffect", "None"}, {"verticalScrollBar", {{"ref", "Templates/HelpContent/Bar"}}}}}}}},
+         {"children", {long_page}}});
+  }
   return Json::array({{{"name", "UI"},
                        {"children", {{{"name", "Dialogs"}, {"tag", "RuntimeUIDialogs"}}}}},
                       {{"name", "Screens"},
@@ -206,6 +221,30 @@ TEST_F(HelpScreens, TheTitleFollowsThePageBeingRead) {
     Step(3);
     EXPECT_FALSE(HVComponent::InstanceExists<HVHelpScreen>());
   }
+}
+
+TEST_F(HelpScreens, DraggingTheScreenScrollsTheContentAndTheTitleFollows) {
+  HVPlayerPrefs::SetInt("Help_Help", 1);
+  Load(HelpScene(0, true));
+  auto* screen = HVComponent::GetInstance<HVHelpScreen>(true);
+  ASSERT_TRUE(screen);
+  Step();
+  ASSERT_TRUE(screen->dragScroll.Get());
+  ASSERT_TRUE(screen->dragScroll.Get()->scrollView.Get()) << "the screen's drag-scroll moves the content's view";
+  GameObject& go = screen->GetGameObject();
+  // 1,000 of the 1,400 units lie out of view: a drag of 500 up stands the bar half way.
+  ASSERT_TRUE(platform::Input::Press(go, true));
+  ASSERT_TRUE(platform::Input::Drag(go, {0, 500}));
+  Step();
+  EXPECT_NEAR(screen->scrollbar.Get()->Value(), 0.5f, 1e-3f);
+  EXPECT_EQ(screen->titleLabel.Get()->Text(), "LINES");
+  ASSERT_TRUE(platform::Input::Drag(go, {0, 400}));
+  Step();
+  EXPECT_EQ(screen->titleLabel.Get()->Text(), "FREE GAMES");
+  ASSERT_TRUE(platform::Input::Drag(go, {0, -900}));
+  Step();
+  EXPECT_EQ(screen->titleLabel.Get()->Text(), "SYMBOLS");
+  platform::Input::Press(go, false);
 }
 
 TEST_F(HelpScreens, AHelpScreenWithoutGameContentKeepsItsOwnTitle) {

@@ -2,10 +2,15 @@
 // server's symbols and lines on both machines; a feature from its trigger
 // through the treasure pick, free spins on the granted wilds' strips and a
 // pot, to its end; a client restarted mid-feature resumes on the free-game
-// machine, and one restarted at the award picks again with the same grant.
+// machine, and one restarted at the award picks again with the same grant;
+// the game's help content turns its pages, shows the pays at the bet and
+// sends the parrot to sleep while it is open.
 #include <gtest/gtest.h>
 
 #include "engine/gameplay/HVFeatureDialog.h"
+#include "engine/gameplay/HVHelpScreen.h"
+#include "engine/gameplay/PlayerBetLines.h"
+#include "games/tidewhistle/TWScenery.h"
 #include "engine/reelsets/PaylineManager.h"
 #include "engine/reelsets/PayoutManager.h"
 #include "engine/reelsets/SymbolManager.h"
@@ -134,6 +139,46 @@ TEST_F(TidewhistleGame, AFeatureFromTheTriggerThroughThePickFreeSpinsOnTheWildsS
       << "spinning " << base->Spinning() << " processed " << game->HasProcessedSpin() << " blocked "
       << button->Blocked();
   (void)pots2;
+}
+
+TEST_F(TidewhistleGame, TheHelpContentTurnsItsPagesShowsThePaysAtTheBetAndTheParrotSleepsWhileItIsOpen) {
+  OpenGame();
+  auto* scenery = HVComponent::GetInstance<HVGS::Tidewhistle::AnimateObjects>(false);
+  ASSERT_TRUE(scenery);
+  auto* bets = HVComponent::GetInstance<HVEngine::PlayerBetLines>(false);
+  ASSERT_TRUE(bets);
+  auto* help = HVComponent::GetInstance<HVEngine::Gameplay::HVHelpScreen>(true);  // as the help button opens it
+  ASSERT_TRUE(help);
+  RunFor(0.1);
+  ASSERT_EQ(help->PageCount(), 1);
+  EXPECT_EQ(help->titleLabel.Get()->Text(), "HOW TO PLAY");
+  EXPECT_TRUE(scenery->parrotSleeping) << "the open help screen sends the parrot to sleep";
+  platform::GameObject& screen = help->GetGameObject();
+  const auto find = [&](const char* path) { return screen.FindChild(std::string("GameContentContainer/HelpContent/") + path); };
+  ASSERT_TRUE(find("Pages/Help/Page1") && find("Pages/Help/Page2"));
+  // The page turn shows the other page; the paytable tab lowers itself, raises the other and shows the pays.
+  ASSERT_TRUE(platform::Input::Tap(*find("Pages/Help/Page1/Next")));
+  EXPECT_FALSE(find("Pages/Help/Page1")->ActiveSelf());
+  EXPECT_TRUE(find("Pages/Help/Page2")->ActiveSelf());
+  ASSERT_TRUE(platform::Input::Tap(*find("Tabs/PaytableTab")));
+  EXPECT_FLOAT_EQ(find("Tabs/PaytableTab")->GetTransform().LocalPosition().y, -622.2f);
+  EXPECT_FLOAT_EQ(find("Tabs/HelpTab")->GetTransform().LocalPosition().y, -612.33f);
+  EXPECT_FALSE(find("Pages/Help")->ActiveSelf());
+  ASSERT_TRUE(find("Pages/Paytable")->ActiveSelf());
+  RunFor(0.1);
+  // Five of "A" at the server's pay times the line bet; "A" pays nothing for one or two.
+  const double five = file["paytables"]["base"]["A"][4].get<double>() * bets->BetValue();
+  const auto amount = [&](int count) {
+    return find(("Pages/Paytable/A/amounts/" + std::to_string(count)).c_str());
+  };
+  EXPECT_EQ(amount(5)->FindChild("Value")->GetComponent<platform::Label>()->Text(),
+            std::to_string(static_cast<long long>(five)));
+  EXPECT_FALSE(amount(1)->ActiveSelf());
+  EXPECT_FALSE(amount(2)->ActiveSelf());
+  // Closed: the screen goes and the parrot's loop runs again.
+  help->Close();
+  ASSERT_TRUE(LongRun([] { return !HVComponent::InstanceExists<HVEngine::Gameplay::HVHelpScreen>(); }, 5));
+  ASSERT_TRUE(LongRun([scenery] { return scenery->parrotIdle; }, 5));
 }
 
 TEST_F(TidewhistleGame, ARestartMidFeatureResumesOnTheFreeGameMachineWithItsStrips) {

@@ -1,7 +1,8 @@
 // Tidewhistle's scenery and HUD variants on virtual time: the parrot's
 // random loop and its sleep while a screen is open, taps on the scenery, the
 // help tabs and page turn, the level bar's eyes and held texts, the big-win
-// overlay's timing, the shop button's particles and the award close.
+// overlay's timing, the shop button's particles, the award close and the
+// part-screen camera.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,8 +14,11 @@
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/data/PrefsStore.h"
+#include "platform/media/Camera.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "engine/core/HVSharedData.h"
+#include "engine/ui/UIClipSlider.h"
 
 namespace tidewhistletest {
 namespace {
@@ -192,6 +196,59 @@ TEST_F(TidewhistleScenery, TheBarsEyesCloseAtRestAndHeldTextsWaitForTheirTurn) {
   bar->canUpdateText = true;
   RunFor(0.1);
   EXPECT_EQ(label->Text(), "LEVEL 3");
+}
+
+TEST_F(TidewhistleScenery, TheEyesOpenWhileTheClipSliderRunsAndAMovingPlainBarLeavesThem) {
+  HVEngine::HVSharedData::nextLevelID = 2;
+  HVEngine::HVSharedData::pointsNeeded.SetValue(100);
+  HVEngine::HVSharedData::currentPoints.SetValue(50);
+  for (const bool clip : {true, false}) {
+    GameObject* go = GameObject::Create("Level");
+    go->SetActive(false);
+    GameObject* barObject = GameObject::Create("Progress Bar", go);
+    if (clip)
+      barObject->AddComponent<HVEngine::UI::UIClipSlider>();
+    else
+      barObject->AddComponent<platform::Slider>()->SetValue(0);
+    auto* bar = go->AddComponent<HVGS::Tidewhistle::TWPlayerProgres>();
+    GameObject* eyes = GameObject::Create("Eyes");
+    eyes->SetActive(false);
+    bar->eyes = eyes;
+    go->SetActive(true);
+    platform::Engine::Tick(0);
+    bar->UpdateProgressValue();
+    ASSERT_FLOAT_EQ(bar->TargetValue(), 0.5f);
+    platform::Engine::Tick(platform::Time::kFixedDeltaTime);
+    EXPECT_GT(bar->BarValue(), 0.0f);
+    EXPECT_EQ(eyes->ActiveSelf(), clip) << (clip ? "the clip slider runs" : "a moving plain bar leaves them");
+    // At rest they close, whichever bar it is.
+    RunFor(3);
+    EXPECT_FLOAT_EQ(bar->BarValue(), 0.5f);
+    EXPECT_FALSE(eyes->ActiveSelf());
+    platform::Engine::Destroy(go);
+  }
+}
+
+TEST_F(TidewhistleScenery, ThePartScreenCameraTakesItsRectAtCreationAndAChangedHeightAtTheNextFixedStep) {
+  GameObject* go = GameObject::Create("Camera");
+  go->SetActive(false);
+  auto* camera = go->AddComponent<platform::Camera>();
+  const platform::Mat4 full = camera->ProjectionMatrix();
+  auto* view = go->AddComponent<HVGS::Tidewhistle::TWViewRect>();
+  view->viewRect = {0.25f, 0, 0.5f, 1};
+  go->SetActive(true);
+  EXPECT_EQ(camera->rect, (platform::Rect{0.25f, 0, 0.5f, 1}));
+  // Half the width: the picture is drawn twice as wide, so what stays in view stays in place.
+  EXPECT_FLOAT_EQ(camera->ProjectionMatrix().m[0][0], 2 * full.m[0][0]);
+  EXPECT_FLOAT_EQ(camera->ProjectionMatrix().m[1][1], full.m[1][1]);
+  // An unchanged rectangle is not applied again: another part's change of the camera stays.
+  camera->rect = {0, 0, 1, 1};
+  platform::Engine::Tick(platform::Time::kFixedDeltaTime);
+  EXPECT_EQ(camera->rect, (platform::Rect{0, 0, 1, 1}));
+  view->viewRect.h = 0.5f;
+  platform::Engine::Tick(platform::Time::kFixedDeltaTime);
+  EXPECT_EQ(camera->rect, (platform::Rect{0.25f, 0, 0.5f, 0.5f}));
+  EXPECT_FLOAT_EQ(camera->ProjectionMatrix().m[1][1], 2 * full.m[1][1]);
 }
 
 TEST_F(TidewhistleScenery, TheShopButtonHidesBothParticlesUntilTheShopIsGoneAndRestoresTheirStates) {
