@@ -118,6 +118,12 @@ struct Game {
     reelset = platform::GameObject::Find("Reels/Reelset")->GetComponent<Reelsets::Reelset>();
     if (!gameplay || !button || !reelset) std::abort();
     for (int i = 0; i < 10; ++i) Frame();
+    // In the middle of a feature, as a resume leaves it: the free-games label
+    // shows, so no processed spin takes the count for a new feature (and its pick).
+    if (auto* label = gameplay->freeGamesLabel.Get()) label->GetGameObject().SetActive(true);
+    gameplay->SetObjectsState(true);
+    gameplay->SetLabelContent(true);
+    for (int i = 0; i < 2; ++i) Frame();
   }
   ~Game() {
     platform::Engine::Reset();
