@@ -43,7 +43,7 @@ std::optional<long long> Count(const HVEngine::Network::SSFeatureData& feature, 
 void FeatureWinCheck::Step(HVEngine::Gameplay::GameplayCycle* game) {
   for (const std::string& line : PlayReport::TakeLines()) std::printf("%s\n", line.c_str());
   for (std::string& failure : PlayReport::TakeFailures()) {
-    std::printf("check: failed: %s\n", failure.c_str());
+    std::printf("failed: %s\n", failure.c_str());
     failures_.push_back(std::move(failure));
   }
   // The game's session brought a feature an earlier run left open: the game resumes it.

@@ -5,7 +5,7 @@
 // "paytable_and_feature_win". When the game opens with a feature left open
 // by an earlier run it says so and lets the game resume it (from its award,
 // the game's pick opens again). It also prints the game's own report lines
-// and fails on what the game reports it shows otherwise than the server.
+// and fails the run with each difference from the server's values the game reports.
 #include <optional>
 #include <string>
 #include <vector>

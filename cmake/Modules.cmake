@@ -115,4 +115,7 @@ if(HV_SANITIZE)
   # resolves them at link time instead of carrying a dynamic relocation for each (a third of
   # every test binary's size and half its link memory).
   add_link_options(-no-pie)
+  # Every test binary carries the whole engine's debug lines; compressed they take half the room,
+  # and the sanitizers' reports still read them.
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()

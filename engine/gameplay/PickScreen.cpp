@@ -27,9 +27,9 @@ namespace HVEngine::Gameplay {
 
 void PlayReport::ResetStatics() {
   lines_.clear();
+  failures_.clear();
   summary.clear();
   resumeDetail.clear();
-  failures_.clear();
 }
 
 }  // namespace HVEngine::Gameplay

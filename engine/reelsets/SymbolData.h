@@ -89,6 +89,8 @@ class SymbolData {
     f("size", size);
     f("animSpeed", animSpeed);
     f("spinAnimated", spinAnimated);
+    f("prefab3d", prefab3d);
+    f("prefabContainer", prefabContainer);
   }
 
  private:

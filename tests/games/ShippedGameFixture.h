@@ -4,6 +4,7 @@
 // of the game's shipped bundle loads; tests script the server's stops (from
 // the game's data file, the one the server plays from) or whole answers, and
 // run frames on virtual time. Shared by the game modules' test binaries.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -62,6 +63,19 @@ inline void UnboundEvents(const Json& objects, std::vector<std::string>& out) {
   }
 }
 
+/// The server's game file that plays `key`: its own, or the one whose "variants" name it (a VIP row).
+inline std::string ServerFileOf(const std::string& key) {
+  namespace fs = std::filesystem;
+  if (fs::exists(fs::path(HV_GAMES_DIR) / (key + ".json"))) return key;
+  for (const auto& entry : fs::directory_iterator(HV_GAMES_DIR)) {
+    if (entry.path().extension() != ".json") continue;
+    const Json doc = GameFile(entry.path().stem().string());
+    for (const auto& v : doc.value("variants", Json::array()))
+      if (v.is_string() && v.get<std::string>() == key) return entry.path().stem().string();
+  }
+  return key;
+}
+
 class ShippedGameFixture : public GameFixture {
  protected:
   static void SetUpTestSuite() {
@@ -83,7 +97,7 @@ class ShippedGameFixture : public GameFixture {
     const Network::GameData* row = Network::GameInfo::Data->get(key);
     ASSERT_TRUE(row) << key;
     serverKey = key;
-    file = GameFile(key.ends_with("_vip") ? key.substr(0, key.size() - 4) : key);
+    file = GameFile(ServerFileOf(key));
     const Json scenes = ShippedScenes(bundle);
     ASSERT_TRUE(scenes.contains(scene)) << bundle << " has no scene " << scene;
     Json loader = scenes[scene + "Loader"];

@@ -307,11 +307,15 @@ def feature_spin(call):
         extra += outcome.free_games
         if f.get("counters") is not None:
             f["counters"][str(i)] += paid
+    credit_fields, credit = kind.feature_credit(call.state.rng, game, f)
+    parts["0"].update(credit_fields)
     f["left"] += extra - 1
     f["done"] += 1
-    f["total"] += won
+    f["total"] += won + credit
     if won:
         ledger.post(call.player, "win", won, spin_id)
+    if credit:
+        ledger.post(call.player, "feature", credit, spin_id)
     call.player.total_spins += 1
     if not game.feature.multi:
         p["last"] = dict(f["positions"]["0"])

@@ -1,9 +1,9 @@
 """The coin ledger of each player: the start balance and every change of the
 balance (bet, credited win, settled gamble, award, wheel, purchase, control
-change, bonus claim, claimed gift, race prize), so that the balance always equals start + the sum of the entries.
+change, bonus claim, claimed gift, race prize, a feature's bonus), so that the balance always equals start + the sum of the entries.
 Every change of Player.balance goes through post()."""
 
-KINDS = ("bet", "win", "gamble", "award", "wheel", "purchase", "control", "bonus", "gift", "race")
+KINDS = ("bet", "win", "gamble", "award", "wheel", "purchase", "control", "bonus", "gift", "race", "feature")
 KEEP = 2000  # entries kept for inspection; the sum covers all of them
 
 

@@ -245,6 +245,9 @@ def simulate(game, spins, line_bet, rng):
                 won += paid
                 f["total"] += paid
                 extra += o.free_games
+            _, credit = kind.feature_credit(rng, game, f)
+            won += credit
+            f["total"] += credit
             f["left"] += extra - 1
             f["done"] += 1
     return staked, won

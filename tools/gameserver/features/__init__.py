@@ -74,6 +74,14 @@ class Kind:
         """(data, None) for a "feature_choose.php" post, or (None, reason)."""
         return None, "no choice to make"
 
+    def feature_credit(self, rng, game, f):
+        """(fields of part "0", coins) a free game pays beside its parts' wins
+        (a bonus screen's coins), once its parts are paid and before its count
+        moves on (f["left"] is still the count it was played with): the coins
+        go to the ledger as "feature" and count in the feature's win; by
+        default nothing."""
+        return {}, 0
+
     def free_reelset(self, game, f, index, reelset):
         """The reelset (strips and paytable) part `index` of a free game spins
         on; by default the file's."""
