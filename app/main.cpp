@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/AllGamesDriver.h"
+#include "app/AutoplayMenuDriver.h"
 #include "app/BarsReport.h"
 #include "app/FeatureWinCheck.h"
 #include "app/GambleDriver.h"
@@ -24,6 +25,8 @@
 #include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
+#include "app/Money.h"
+#include "app/LobbyDriver.h"
 #include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
 #include "app/TrafficReport.h"
@@ -84,8 +87,8 @@ void Usage() {
       "              take no game time)\n"
       "  --seconds   game time to run (default 10; 3 offline; with --spins 60 + 30 a spin)\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
-      "  --game      launch this game of the game table from the lobby once logged in, and\n"
-      "              go back to the lobby at the end of the run\n"
+      "  --game      tap this game's tile in the lobby once the lobby's tiles and daily wheel\n"
+      "              are seen to, and go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
       "              checked, then go back to the lobby\n"
       "  --all-games with --spins: every game of the game table with a scene, in table order, on\n"
@@ -234,16 +237,6 @@ void InstallStore() {
   for (const auto& p : packs) store.catalogue[p.id] = {p.price, p.title, p.title, "USD", true};
 }
 
-/// Whole coins, every digit of them (1e308 has 309).
-std::string Money(double coins) {
-  const int length = std::snprintf(nullptr, 0, "%.0f", coins);
-  if (length <= 0) return "?";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.0f", coins);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 std::string SecondsText(double seconds) {
   char text[32];  // seconds of a run are at most kMaxSeconds
   std::snprintf(text, sizeof text, "%.1f", seconds);
@@ -258,6 +251,7 @@ struct Session {
   bool purchaseDone = false;
   bool purchaseFailed = false;
   double balanceBefore = 0;
+  double balanceBought = 0;  ///< the balance the purchase's answer left (the wheel may pay later)
   std::string failure;
   /// Dialog and common-asset bundles reported as loaded.
   std::set<std::string> bundlesLoaded;
@@ -292,7 +286,7 @@ void Watch(Session& s, const Options& o) {
     s.printedPlayer = true;
     s.loggedInAt = platform::Time::UnscaledTime();
     std::printf("player %s: balance %s coins, level %s\n", HVSharedData::currentPlayerID.Value().value_or("?").c_str(),
-                Money(HVSharedData::playerBalance.Value()).c_str(),
+                slotclient::Coins(HVSharedData::playerBalance.Value()).c_str(),
                 HVSharedData::currentLevel.Value().value_or("?").c_str());
     std::fflush(stdout);
   }
@@ -300,7 +294,10 @@ void Watch(Session& s, const Options& o) {
   if (!o.buy.empty() && !s.purchaseStarted && HVNetworkIAP::readyToPurchase) {
     s.purchaseStarted = true;
     s.balanceBefore = HVSharedData::playerBalance.Value();
-    HVNetworkIAP::onPurchaseSuccessful = [&s](const std::string&, const auto&) { s.purchaseDone = true; };
+    HVNetworkIAP::onPurchaseSuccessful = [&s](const std::string&, const auto&) {
+      s.purchaseDone = true;
+      s.balanceBought = HVSharedData::playerBalance.Value();
+    };
     HVNetworkIAP::onPurchaseFailed = [&s](const std::optional<std::string>&, const std::string& reason) {
       s.purchaseFailed = true;
       s.failure = reason;
@@ -340,9 +337,13 @@ int main(int argc, char** argv) {
   // A game's pick screens and the wins of its features, whatever the game.
   std::optional<slotclient::PickDriver> pickDriver;
   std::optional<slotclient::FeatureWinCheck> featureCheck;
+  // A game's own autoplay menu takes the place of the hold.
+  std::optional<slotclient::AutoplayMenuDriver> menuDriver;
   if (gamePlayer) {
     pickDriver.emplace(opt.pick);
     featureCheck.emplace();
+    menuDriver.emplace(*opt.spins);
+    gamePlayer->AutoplayBy([&menuDriver] { return menuDriver->Start(); }, [&menuDriver] { menuDriver->Stop(); });
   }
   std::optional<slotclient::AllGamesDriver> allGames;
   // Every game of the table could be played: the tour's time is bounded by its own per-game limit.
@@ -485,12 +486,24 @@ int main(int argc, char** argv) {
     if (allGames && allGames->Done()) return false;
     // A failed gamble or help screen ends the run at once, with its reason.
     if ((gamble && !gamble->Failures().empty()) || (help && !help->Failures().empty())) return false;
+    // A job that can no longer be done (the game did not start) ends the run now, with its reason.
+    if (flow && !flow->Failure().empty()) return false;
     // The last spin's gamble plays out before the run ends.
     if (gamePlayer && gamePlayer->Done()) return gamble && gamble->Busy() && gamePlayer->Failures().empty();
     return Time::UnscaledTime() < seconds - Time::kTimeSlack;
   };
+  // The player's visit of the lobby (its tiles, the daily wheel) before any game.
+  std::optional<slotclient::LobbyDriver> lobby;
+  if (!opt.offline) {
+    slotclient::LobbyDriver::Ledger ledger;
+    if (server) ledger = [&server](const std::string& id) { return server->ControlGet("ledger?player_id=" + id); };
+    lobby.emplace(ledger);
+  }
+  const auto inLobby = [&] { return lobby && session.printedPlayer && lobby->Started() && !lobby->Done(); };
+  // A game is launched once the visit is over (or when the run never reached the lobby).
+  const auto lobbyLeft = [&] { return !lobby || !lobby->Started() || lobby->Done(); };
   slotclient::BarsReport bars;
-  while (playing() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
+  while (playing() || inLobby() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -513,19 +526,21 @@ int main(int argc, char** argv) {
     }
     ++frames;
     if (!opt.offline) Watch(session, opt);
-    if (flow) flow->Step();
+    if (lobby && session.printedPlayer && !lobby->Done()) lobby->Step();
+    if (flow && lobbyLeft()) flow->Step();
     if (help) help->Step();
     if (gamePlayer && session.printedPlayer) {
       // A feature's end is reported before the summary the player prints in the same frame.
       pickDriver->Step();
       featureCheck->Step(gamePlayer->Game());
       gamePlayer->Step();
+      menuDriver->Step(gamePlayer->Spins());
       // A failed check ends the play at once.
       if (!gamePlayer->Done() && (!pickDriver->Failures().empty() || !featureCheck->Failures().empty()))
         gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
                                                          : featureCheck->Failures().front());
     }
-    if (allGames && session.printedPlayer) allGames->Step();
+    if (allGames && session.printedPlayer && lobbyLeft()) allGames->Step();
     if (gamble && gamePlayer && gamePlayer->Started() && gamePlayer->Failures().empty()) gamble->Step();
     if (session.printedPlayer) bars.Step();
     if (gamePlayer && gamePlayer->Done()) bars.GameEnded();
@@ -558,11 +573,15 @@ int main(int argc, char** argv) {
   if (!opt.buy.empty() && !opt.offline) {
     if (session.purchaseDone) {
       std::printf("bought %s: balance %s coins (was %s)\n", opt.buy.c_str(),
-                  Money(HVEngine::HVSharedData::playerBalance.Value()).c_str(), Money(session.balanceBefore).c_str());
+                  slotclient::Coins(session.balanceBought).c_str(), slotclient::Coins(session.balanceBefore).c_str());
     } else {
       failures.push_back("buying " + opt.buy +
                          (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));
     }
+  }
+  if (lobby) {
+    if (inLobby()) failures.push_back("lobby: the visit did not finish in the run");
+    for (const std::string& f : lobby->Failures()) failures.push_back("lobby: " + f);
   }
   if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
   if (allGames) {
@@ -588,6 +607,7 @@ int main(int argc, char** argv) {
     for (const std::string& f : featureCheck->Failures())
       if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
         failures.push_back("game " + opt.game + ": " + f);
+    for (const std::string& f : menuDriver->Failures()) failures.push_back("game " + opt.game + ": " + f);
     if (gamePlayer->Started()) bars.GameEnded();
   }
   if (help)
