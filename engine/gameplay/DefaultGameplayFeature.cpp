@@ -303,11 +303,9 @@ void GameplayCycle::AddFeatureDialog() {
   if (!prefab) return;
   GetInstance(prefab);
   if (DefaultSpinReelset* button = SpinButton()) {
-    // Blocks only until the dialog stands (its template may still be loading), then drops out: a
-    // game whose feature screen replaces the first free spin presses the button over the open dialog.
     const platform::Handle<GameplayCycle> self(this);
     button->RegisterStateUpdater(
-        kFeatureDialogName, [self] { return self.Get() && self.Get()->CheckFeatureDialog(); }, true);
+        kFeatureDialogName, [self] { return self.Get() && !self.Get()->CheckFeatureDialog(); }, true);
   }
 }
 

@@ -199,7 +199,11 @@ platform::Task NMBrimhoardFeature::Close(float delay) {
     gameplay->SetLabelContent(true);
   }
   Release();
-  if (auto* button = GetInstance<NMSpinReelset>(false)) button->Spin();
+  if (auto* button = GetInstance<NMSpinReelset>(false)) {
+    // The feature dialog this screen replaced held the button: it is gone now.
+    button->Activate(false);
+    button->Spin();
+  }
 }
 
 platform::Task NMBrimhoardFeature::PlayNow(platform::Handle<platform::Animation> animation, std::string state,

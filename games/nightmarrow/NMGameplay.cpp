@@ -27,11 +27,12 @@ void NMGameplay::StartFeature() {
     return;
   }
   button->Activate(false);
+  // The open feature dialog holds the button, so the press that would close it
+  // and open the bottle pick is refused: what the press would do is done here.
+  if (auto* nm = dynamic_cast<NMSpinReelset*>(button); nm && nm->OpenBottlePick()) return;
+  // No dialog (or no pick to open): the dialog's hold is gone, the first free spin starts.
+  button->Activate(false);
   button->Spin();
-  // A press the button refused (an award queued with the trigger, a dialog
-  // opening) would leave the feature dialog standing and the feature waiting for ever.
-  if (InstanceExists<HVFeatureDialog>())
-    if (auto* nm = dynamic_cast<NMSpinReelset*>(button)) nm->OpenBottlePick();
 }
 
 void NMGameplay::OnSpinProcessed() {

@@ -41,8 +41,9 @@ class NMGameplay : public NMGameplayBase {
   bool wildFlag = false;
 
   void SpinStarted() override;
-  /// The label's content hidden, the block lifted, and the spin button pressed
-  /// over the open feature dialog: the press opens the bottle pick.
+  /// The label's content hidden, the block lifted, and the feature dialog
+  /// replaced by the bottle pick (the dialog holds the spin button, so the
+  /// press that would do it cannot); without a dialog, the spin button pressed.
   void StartFeature() override;
   /// The feature's autoplay pause at 3.5 s for 3.5 s; bound in the scene.
   void DelayAutoplay();
