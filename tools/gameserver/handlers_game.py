@@ -330,6 +330,9 @@ def feature_spin(call):
         reason = reelmath.check_stops(game, rs, stops) if stops is not None else None
         return "scripted stops do not fit: " + reason if reason else stops
 
+    refused = kind.on_free_game(call, game, p, f)
+    if refused:
+        return Reply.fail(refused)
     played = reelmath.play_free_game(call.state.rng, game, f, f["line_bet"], stops_for)
     # A reelset the feature does not play on has no part at all.
     played = [p for p in played if isinstance(played, str) or kind.has_part(game, f, p[0])] \

@@ -64,7 +64,7 @@ OFFER_PRODUCTS = {
 DEFAULT_GAMES = {
     "testslot": {"min_level": 1, "priority": 1.0},
     "thornvale": {"min_level": 1, "priority": 2.0},
-    "nightmarrow": {"min_level": 2, "priority": 3.0},
+    "nightmarrow": {"min_level": 1, "priority": 3.0},
     "orbellane_ss": {"min_level": 1, "priority": 4.0},
 }
 

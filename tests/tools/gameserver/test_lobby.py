@@ -28,7 +28,9 @@ class Lobby(ServerTestCase):
         self.assertTrue(ledger["consistent"], ledger)
 
     def test_a_game_is_available_once_the_player_reaches_its_level(self):
-        # Nightmarrow opens at level 2, "Chrome 2" (reached at 1,000 points: 500 n (n - 1)); the others at level 1.
+        # With Nightmarrow listed at level 2, "Chrome 2" (reached at 1,000 points: 500 n (n - 1)), it opens
+        # there; the others stay at level 1.
+        self.server.control("game", {"game": "nightmarrow", "min_level": 2})
         for points, nightmarrow in ((0, False), (999, False), (1000, True)):
             with self.subTest(points=points):
                 self.server.control("player", {"points": points})

@@ -53,6 +53,8 @@ class News(ServerTestCase):
 
     def test_a_level_up_pays_its_bonus_and_is_sent_until_acknowledged(self):
         client, sid = self.start()
+        # A game listed at level 2 unlocks with it.
+        self.server.control("game", {"game": "nightmarrow", "min_level": 2})
         self.server.control("player", {"points": LEVEL2_POINTS - LINES})
         before = self.spin(client, sid)
         self.assertEqual(before.meta["stats"]["Current_Level"], "2")
