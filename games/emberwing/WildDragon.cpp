@@ -162,7 +162,7 @@ void WildDragon::Report(bool timedOut) {
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (FireEntry(entries[i])) named.push_back(static_cast<int>(i));
   PlayReport::Line("fire: " + std::to_string(settled.size()) + (settled.size() == 1 ? " dragon" : " dragons") +
-                   " over reels " + ReelList(settled) + " (server " + mask_ + ")" +
+                   (settled.size() == 1 ? " over reel " : " over reels ") + ReelList(settled) + " (server " + mask_ + ")" +
                    (timedOut ? ", ended by the time limit" : ""));
   if (settled != named)
     PlayReport::Failure("fire: dragons settled over reels " + ReelList(settled) + " but the server's mask " + mask_ +

@@ -172,7 +172,7 @@ TEST(EmberwingDragons, TheFireEndsWhenTheAnimatorEntersTheBoundStateAndTheBlockG
   w->StartFire(nullptr, "1,0,0,0,1");
   w->StopDragon(IdOf(*w, 4), 4);
   w->EndFire(false);
-  EXPECT_EQ(PlayReport::TakeLines(), std::vector<std::string>{"fire: 1 dragon over reels 4 (server 1,0,0,0,1)"});
+  EXPECT_EQ(PlayReport::TakeLines(), std::vector<std::string>{"fire: 1 dragon over reel 4 (server 1,0,0,0,1)"});
   const auto failures = PlayReport::TakeFailures();
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("names reels 0 4"), std::string::npos) << failures[0];
