@@ -279,6 +279,40 @@ TEST_F(Emberwing, AFireLandsItsReelsWildUnderTheirDragonsAndTheSpinIsPaidOnce) {
   EXPECT_DOUBLE_EQ(reelset->currentWin, expected);
 }
 
+TEST_F(Emberwing, TheFeatureDialogShowsItsContentLateAndAFreeSpinsScattersShowTheExtraSpinsCount) {
+  Open();
+  // The first free spin lands the trigger's scatters again: extra free games.
+  Script(serverKey, Json::array({file["trigger_stops"], file["trigger_stops"]}));
+  ASSERT_TRUE(Tap("UI/SpinButton"));
+  ASSERT_TRUE(RunGame([] { return HVComponent::InstanceExists<HVGS::EmberwingSS::FeatureDialog>(); }, 30));
+  auto* dialog = HVComponent::GetInstance<HVGS::EmberwingSS::FeatureDialog>(false);
+  platform::GameObject* content = dialog->GetGameObject().FindChild("Content");
+  ASSERT_TRUE(content);
+  EXPECT_FALSE(content->ActiveSelf());
+  RunFor(dialog->contentDelay - 0.2);
+  EXPECT_FALSE(content->ActiveSelf());
+  RunFor(0.3);
+  EXPECT_TRUE(content->ActiveSelf()) << "after contentDelay";
+  ASSERT_TRUE(RunGame([] { return HVComponent::GetInstance<HVGS::EmberwingSS::ExtraSpinsWon>(false, false); }, 60));
+  auto* popup = HVComponent::GetInstance<HVGS::EmberwingSS::ExtraSpinsWon>(false, false);
+  RunFor(0.1);
+  const auto* value = popup->GetGameObject().FindChild("VALUE")->GetComponent<platform::Label>();
+  // The trigger stops' scatters, read off the game file's strips.
+  std::size_t scatters = 0;
+  const std::vector<std::string> reels = Reels(file["feature"]["reelsets"][0]);
+  for (std::size_t r = 0; r < reels.size(); ++r) {
+    const std::vector<std::string> strip = Strip(file, reels[r]);
+    for (int row = 0; row < 3; ++row)
+      scatters += strip[(file["trigger_stops"][r].get<std::size_t>() + static_cast<std::size_t>(row)) % strip.size()] == "S";
+  }
+  ASSERT_GE(scatters, 3u);
+  EXPECT_EQ(value->Text(), std::to_string(file["feature"]["free_games"][scatters - 1].get<int>()));
+  EXPECT_EQ(popup->spins.Get()->Text(), value->Text()) << "copied from the label's count";
+  const platform::Handle<HVGS::EmberwingSS::ExtraSpinsWon> shown(popup);
+  RunFor(HVGS::EmberwingSS::ExtraSpinsWon::kShowSeconds + 0.2);
+  EXPECT_FALSE(shown.Get()) << "gone after its time";
+}
+
 TEST_F(Emberwing, AFireWhoseAnimatorNeverEndsItEndsTenSecondsOnAndNormalSpinsNeverBreatheFire) {
   // The dragons' animator without the behaviour that ends the fire.
   Open([](Json& scene) {
