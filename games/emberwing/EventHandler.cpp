@@ -68,8 +68,7 @@ platform::Task EventHandler::DelayOutcome(platform::Handle<Reelset> reelset) {
 
 platform::Task EventHandler::LimitFire() {
   co_await platform::Seconds(WildDragon::kFireLimit);
-  if (WildDragon* dragons = GetInstance<WildDragon>(false, true); dragons && dragons->Firing())
-    dragons->EndFire(true);
+  if (WildDragon* dragons = GetInstance<WildDragon>(false, true); dragons && dragons->Firing()) dragons->EndFire(true);
 }
 
 void EventHandler::OnSpinEnd(Reelset* reelset) {

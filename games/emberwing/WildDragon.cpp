@@ -24,7 +24,8 @@ namespace {
 DefaultSpinReelset* SpinButton() { return HVEngine::HVComponent::GetInstance<DefaultSpinReelset>(false); }
 
 void PlayOnce(const platform::AudioClipPtr& clip) {
-  if (HVEngine::HVMusicSource* music = HVEngine::HVMusicSource::instance.Get(); music && clip) music->PlayOneShot(clip, 1);
+  if (HVEngine::HVMusicSource* music = HVEngine::HVMusicSource::instance.Get(); music && clip)
+    music->PlayOneShot(clip, 1);
 }
 
 bool FireEntry(std::string_view entry) { return !entry.empty() && entry != "0"; }
@@ -162,8 +163,8 @@ void WildDragon::Report(bool timedOut) {
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (FireEntry(entries[i])) named.push_back(static_cast<int>(i));
   PlayReport::Line("fire: " + std::to_string(settled.size()) + (settled.size() == 1 ? " dragon" : " dragons") +
-                   (settled.size() == 1 ? " over reel " : " over reels ") + ReelList(settled) + " (server " + mask_ + ")" +
-                   (timedOut ? ", ended by the time limit" : ""));
+                   (settled.size() == 1 ? " over reel " : " over reels ") + ReelList(settled) + " (server " + mask_ +
+                   ")" + (timedOut ? ", ended by the time limit" : ""));
   if (settled != named)
     PlayReport::Failure("fire: dragons settled over reels " + ReelList(settled) + " but the server's mask " + mask_ +
                         " names reels " + ReelList(named));

@@ -70,8 +70,8 @@ TEST(EmberwingDragons, EachFireReelGetsItsOwnRandomDragonAndEveryOtherHides) {
     const char* mask;
     std::vector<int> reels;
   };
-  const Case cases[] = {{"0,1,0,1,0", {1, 3}}, {"1,1,1,1,1", {0, 1, 2, 3, 4}}, {"0,0,0,0,1", {4}},
-                        {"0,0,0,0,0", {}},     {"0,2,0,0,0", {1}}};
+  const Case cases[] = {
+      {"0,1,0,1,0", {1, 3}}, {"1,1,1,1,1", {0, 1, 2, 3, 4}}, {"0,0,0,0,1", {4}}, {"0,0,0,0,0", {}}, {"0,2,0,0,0", {1}}};
   std::set<int> chosenForReel1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
@@ -244,8 +244,8 @@ TEST_F(Emberwing, AFireLandsItsReelsWildUnderTheirDragonsAndTheSpinIsPaidOnce) {
   Open();
   // Every free spin shows aces across the middle row: a fire's wild reels join that line.
   const Json aceRow = Stops(file, Reels(file["feature"]["reelsets"][0]), "AAAAA");
-  ToTheFreeSpins(Json::array({aceRow, aceRow, aceRow, aceRow, aceRow, aceRow, aceRow,
-                              aceRow, aceRow, aceRow, aceRow, aceRow, aceRow, aceRow}));
+  ToTheFreeSpins(Json::array({aceRow, aceRow, aceRow, aceRow, aceRow, aceRow, aceRow, aceRow, aceRow, aceRow, aceRow,
+                              aceRow, aceRow, aceRow}));
   ASSERT_TRUE(ToAFire()) << "about one free spin in four has fire";
   const std::string mask = *Net()->WildMask();
   const std::vector<std::string> entries = Split(mask);
@@ -303,7 +303,8 @@ TEST_F(Emberwing, TheFeatureDialogShowsItsContentLateAndAFreeSpinsScattersShowTh
   for (std::size_t r = 0; r < reels.size(); ++r) {
     const std::vector<std::string> strip = Strip(file, reels[r]);
     for (int row = 0; row < 3; ++row)
-      scatters += strip[(file["trigger_stops"][r].get<std::size_t>() + static_cast<std::size_t>(row)) % strip.size()] == "S";
+      scatters +=
+          strip[(file["trigger_stops"][r].get<std::size_t>() + static_cast<std::size_t>(row)) % strip.size()] == "S";
   }
   ASSERT_GE(scatters, 3u);
   EXPECT_EQ(value->Text(), std::to_string(file["feature"]["free_games"][scatters - 1].get<int>()));
