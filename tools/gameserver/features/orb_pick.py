@@ -1,4 +1,4 @@
-"""The orb pick (dunewright_2_ss): the trigger draws five values of 1 to 6
+"""The orb pick (dunewright_2_ss): the trigger draws five values of 1 to 8
 ("freespins_each", a comma text: what the five orbs the player picks reveal,
 in pick order), whose sum is the free games granted. The pick sets the
 client's multiplier back to 1, so the trigger announces 1 ("next_multiplier")
@@ -17,7 +17,7 @@ The game file's feature block holds, beside the shared keys:
 from .prism_values import PrismValues
 
 ORBS = 5
-MOST_PER_ORB = 6
+MOST_PER_ORB = 8
 
 
 class OrbPick(PrismValues):
