@@ -19,7 +19,8 @@ namespace {
 bool InFreeGames() {
   const auto* label = HVComponent::GetInstance<HVEngine::Gameplay::FreeGamesLabel>(false);
   if (!label)
-    if (const auto* cycle = dynamic_cast<HVEngine::Gameplay::GameplayCycle*>(HVComponent::GetInstance("DefaultGameplay")))
+    if (const auto* cycle =
+            dynamic_cast<HVEngine::Gameplay::GameplayCycle*>(HVComponent::GetInstance("DefaultGameplay")))
       label = cycle->freeGamesLabel.Get();
   return label && label->GetGameObject().ActiveInHierarchy();
 }
@@ -83,8 +84,9 @@ bool CheckWinMultiplier(DefaultSpinReelset& button, float& oldMultiplier, const 
   display->EnableMultiplier(static_cast<int>(HVSharedData::winMultiplier));
   oldMultiplier = HVSharedData::winMultiplier;
   button.RegisterStateUpdater(updater, playing, true);
-  button.StartTask(EnableButton(platform::Handle<DefaultSpinReelset>(&button), source.find, std::move(playing), autoStart),
-                   "EnableButton");
+  button.StartTask(
+      EnableButton(platform::Handle<DefaultSpinReelset>(&button), source.find, std::move(playing), autoStart),
+      "EnableButton");
   return true;
 }
 

@@ -58,8 +58,6 @@ struct MultiplierSource {
   std::function<MultiplierDisplay*()> find;
   /// A new display from the game's template; null when it has none (logged).
   std::function<MultiplierDisplay*()> create;
-  /// The game's name, for the log.
-  std::string game;
 };
 
 /// In the free games (the free-games label's object active) and for a

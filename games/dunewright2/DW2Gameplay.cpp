@@ -51,8 +51,10 @@ bool DW2SpinReelset::CheckMultiplierAnimation() {
 bool DW2SpinReelset::CheckWinMultiplier(bool autoStart) {
   const HVGS::MultiplierSource source{
       [] { return static_cast<HVGS::MultiplierDisplay*>(GetInstance<DW2Multiplier>(false)); },
-      [] { return static_cast<HVGS::MultiplierDisplay*>(HVGS::DisplayFromTemplate<DW2Multiplier, DW2Screens>("Dunewright2")); },
-      "Dunewright2"};
+      [] {
+        return static_cast<HVGS::MultiplierDisplay*>(
+            HVGS::DisplayFromTemplate<DW2Multiplier, DW2Screens>("Dunewright2"));
+      }};
   return HVGS::CheckWinMultiplier(*this, oldMultiplier, source, kMultiplierUpdater, &CheckMultiplierAnimation,
                                   autoStart);
 }

@@ -145,7 +145,6 @@ void DW2PyramidFeature::AfterClick(DWFeatureClick& orb) {
   if (nrClicks >= kPicks) return;
   selectedBalls[static_cast<std::size_t>(nrClicks)] = &orb;
   ++nrClicks;
-  report_.lines.push_back("orb " + std::to_string(nrClicks) + " picked");
   if (nrClicks < kPicks) return;
   const int offset = platform::Random::Range(0, 2);
   const std::vector<std::string>& each = DW2Network::freeSpinsEach;
@@ -182,7 +181,8 @@ platform::Task DW2PyramidFeature::BreakSelf(platform::Handle<DWFeatureClick> han
     if (!ShowSprite(orb->numberObject, kNumberSprite + *value))
       platform::LogWarning("Dunewright2: orb " + std::to_string(n + 1) + " has no number sprite");
     const std::string shown = SpriteName(orb->numberObject);
-    if (shown.starts_with(kNumberSprite)) revealed_[static_cast<std::size_t>(n)] = shown.substr(std::string(kNumberSprite).size());
+    if (shown.starts_with(kNumberSprite))
+      revealed_[static_cast<std::size_t>(n)] = shown.substr(std::string(kNumberSprite).size());
   }
   report_.lines.push_back("orb " + std::to_string(n + 1) + ": " +
                           (revealed_[static_cast<std::size_t>(n)] ? *revealed_[static_cast<std::size_t>(n)] : "none"));

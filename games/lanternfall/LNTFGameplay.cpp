@@ -49,8 +49,10 @@ bool LNTFSpinReelset::CheckMultiplierAnimation() {
 bool LNTFSpinReelset::CheckWinMultiplier(bool autoStart) {
   const HVGS::MultiplierSource source{
       [] { return static_cast<HVGS::MultiplierDisplay*>(GetInstance<LNTFMultiplier>(false)); },
-      [] { return static_cast<HVGS::MultiplierDisplay*>(HVGS::DisplayFromTemplate<LNTFMultiplier, LNTFScreens>("Lanternfall")); },
-      "Lanternfall"};
+      [] {
+        return static_cast<HVGS::MultiplierDisplay*>(
+            HVGS::DisplayFromTemplate<LNTFMultiplier, LNTFScreens>("Lanternfall"));
+      }};
   return HVGS::CheckWinMultiplier(*this, oldMultiplier, source, kMultiplierUpdater, &CheckMultiplierAnimation,
                                   autoStart);
 }

@@ -33,7 +33,8 @@ using HVGS::Dunewright2::DWFeatureClick;
 constexpr const char* kFreeSpin = "games/dunewright_2_ss/feature_spin.php";
 
 void Advance(double seconds) {
-  for (double t = 0; t < seconds - 1e-9; t += platform::Time::kFixedDeltaTime) platform::Engine::Tick(platform::Time::kFixedDeltaTime);
+  for (double t = 0; t < seconds - 1e-9; t += platform::Time::kFixedDeltaTime)
+    platform::Engine::Tick(platform::Time::kFixedDeltaTime);
 }
 
 platform::GameObject* Child(platform::GameObject* parent, const std::string& name) {
@@ -204,7 +205,8 @@ TEST_F(Dunewright2, FivePicksRevealTheListInPickOrderAndTheFreeSpinsFollowTheAnn
     SCOPED_TRACE(k);
     EXPECT_EQ(Pick()->selectedBalls[k].Get(), orbs[static_cast<std::size_t>(order[k])]);
     // Flown to the k-th end slot.
-    const auto* flight = orbs[static_cast<std::size_t>(order[k])]->tweenHolder.Get()->GetComponent<platform::PathTween>();
+    const auto* flight =
+        orbs[static_cast<std::size_t>(order[k])]->tweenHolder.Get()->GetComponent<platform::PathTween>();
     ASSERT_TRUE(flight);
     EXPECT_EQ(flight->Nodes().back().x, Pick()->ballEndPositions[k].x);
   }
@@ -275,7 +277,10 @@ TEST_F(Dunewright2, AShortListLeavesTheLastOrbsBlankAndAOneTakesTheSingleWord) {
   const struct {
     std::optional<std::string> shown;
     const char* word;
-  } want[] = {{"1", "spin_word"}, {"3", "spins_word"}, {"1", "spin_word"}, {std::nullopt, "spins_word"},
+  } want[] = {{"1", "spin_word"},
+              {"3", "spins_word"},
+              {"1", "spin_word"},
+              {std::nullopt, "spins_word"},
               {std::nullopt, "spins_word"}};
   for (std::size_t k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
