@@ -78,8 +78,12 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   float paylineLineFrame = 0;                                ///< blink phase, 0 to ALPHA_MAX; lines show below 0.5
   float paylineAnimDirection = 0;                            ///< +1, -1, or 0 frozen
   bool useRandomPaylineColor = false;                        ///< offline, lines built at evaluation get a random colour
-  /// The server's matches of the current spin; replaced by every spin answer.
+  /// The server's matches of the current spin; replaced by every spin answer
+  /// (through SetPaylineMatches, which keeps their storage between spins).
   std::optional<Network::SSMatchDataSet> currentPaylineMatches;
+  /// Takes a spin answer's matches; a win after a spin without one reuses the
+  /// storage the last win's matches had.
+  void SetPaylineMatches(const std::optional<Network::SSMatchDataSet>& matches);
   std::vector<PaylineBox> paylineBoxes;  ///< box i belongs to reel i
   std::vector<PaylineLine> paylineLines;
   /// Ribbon meshes by segment key ("2-1,1-0,"): at most kMaxCachedRibbons
@@ -103,6 +107,21 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   /// Copies the server's payline matches of the spin onto the lines and
   /// cells. A malformed match key or location is skipped with a logged error.
   void ProcessCurrentMatches();
+
+ private:
+  /// A cell of a server match; a malformed pair is not valid.
+  struct Location {
+    int reel = 0, row = 0;
+    bool valid = false;
+  };
+  // Storage of the import, kept between spins.
+  Network::SSMatchDataList matchesCopy_;
+  /// The last win's matches while a spin without any stands.
+  Network::SSMatchDataSet spareMatches_;
+  std::vector<Location> locations_;
+  int importing_ = 0;
+
+ public:
   /// Offline: reports each symbol's longest run on the enabled lines (plus
   /// its scatter cells) through ProcessPaylineSymbol.
   void ProcessPaylines();
@@ -180,6 +199,9 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   /// The ribbon of `count` segments from `first` on, in cells (x reels from
   /// reel 0's left edge, y rows from the window's bottom), caps and joints included.
   platform::Mesh BuildRibbon(std::size_t first, std::size_t count) const;
+  /// BuildRibbon into `mesh`, whose storage it keeps (a ribbon shape evicted
+  /// from the cache serves the next one).
+  void BuildRibbonInto(std::size_t first, std::size_t count, platform::Mesh& mesh) const;
   /// The cache key of that run: "source-destination," per segment.
   void RibbonKey(std::size_t first, std::size_t count, std::string& key) const;
 
