@@ -2,19 +2,14 @@
 
 #include "engine/core/HVSharedData.h"
 #include "engine/gameplay/BaseGameNetwork.h"
+#include "platform/data/CommaParts.h"
 #include "platform/core/Log.h"
 
 namespace HVGS {
 
 std::vector<std::string> SplitEachList(const std::string& text) {
   std::vector<std::string> out;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', from);
-    out.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
+  for (std::string_view part : platform::CommaParts(text)) out.emplace_back(part);
   return out;
 }
 
