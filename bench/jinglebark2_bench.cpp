@@ -84,8 +84,10 @@ struct Game {
     HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
     platform::Random::Seed(39);
     const Json file = ReadJsonFile(std::string(HV_GAMES_DIR) + "/jinglebark_2_ss.json");
-    for (const auto& [id, strip] : file["strips"].items()) HVPlayerPrefs::SetString("reel" + id, strip.get<std::string>());
-    Json scene = ReadJsonFile(std::string(HV_SOURCE_DIR) + "/data/Bundles/jinglebark_2_ss.bundle")["scenes"]["Jinglebark2"];
+    for (const auto& [id, strip] : file["strips"].items())
+      HVPlayerPrefs::SetString("reel" + id, strip.get<std::string>());
+    Json scene =
+        ReadJsonFile(std::string(HV_SOURCE_DIR) + "/data/Bundles/jinglebark_2_ss.bundle")["scenes"]["Jinglebark2"];
     for (auto& o : scene["objects"]) {
       if (o["name"] == "Network") o["components"][0]["type"] = "BenchNetwork";
       if (o["name"] == "UI") o["components"] = {{{"type", "UIRoot"}}};
@@ -112,7 +114,8 @@ struct Game {
     for (int k = 0; k < kReels; ++k) {
       platform::GameObject* node = go->FindChild("monkey_" + std::to_string(k) + "_-3");
       if (!node) std::abort();
-      monkeys.push_back({platform::Handle<Reelsets::Reelset>(reelset), platform::Handle<platform::GameObject>(node), k, -3});
+      monkeys.push_back(
+          {platform::Handle<Reelsets::Reelset>(reelset), platform::Handle<platform::GameObject>(node), k, -3});
       // Inside the window, below its lowest row: a monkey that has passed every cell of its reel.
       node->GetTransform().SetLocalPosition({(static_cast<float>(k) + 0.5f) / kReels, 0.05f, 0});
     }
@@ -155,7 +158,8 @@ struct Flat {
       for (int r = 0; r < kRows - row; ++r) {
         int& cell = cells[static_cast<std::size_t>(k * kRows + r)];
         if (cell == 0) continue;
-        const bool named = std::any_of(subs.begin(), subs.end(), [&](const Sub& s) { return s.reel == k && s.pos == r; });
+        const bool named =
+            std::any_of(subs.begin(), subs.end(), [&](const Sub& s) { return s.reel == k && s.pos == r; });
         if (named) cell = 0;
       }
     }
@@ -203,7 +207,8 @@ void BM_MonkeyStep(benchmark::State& state) {
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["monkeys"] = static_cast<double>(game.monkeys.size());
   state.counters["x_flat"] = flatRate / gameRate;
-  state.counters["allocs/step"] = static_cast<double>(allocations.load() - allocs) / static_cast<double>(std::max(1LL, steps));
+  state.counters["allocs/step"] =
+      static_cast<double>(allocations.load() - allocs) / static_cast<double>(std::max(1LL, steps));
 }
 BENCHMARK(BM_MonkeyStep);
 

@@ -98,10 +98,13 @@ void JK2EventHandler::AddMonkey(Reelset& reelset, int reel) {
   monkeyReels_.push_back(reel);
   if (auto* button = GetInstance<JK2SpinReelset>(false)) {
     const platform::Handle<JK2EventHandler> self(this);
-    button->RegisterStateUpdater(kCountUpdater, [self] {
-      const JK2EventHandler* h = self.Get();
-      return h && h->CheckMonkeyCount();
-    }, true);
+    button->RegisterStateUpdater(
+        kCountUpdater,
+        [self] {
+          const JK2EventHandler* h = self.Get();
+          return h && h->CheckMonkeyCount();
+        },
+        true);
   }
   reelset.DeleteOverlay(reel, kAboveRow, true);
   reelset.AddOverlay(reel, kAboveRow, kMonkeyOverlay, false, true, 0, false, 0, 1, true, false, true, true);
@@ -139,16 +142,16 @@ void JK2EventHandler::CreateMonkeyPath(Reelset& reelset, int reel, int instance)
   path->nodes.assign(nodes.begin(), nodes.end());
   path->SetPathName("monkey_" + std::to_string(reel));
 
-  platform::GameObject* node =
-      platform::GameObject::Create("monkey_" + std::to_string(reel) + "_" + std::to_string(kDestination), &GetGameObject());
+  platform::GameObject* node = platform::GameObject::Create(
+      "monkey_" + std::to_string(reel) + "_" + std::to_string(kDestination), &GetGameObject());
   platform::Transform& t = node->GetTransform();
   t.SetLocalPosition(nodes[0]);
   t.SetLocalScale({1, 1, 1});
   t.SetLocalEulerAngles({0, 0, 0});
 
-  falls_.push_back(Fall{PathParams{platform::Handle<Reelset>(&reelset), platform::Handle<platform::GameObject>(node),
-                                   reel, kDestination},
-                        false});
+  falls_.push_back(Fall{
+      PathParams{platform::Handle<Reelset>(&reelset), platform::Handle<platform::GameObject>(node), reel, kDestination},
+      false});
   const std::size_t at = falls_.size() - 1;
   const platform::Handle<JK2EventHandler> self(this);
   auto update = [self, at] {
@@ -183,7 +186,8 @@ void JK2EventHandler::MonkeyParachuteUpdate(const PathParams& params) {
   for (int r = 0; r < v - row; ++r) {
     if (reelset->GetSymbolID(reel, r) == 0) continue;
     const auto& subs = *net->featureSubs;
-    const bool named = std::any_of(subs.begin(), subs.end(), [&](const auto& s) { return s.reel == reel && s.pos == r; });
+    const bool named =
+        std::any_of(subs.begin(), subs.end(), [&](const auto& s) { return s.reel == reel && s.pos == r; });
     if (!named) continue;
     reelset->DeleteOverlay(reel, r, true);
     reelset->SetReelItem(reel, r, 0, false);
@@ -218,7 +222,8 @@ void JK2EventHandler::AllLanded(Reelset* reelset) {
     // canAddMonkeys is off: this goes straight to the base end of spin.
     OnSpinEnd(reelset);
   }
-  for (platform::TweenPath* path : GetGameObject().GetComponents<platform::TweenPath>()) platform::Engine::Destroy(path);
+  for (platform::TweenPath* path : GetGameObject().GetComponents<platform::TweenPath>())
+    platform::Engine::Destroy(path);
 }
 
 void JK2EventHandler::FixedUpdate() {
@@ -259,8 +264,8 @@ void JK2EventHandler::Report(const Reelset& reelset) {
         wrong += " " + std::to_string(s.reel) + ":" + std::to_string(s.pos);
     }
   }
-  PlayReport::Line("monkeys on reels" + reels + ": " + std::to_string(shown) + " cells wild (server " +
-                   std::to_string(server) + ")");
+  PlayReport::Line("monkeys on reels" + reels + ": " + std::to_string(shown) + (shown == 1 ? " cell" : " cells") +
+                   " wild (server " + std::to_string(server) + ")");
   if (!wrong.empty()) PlayReport::Failure("cells the server converted that show no symbol 0 (reel:row):" + wrong);
 }
 

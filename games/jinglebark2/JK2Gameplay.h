@@ -37,7 +37,8 @@ class JK2Gameplay : public JK2GameplayBase {
 };
 
 class JK2SpinReelset : public HVEngine::Gameplay::BaseSpinReelset<JK2Gameplay> {
-  HV_COMPONENT_NAMED(JK2SpinReelset, "HVGS.Jinglebark2.JK2SpinReelset", HVEngine::Gameplay::BaseSpinReelset<JK2Gameplay>)
+  HV_COMPONENT_NAMED(JK2SpinReelset, "HVGS.Jinglebark2.JK2SpinReelset",
+                     HVEngine::Gameplay::BaseSpinReelset<JK2Gameplay>)
 
  public:
   /// An open feature dialog goes and the wheel fades in; false when no dialog was open.

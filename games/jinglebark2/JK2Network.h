@@ -41,7 +41,8 @@ struct JK2FeatureSpinResponseRaw {
 /// The added keys of a wrapped free-spin answer, as the server sent them.
 struct JK2FeatureSpinResponse : HVEngine::Network::SSSpinResponse::AddedKeys {
   JK2FeatureSpinResponse() = default;
-  explicit JK2FeatureSpinResponse(const JK2FeatureSpinData& d) : feature_subs(d.feature_subs), monkey_mask(d.monkey_mask) {}
+  explicit JK2FeatureSpinResponse(const JK2FeatureSpinData& d)
+      : feature_subs(d.feature_subs), monkey_mask(d.monkey_mask) {}
   std::optional<platform::Json> feature_subs;
   std::optional<platform::Json> monkey_mask;
 };

@@ -83,7 +83,8 @@ std::optional<int> JK2WheelFeature::CountAt(float angle) const {
 platform::GameObject* JK2WheelFeature::StartButton() const {
   auto* button = GetGameObject().GetComponentInChildren<JK2WheelBeginSpin>();
   // Not before the wheel stands at its first angle.
-  if (!started_ || !button || !button->GetGameObject().ActiveInHierarchy() || !platform::Input::CanReceive(button->GetGameObject()))
+  if (!started_ || !button || !button->GetGameObject().ActiveInHierarchy() ||
+      !platform::Input::CanReceive(button->GetGameObject()))
     return nullptr;
   return &button->GetGameObject();
 }
@@ -97,7 +98,8 @@ void JK2WheelFeature::BeginSpin() {
     platform::LogWarning("Jinglebark2: the wheel has no slice for " + std::to_string(count) +
                          " free games; it turns twice and rests where it started");
   if (platform::GameObject* wheel = wheelAnimation.Get())
-    platform::RotateTween::RotateBy(*wheel, {0, TurnFor(count, WheelAngle()), 0}, kTurnSeconds, platform::Ease::OutQuad);
+    platform::RotateTween::RotateBy(*wheel, {0, TurnFor(count, WheelAngle()), 0}, kTurnSeconds,
+                                    platform::Ease::OutQuad);
   else
     platform::LogWarning("Jinglebark2: the wheel screen has no wheel to turn");
   spinning = true;

@@ -63,7 +63,8 @@ TEST(Jinglebark2Wheel, EachCountRestsOnItsSliceWhateverTheStartAndAnyOtherWhereI
     int count;
     std::optional<float> angle;
     bool bigEffect;
-  } cases[] = {{12, 0, false}, {8, 30, false}, {20, 90, true}, {10, 120, false}, {15, 150, false}, {7, std::nullopt, false}};
+  } cases[] = {{12, 0, false},   {8, 30, false},   {20, 90, true},
+               {10, 120, false}, {15, 150, false}, {7, std::nullopt, false}};
   for (const auto& c : cases) {
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(testing::Message() << c.count << " round " << round);
@@ -181,8 +182,8 @@ class Jinglebark2 : public ShippedGameFixture {
     Json part = SpinPart(FreeReels(), stops, 0);
     part["monkey_mask"] = mask;
     part["feature_subs"] = subs;
-    part["feature"] = {{"feature_id", "scripted"}, {"spins_left", std::to_string(left)},
-                       {"spins_done", std::to_string(done)}};
+    part["feature"] = {
+        {"feature_id", "scripted"}, {"spins_left", std::to_string(left)}, {"spins_done", std::to_string(done)}};
     return Json{{"data", {{"res", part}}}};
   }
   /// From the trigger to the wheel's start button.
@@ -223,10 +224,9 @@ TEST_F(Jinglebark2, TheWheelShowsTheGrantAndMonkeysConvertTheNamedCellsOfTheirRe
                      {"b", {{"0", 1}, {"1", 2}, {"2", "W"}}},
                      {"c", {{"0", 3}, {"1", 1}, {"2", "W"}}},
                      {"d", {{"0", 0}, {"1", 1}, {"2", "W"}}}};
-  ScriptAnswers(kFreeSpin,
-                Json::array({Free(stops, {{"0", 0}, {"1", 1}, {"2", 0}, {"3", 1}, {"4", 0}}, subs, 2, 1),
-                             Free(stops, {{"0", 0}, {"7", 1}, {"x", 1}}, Json::object(), 1, 2),
-                             Free(stops, {{"0", 0}, {"1", 0}}, Json::object(), 0, 3)}));
+  ScriptAnswers(kFreeSpin, Json::array({Free(stops, {{"0", 0}, {"1", 1}, {"2", 0}, {"3", 1}, {"4", 0}}, subs, 2, 1),
+                                        Free(stops, {{"0", 0}, {"7", 1}, {"x", 1}}, Json::object(), 1, 2),
+                                        Free(stops, {{"0", 0}, {"1", 0}}, Json::object(), 0, 3)}));
   ToTheWheel();
   const int granted = HVSharedData::freeGames;
   EXPECT_EQ(jk->monkey_mask, std::nullopt) << "the triggering answer is no free-spin answer";
@@ -238,7 +238,8 @@ TEST_F(Jinglebark2, TheWheelShowsTheGrantAndMonkeysConvertTheNamedCellsOfTheirRe
   ASSERT_TRUE(RunGame([&] { return !wheel.Get()->spinning; }, 6));
   const std::map<int, float> slices{{12, 0}, {8, 30}, {20, 90}, {10, 120}, {15, 150}};
   ASSERT_TRUE(slices.contains(granted)) << "the server grants 8, 10, 12, 15 or 20";
-  EXPECT_NEAR(Wrapped(wheel.Get()->wheelAnimation.Get()->GetTransform().LocalEulerAngles().y), slices.at(granted), 0.01f);
+  EXPECT_NEAR(Wrapped(wheel.Get()->wheelAnimation.Get()->GetTransform().LocalEulerAngles().y), slices.at(granted),
+              0.01f);
   EXPECT_EQ(Count(kFreeSpin), 0) << "2 s at rest first";
 
   // The first free spin: it lands, two monkeys wait above reels 1 and 3 and hold the button.
