@@ -1,5 +1,7 @@
 #include "app/SceneFlow.h"
 
+#include "app/LobbyDriver.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -87,12 +89,14 @@ void SceneFlow::Step() {
         return;
       }
       gameScene_ = row->GameName;
-      Print("launching \"" + gameKey_ + "\" (scene \"" + gameScene_ + "\")");
-      // What a lobby tile does.
-      HVSharedData::TargetGameShortName = gameKey_;
-      HVNetworkGame::ResetSession();
-      phase_ = Phase::Launching;  // the switch may fail at once
-      HVEngine::HVSharedMethods::LoadScene(gameScene_, gameKey_);
+      if (!launchPrinted_) Print("launching \"" + gameKey_ + "\" (scene \"" + gameScene_ + "\")");
+      launchPrinted_ = true;
+      // The player taps the game's tile (a chooser's tile on a later frame).
+      phase_ = Phase::Launching;  // the switch may fail at once, inside the tap
+      const LobbyDriver::Tap tap = LobbyDriver::TapTile(gameKey_);
+      if (tap.result == LobbyDriver::Tap::Result::Failed)
+        Fail("the game \"" + gameKey_ + "\" did not start: " + tap.why);
+      if (tap.result == LobbyDriver::Tap::Result::Again && phase_ == Phase::Launching) phase_ = Phase::Lobby;
       return;
     }
     case Phase::Launching:

@@ -46,6 +46,7 @@ class SceneFlow {
   std::string failure_;
   std::optional<double> returnStarted_;
   bool inGameReported_ = false;
+  bool launchPrinted_ = false;
 };
 
 }  // namespace slotclient

@@ -24,6 +24,7 @@
 #include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
+#include "app/LobbyDriver.h"
 #include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
 #include "app/TrafficReport.h"
@@ -84,8 +85,8 @@ void Usage() {
       "              take no game time)\n"
       "  --seconds   game time to run (default 10; 3 offline; with --spins 60 + 30 a spin)\n"
       "  --buy       buy this coin pack through the test store once logged in\n"
-      "  --game      launch this game of the game table from the lobby once logged in, and\n"
-      "              go back to the lobby at the end of the run\n"
+      "  --game      tap this game's tile in the lobby once the lobby's tiles and daily wheel\n"
+      "              are seen to, and go back to the lobby at the end of the run\n"
       "  --spins     with --game: play this many spins on autoplay (free ones included), each\n"
       "              checked, then go back to the lobby\n"
       "  --all-games with --spins: every game of the game table with a scene, in table order, on\n"
@@ -258,6 +259,7 @@ struct Session {
   bool purchaseDone = false;
   bool purchaseFailed = false;
   double balanceBefore = 0;
+  double balanceBought = 0;  ///< the balance the purchase's answer left (the wheel may pay later)
   std::string failure;
   /// Dialog and common-asset bundles reported as loaded.
   std::set<std::string> bundlesLoaded;
@@ -300,7 +302,10 @@ void Watch(Session& s, const Options& o) {
   if (!o.buy.empty() && !s.purchaseStarted && HVNetworkIAP::readyToPurchase) {
     s.purchaseStarted = true;
     s.balanceBefore = HVSharedData::playerBalance.Value();
-    HVNetworkIAP::onPurchaseSuccessful = [&s](const std::string&, const auto&) { s.purchaseDone = true; };
+    HVNetworkIAP::onPurchaseSuccessful = [&s](const std::string&, const auto&) {
+      s.purchaseDone = true;
+      s.balanceBought = HVSharedData::playerBalance.Value();
+    };
     HVNetworkIAP::onPurchaseFailed = [&s](const std::optional<std::string>&, const std::string& reason) {
       s.purchaseFailed = true;
       s.failure = reason;
@@ -489,8 +494,18 @@ int main(int argc, char** argv) {
     if (gamePlayer && gamePlayer->Done()) return gamble && gamble->Busy() && gamePlayer->Failures().empty();
     return Time::UnscaledTime() < seconds - Time::kTimeSlack;
   };
+  // The player's visit of the lobby (its tiles, the daily wheel) before any game.
+  std::optional<slotclient::LobbyDriver> lobby;
+  if (!opt.offline) {
+    slotclient::LobbyDriver::Ledger ledger;
+    if (server) ledger = [&server](const std::string& id) { return server->ControlGet("ledger?player_id=" + id); };
+    lobby.emplace(ledger);
+  }
+  const auto inLobby = [&] { return lobby && session.printedPlayer && lobby->Started() && !lobby->Done(); };
+  // A game is launched once the visit is over (or when the run never reached the lobby).
+  const auto lobbyLeft = [&] { return !lobby || !lobby->Started() || lobby->Done(); };
   slotclient::BarsReport bars;
-  while (playing() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
+  while (playing() || inLobby() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -513,7 +528,8 @@ int main(int argc, char** argv) {
     }
     ++frames;
     if (!opt.offline) Watch(session, opt);
-    if (flow) flow->Step();
+    if (lobby && session.printedPlayer && !lobby->Done()) lobby->Step();
+    if (flow && lobbyLeft()) flow->Step();
     if (help) help->Step();
     if (gamePlayer && session.printedPlayer) {
       // A feature's end is reported before the summary the player prints in the same frame.
@@ -525,7 +541,7 @@ int main(int argc, char** argv) {
         gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
                                                          : featureCheck->Failures().front());
     }
-    if (allGames && session.printedPlayer) allGames->Step();
+    if (allGames && session.printedPlayer && lobbyLeft()) allGames->Step();
     if (gamble && gamePlayer && gamePlayer->Started() && gamePlayer->Failures().empty()) gamble->Step();
     if (session.printedPlayer) bars.Step();
     if (gamePlayer && gamePlayer->Done()) bars.GameEnded();
@@ -558,11 +574,15 @@ int main(int argc, char** argv) {
   if (!opt.buy.empty() && !opt.offline) {
     if (session.purchaseDone) {
       std::printf("bought %s: balance %s coins (was %s)\n", opt.buy.c_str(),
-                  Money(HVEngine::HVSharedData::playerBalance.Value()).c_str(), Money(session.balanceBefore).c_str());
+                  Money(session.balanceBought).c_str(), Money(session.balanceBefore).c_str());
     } else {
       failures.push_back("buying " + opt.buy +
                          (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));
     }
+  }
+  if (lobby) {
+    if (inLobby()) failures.push_back("lobby: the visit did not finish in the run");
+    for (const std::string& f : lobby->Failures()) failures.push_back("lobby: " + f);
   }
   if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
   if (allGames) {

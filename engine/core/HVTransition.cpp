@@ -14,6 +14,26 @@ GameObject* HVTransition::MakeHost(const platform::TypeInfo& kind) {
   return GameObject::Create("Transition", root);
 }
 
+void HVTransition::CreateInstance(const platform::TypeInfo& objectType) {
+  if (HVComponent* prefab = objectPrefab.Get(); HVComponentExtensions::isValid(prefab)) {
+    objectInstance = HVComponent::GetInstance<HVComponent>(prefab);
+    if (HVComponent* c = objectInstance.Get()) c->usingTransition = true;
+  } else {
+    StartTask(CreateInstanceAsync(&objectType));
+  }
+}
+
+platform::Task HVTransition::CreateInstanceAsync(const platform::TypeInfo* objectType) {
+  while (true) {
+    if (HVComponent* found = HVComponent::GetInstance(objectType, true)) {
+      objectInstance = found;
+      found->usingTransition = true;
+      co_return;
+    }
+    co_await platform::NextFrame();
+  }
+}
+
 void HVTransition::Start() { StartTask(ShowAndDestroy(), "ShowAndDestroy"); }
 
 platform::Task HVTransition::ShowAndDestroy() {

@@ -50,12 +50,19 @@ class HVTransition : public HVComponent {
   template <class TransitionType, class ObjectType>
   static TransitionType* CreateTransition(std::type_identity_t<ObjectType>* prefab = nullptr);
 
+  /// As the one above for a class known only by its descriptor (one of a
+  /// module above the caller's, found by name).
+  template <class TransitionType>
+  static TransitionType* CreateTransition(const platform::TypeInfo& objectType, HVComponent* prefab);
+
   template <class ObjectType>
   void CreateInstance();
+  void CreateInstance(const platform::TypeInfo& objectType);
   /// Asks the registry once per frame until an ObjectType exists.
   template <class ObjectType>
   platform::Task CreateInstanceAsync();
 
+  platform::Task CreateInstanceAsync(const platform::TypeInfo* objectType);
   platform::Task ShowAndDestroy();
   platform::Task DestroyTransition();
 
@@ -108,6 +115,18 @@ TransitionType* HVTransition::CreateTransition(std::type_identity_t<ObjectType>*
     if (HVTransition* h = host.Get()) h->template CreateInstance<ObjectType>();
   };
   CheckModal(prefab ? prefab->GetType() : ObjectType::StaticType());
+  return t;
+}
+
+template <class TransitionType>
+TransitionType* HVTransition::CreateTransition(const platform::TypeInfo& objectType, HVComponent* prefab) {
+  TransitionType* t = New<TransitionType>();
+  t->objectPrefab = prefab;
+  t->mustCreateInstance = true;
+  t->objectInitializer = [host = platform::Handle<HVTransition>(t), type = &objectType] {
+    if (HVTransition* h = host.Get()) h->CreateInstance(*type);
+  };
+  CheckModal(prefab ? prefab->GetType() : objectType);
   return t;
 }
 

@@ -15,6 +15,8 @@ class HVPersonListPage : public HVComponent {
  public:
   /// Times the list was rebuilt while this page lived.
   int updates = 0;
+  /// The close hook of the lists; the list itself stays as it is.
+  void Close() {}
 
   void Refresh() {
     auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance());

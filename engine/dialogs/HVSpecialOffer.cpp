@@ -1,5 +1,6 @@
 #include "engine/dialogs/HVSpecialOffer.h"
 
+#include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/dialogs/OfferCountdown.h"
 #include "engine/network/HVNetwork.h"
@@ -47,7 +48,24 @@ platform::Task HVSpecialOffer::Activate() {
 }
 
 void HVSpecialOffer::Purchase(const std::string& productID) {
-  if (auto* net = Network::HVNetwork::Instance()) net->StartTask(net->Purchase(productID, bundleID));
+  auto* net = Network::HVNetwork::Instance();
+  if (!net) return;
+  platform::Handle<HVSpecialOffer> self(this);
+  Network::HVNetworkIAP::onPurchaseSuccessful = [self](const std::string&, const Network::httpGenericData&) {
+    Network::HVNetworkIAP::onPurchaseSuccessful = nullptr;
+    HVSpecialOffer* offer = self.Get();
+    if (HVComponentExtensions::isNull(offer)) return;
+    HVPlayerPrefs::SetInt(offer->offerID, 1);
+    HVPlayerPrefs::Save();
+    offer->OnPurchaseSuccess();
+    if (HVComponentExtensions::isValid(self.Get())) offer->Release();
+  };
+  Network::HVNetworkIAP::onPurchaseFailed = [self](const std::optional<std::string>&, const std::string&) {
+    Network::HVNetworkIAP::onPurchaseFailed = nullptr;
+    if (HVSpecialOffer* offer = self.Get(); HVComponentExtensions::isValid(offer)) offer->OnPurchaseFail();
+  };
+  HVSharedData::instantBalance = false;
+  net->StartTask(net->Purchase(productID, bundleID));
 }
 
 }  // namespace HVEngine::Dialogs

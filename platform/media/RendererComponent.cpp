@@ -2,6 +2,26 @@
 
 namespace platform {
 
+Texture* MaterialPropertyBlock::GetTexture(std::string_view name) const {
+  for (const auto& [key, texture] : textures_)
+    if (key == name) return texture.Get();
+  return nullptr;
+}
+
+void MaterialPropertyBlock::SetTexture(std::string_view name, Texture* texture) {
+  for (auto& [key, value] : textures_)
+    if (key == name) {
+      value = texture;
+      return;
+    }
+  textures_.emplace_back(std::string(name), texture);
+}
+
+void RendererComponent::SetPropertyBlock(const MaterialPropertyBlock& block) {
+  propertyBlock_ = block;
+  ++blockWrites_;
+}
+
 Material* RendererComponent::GetMaterial() {
   if (!material) return nullptr;
   if (!HasInstance()) {

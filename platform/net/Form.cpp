@@ -7,8 +7,10 @@ bool Unreserved(unsigned char c) {
          c == '_' || c == '~';
 }
 
+constexpr char kHex[] = "0123456789ABCDEF";
+
+/// Form encoding: a blank as "+".
 void AppendEncoded(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (Unreserved(c)) {
@@ -23,6 +25,22 @@ void AppendEncoded(std::string& out, std::string_view text) {
   }
 }
 }  // namespace
+
+std::string PercentEncode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (Unreserved(c)) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
 
 void Form::Add(std::string_view key, std::string_view value) { fields_.emplace_back(key, value); }
 

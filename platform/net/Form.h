@@ -7,6 +7,11 @@
 
 namespace platform {
 
+/// `text` as one component of a URI (RFC 3986): every byte but the unreserved
+/// letters, digits and "-._~" as %XX, a blank as %20. What a server or a
+/// player wrote goes into a link only this way.
+std::string PercentEncode(std::string_view text);
+
 class Form {
  public:
   using Field = std::pair<std::string, std::string>;

@@ -1,6 +1,6 @@
 #pragma once
 // The port to the social network's SDK: its analytics event log, its
-// app-request dialog and its login (initialisation, login with read
+// app-request and share-link dialogs and its login (initialisation, login with read
 // permissions, the access token, logout, the app id). The app talks only to
 // SocialNetwork::Current(); the headless build and the tests put a
 // FakeSocialNetwork there, which records and is answered by the test.
@@ -42,6 +42,14 @@ struct AppRequestResult {
   std::vector<std::string> to;
 };
 
+/// What the share-link dialog is opened with; unset parts are not passed.
+struct ShareLinkContent {
+  std::optional<std::string> contentURL;  ///< an absolute URI
+  std::optional<std::string> title;
+  std::optional<std::string> description;
+  bool operator==(const ShareLinkContent&) const = default;
+};
+
 /// The end of a login dialog: an error text, or none (then the SDK tells
 /// whether a user is logged in; a cancelled dialog leaves none).
 struct SocialLoginResult {
@@ -56,6 +64,8 @@ class SocialNetwork {
                            const AppEventParameters& parameters) = 0;
   /// Opens the dialog; `done` runs once with its result.
   virtual void AppRequest(const AppRequestOptions& options, std::function<void(const AppRequestResult&)> done) = 0;
+  /// Opens the share-link dialog; its outcome is not reported.
+  virtual void ShareLink(const ShareLinkContent& content) = 0;
 
   /// Starts the SDK; `onInitComplete` runs once it is ready, `onHideApp` when
   /// the SDK covers or uncovers the app (true: the app is shown again).
@@ -104,6 +114,7 @@ class FakeSocialNetwork : public SocialNetwork {
   void AppRequest(const AppRequestOptions& options, std::function<void(const AppRequestResult&)> done) override;
   /// Answers request `index` once; false when there is none or it was answered.
   bool Respond(std::size_t index, const AppRequestResult& result);
+  void ShareLink(const ShareLinkContent& content) override { shares.push_back(content); }
 
   void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideApp) override;
   bool IsInitialized() const override { return initialised; }
@@ -124,6 +135,7 @@ class FakeSocialNetwork : public SocialNetwork {
 
   std::vector<AppEvent> events;
   std::vector<Request> requests;
+  std::vector<ShareLinkContent> shares;
 
   // Login script and record.
   bool holdInit = false;  ///< true: Init waits for CompleteInit; false: it completes at once

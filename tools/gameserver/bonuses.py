@@ -1,15 +1,17 @@
 """The seven bonus claims. Each pays through the ledger (the client sees the
-coins in the meta block) and answers its own record. A timed bonus can be
-claimed again only after its wait; the pot pays what it holds; the mystery
-box draws its prize from the seeded generator; a campaign pays once per
-player and campaign."""
+coins in the meta block) and answers its own record. The loyalty bonus
+accrues at its hourly rate from the last claim up to its cap, shows in every
+meta block ("player_bonus") and a claim pays what has accrued; the daily
+bonus can be claimed again only after its wait; the pot pays what it holds;
+the mystery box draws its prize from the seeded generator; a campaign pays
+once per player and campaign."""
 
 from . import ledger
 from .routing import PLAYER, Reply, Route
 from .state import now_us
 
 HOUR_US = 3_600_000_000
-LOYALTY = {"coins": 2500.0, "wait": 4 * HOUR_US}
+LOYALTY = {"max": 2500.0, "per_hour": 10000.0}
 DAILY = {"coins": 5000.0, "wait": 24 * HOUR_US}
 INCREMENTAL_BASE = 500
 MINI_GAMES = {"wheel": 750, "cards": 400}
@@ -28,10 +30,25 @@ def _timed(call, name, table):
     return table["coins"]
 
 
+def loyalty_accrued(player, now=None):
+    """Whole coins accrued since the last claim, at most the cap."""
+    hours = max(0, (now_us() if now is None else now) - player.bonus_since) / HOUR_US
+    return float(min(LOYALTY["max"], int(LOYALTY["per_hour"] * hours)))
+
+
+def meta_block(player):
+    accrued = loyalty_accrued(player)
+    return {"ready": accrued > 0, "balance": accrued, "max": LOYALTY["max"], "per_hour": LOYALTY["per_hour"]}
+
+
 def loyalty(call):
-    if _timed(call, "loyalty", LOYALTY) is None:
+    now = now_us()
+    coins = loyalty_accrued(call.player, now)
+    if coins <= 0:
         return Reply.fail("bonus not ready")
-    return Reply({"coins": str(int(LOYALTY["coins"]))})
+    call.player.bonus_since = now
+    ledger.post(call.player, "bonus", coins, "loyalty bonus")
+    return Reply({"coins": str(int(coins))})
 
 
 def daily(call):
@@ -93,7 +110,9 @@ def mystery_box(call):
 
 def control_bonus(app, body):
     """Fills the pot ("pot": coins) or readies the box ("mystery_ready") and
-    the timed bonuses ("ready": true) of a player (the latest by default)."""
+    the timed bonuses ("ready": true: the daily one claimable, the loyalty
+    bonus full) of a player (the latest by default); "loyalty_hours": h puts
+    the last loyalty claim h hours back."""
     pid = body.get("player_id")
     p = app.state.players.get(str(pid)) if pid is not None else app.state.latest_player()
     if p is None:
@@ -103,9 +122,14 @@ def control_bonus(app, body):
     if "mystery_ready" in body:
         p.bonuses["mystery"] = {"ready": bool(body["mystery_ready"])}
     if body.get("ready"):
-        for name in ("loyalty", "daily"):
-            p.bonuses[name] = {"next": 0}
-    return {"bonuses": p.bonuses}
+        p.bonuses["daily"] = {"next": 0}
+        p.bonus_since = now_us() - int(LOYALTY["max"] / LOYALTY["per_hour"] * HOUR_US) - 1
+    if "loyalty_hours" in body:
+        hours = body["loyalty_hours"]
+        if not isinstance(hours, (int, float)) or isinstance(hours, bool) or hours < 0:
+            raise ValueError("loyalty_hours takes a number of hours, 0 or more")
+        p.bonus_since = now_us() - int(hours * HOUR_US)
+    return {"bonuses": p.bonuses, "player_bonus": meta_block(p)}
 
 
 ROUTES = [

@@ -1,5 +1,6 @@
 """Store purchases: product list, receipt key, receipt (credits the coins,
-which reach the client in the meta block) and cancellation."""
+which reach the client in the meta block, and an offer product's wheel
+spins) and cancellation."""
 
 from . import ledger
 from .protocol import number_text, sha256_hex
@@ -58,6 +59,10 @@ def receipt(call):
     if other is not None and other is not p:
         return Reply.fail("receipt already used")
     ledger.post(call.player, "purchase", p.coins, p.receipt_key)
+    product = call.state.product(p.product) or {}
+    spins = int(product.get("Wheel_Spins", "0"))
+    if spins > 0:
+        call.player.wheel["extra_spins"] += spins
     p.state = "credited"
     p.receipt_digest = digest
     p.scene = call.form.get("scene", "")

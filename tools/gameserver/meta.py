@@ -3,7 +3,7 @@ client parses from texts (stats, info) are sent as texts."""
 
 import time
 
-from . import wheel
+from . import bonuses, wheel
 from .protocol import number_text
 from .state import LEVELS, now_us
 
@@ -81,13 +81,16 @@ def game_events(player):
 
 
 def games_list(state, player):
+    """Every game the server plays: "available" (and "unlocked") once the
+    player's level has reached the game's, "enabled" as configured."""
     level = player.level()[0]
     out = {}
     for key, g in state.games.items():
         min_level = int(g.get("min_level", 1))
+        reached = level >= min_level
         out[key] = {
-            "available": bool(g.get("available", True)),
-            "unlocked": level >= min_level,
+            "available": reached and bool(g.get("available", True)),
+            "unlocked": reached,
             "enabled": bool(g.get("enabled", True)),
             "min_level": min_level,
             "min_level_name": LEVELS[min(max(min_level, 1), len(LEVELS)) - 1][1],
@@ -111,7 +114,8 @@ def player_meta(state, player, meta):
         "games_list": games_list(state, player),
         "flags": {},
         "notifications_enabled": player.notifications,
-        "daily_wheel": wheel.meta_block(player),
+        "daily_wheel": wheel.meta_block(state, player),
+        "player_bonus": bonuses.meta_block(player),
     })
     for key, value in state.meta_overrides.items():
         if value is None:

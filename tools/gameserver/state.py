@@ -48,6 +48,13 @@ DEFAULT_PRODUCTS = {
                      "Features": "Best value", "Price": "9.99"},
 }
 
+# Products the store's offers sell beside the coin packs; the product list
+# leaves them out. "Wheel_Spins" adds bought spins of the daily wheel.
+OFFER_PRODUCTS = {
+    "wheel_spin": {"Name": "wheel_spin", "Coins": "0", "Description": "Another spin of the daily wheel",
+                   "Features": "", "Price": "0.99", "Wheel_Spins": "1"},
+}
+
 DEFAULT_GAMES = {
     "testslot": {"min_level": 1, "priority": 1.0},
     "thornvale": {"min_level": 1, "priority": 2.0},
@@ -77,6 +84,8 @@ class Player:
         self.login_elsewhere = False        # a login on another device, made by control
         self.games = {}                     # game key -> progress (handlers_game)
         self.wheel = {"day": -1, "consecutive": 0, "daily_spins": 0, "extra_spins": 0}
+        self.wheel_cards = []               # the day's multiplier cards (wheel.py)
+        self.bonus_since = now_us()         # the loyalty bonus accrues from here (bonuses.py)
         self.ledger_start = self.balance    # the ledger (ledger.py): balance = start + sum
         self.ledger_sum = 0.0
         self.ledger_count = 0
@@ -186,6 +195,8 @@ class State:
 
     def reset(self):
         self.rng = random.Random(self.settings.seed)   # draws of game outcomes
+        # The daily wheel's own draws: spinning it (or not) leaves the games' seeded draws as they are.
+        self.wheel_rng = random.Random("wheel %s" % self.settings.seed)
         self.sessions = collections.OrderedDict()
         self.next_session = 1
         self.players = {}
@@ -305,11 +316,13 @@ class State:
     # --- purchases ------------------------------------------------------
 
     def product(self, product_id):
-        if product_id in self.products:
-            return self.products[product_id]
-        for item in self.products.values():
-            if item.get("Name") == product_id:
-                return item
+        """A coin pack of the product list or an offer's product, by key or name."""
+        for table in (self.products, OFFER_PRODUCTS):
+            if product_id in table:
+                return table[product_id]
+            for item in table.values():
+                if item.get("Name") == product_id:
+                    return item
         return None
 
     def receipt_in_use(self, digest):

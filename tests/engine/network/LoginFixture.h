@@ -49,7 +49,16 @@ struct Screens {
   void Show(const std::string& name) {
     if (open.insert(name).second) opened.push_back(name);
   }
+  /// The ports as the linked modules filled them, put back by Uninstall.
+  static inline StartupScreensPort savedScreens;
+  static inline PlayerServicesPort savedServices;
+  static inline bool installed = false;
   void Install() {
+    if (!installed) {  // a second Install (a restart) keeps the modules' wiring saved
+      savedScreens = startupScreens;
+      savedServices = playerServices;
+      installed = true;
+    }
     auto& s = startupScreens;
     s.ShowEULA = [this] { Show("EULA"); };
     s.EULAExists = [this] { return open.contains("EULA"); };
@@ -75,9 +84,12 @@ struct Screens {
       Show("Expired");
     };
   }
+  /// Back to the modules' own wiring: a later test of the binary finds their slots filled.
   static void Uninstall() {
-    startupScreens = StartupScreensPort{};
-    playerServices = PlayerServicesPort{};
+    if (!installed) return;
+    startupScreens = savedScreens;
+    playerServices = savedServices;
+    installed = false;
   }
 };
 

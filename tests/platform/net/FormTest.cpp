@@ -72,3 +72,19 @@ TEST(Form, ServerDecodesWhatWasPosted) {
   }
 }
 }  // namespace
+
+TEST(PercentEncode, EncodesEverythingButTheUnreservedWithBlanksAsPercent20) {
+  const struct {
+    const char* text;
+    const char* encoded;
+  } cases[] = {
+      {"1042", "1042"},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b", "a%20b"},
+      {"x&cc=attacker@example.com", "x%26cc%3Dattacker%40example.com"},
+      {"Gold 12\r\nBcc: y", "Gold%2012%0D%0ABcc%3A%20y"},
+      {"J\xC3\xA9", "J%C3%A9"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::PercentEncode(c.text), c.encoded) << c.text;
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene/SceneData.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Tween.h"
@@ -17,12 +18,13 @@ class Receiver : public Component {
   HV_COMPONENT(Receiver, Component)
  public:
   static void Describe(TypeBuilder<Receiver>& t) {
-    t.Message("OnActivate", &Receiver::OnActivate).Message("Faded", &Receiver::Faded);
+    t.Message("OnActivate", &Receiver::OnActivate).Message("Faded", &Receiver::Faded).Message("Buy", &Receiver::Buy);
   }
   void OnActivate(bool check) {
     heard.push_back(std::string(check ? "on" : "off") +
                     (Toggle::current ? " " + Toggle::current->GetGameObject().Name() : ""));
   }
+  void Buy() { heard.push_back("buy"); }
   void Faded() { heard.push_back(Tweener::current ? "faded " + Tweener::current->GetGameObject().Name() : "faded"); }
   std::vector<std::string> heard;
 };
@@ -59,6 +61,22 @@ TEST_F(ToggleTweenTest, TapsFlipACheckboxAndItsBoundMethodHearsTheValue) {
   EXPECT_EQ(join->heard, (std::vector<std::string>{"off Check", "on Check"}));
   EXPECT_EQ(Toggle::current, nullptr);
   EXPECT_TRUE(templ->FindChild("Join")->GetComponent<Receiver>()->heard.empty());
+}
+
+TEST_F(ToggleTweenTest, AButtonsTapSendsItsBoundMethodsIntoItsOwnCopy) {
+  const Json data = Json::parse(R"({"name": "Offer", "components": [{"type": "Receiver"}], "children": [
+      {"name": "BuyNow", "components": [{"type": "Collider"},
+        {"type": "Button", "fields": {"onClick": [{"target": {"ref": "Offer"}, "method": "Buy"}]}}]}]})");
+  GameObject* templ = SceneData::BuildTemplate(data);
+  ASSERT_NE(templ, nullptr);
+  GameObject* offer = GameObject::Instantiate(*templ);
+  Engine::Tick(0.02);
+  GameObject* buy = offer->FindChild("BuyNow");
+  ASSERT_TRUE(Input::Tap(*buy));
+  EXPECT_EQ(offer->GetComponent<Receiver>()->heard, (std::vector<std::string>{"buy"}));
+  buy->GetComponent<Button>()->SetIsEnabled(false);
+  EXPECT_FALSE(Input::Tap(*buy)) << "an inactive button takes no taps";
+  EXPECT_TRUE(templ->GetComponent<Receiver>()->heard.empty());
 }
 
 TEST_F(ToggleTweenTest, GroupKeepsOneOnAndTheOneOnCannotBeTappedOff) {

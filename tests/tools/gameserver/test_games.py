@@ -422,7 +422,8 @@ class AwardsAndWheel(GameCase):
     def test_wheel_spins_by_the_day_and_then_bought_spins(self):
         info = self.client.post("a/player_daily_wheel_info.php")
         self.assertOk(info)
-        self.assertEqual((info.data["res"]["consecutive"], info.data["res"]["daily_extra_spins"]), (1, 1))
+        # The first day of a streak: no day done before it, one spin.
+        self.assertEqual((info.data["res"]["consecutive"], info.data["res"]["daily_extra_spins"]), (0, 1))
         self.assertTrue(info.meta["daily_wheel"]["ready"])
         before = self.balance(info)
         spun = self.client.post("a/player_daily_wheel.php")

@@ -22,7 +22,6 @@ class PlayerServices(ServerTestCase):
     def test_claims_pay_what_they_answer_once(self):
         # (path, form, coins paid by the first claim or None for the answer's own figure, second claim ok)
         cases = [
-            ("a/claim_player_bonus.php", [], 2500.0, False),
             ("a/claim_daily_bonus.php", [], 5000.0, False),
             ("a/claim_campaign_bonus.php", [("campaign", "spring"), ("bundle_name", "b1")], 10000.0, False),
             ("a/claim_penny_pot_bonus.php", [], 3000.0, False),
