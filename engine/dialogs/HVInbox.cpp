@@ -1,6 +1,7 @@
 #include "engine/dialogs/HVInbox.h"
 
 #include "engine/network/HVNetwork.h"
+#include "engine/network/HVNetworkPlayer.h"
 #include "engine/network/PlayerNetworkPort.h"
 
 namespace HVEngine::Dialogs {
@@ -22,9 +23,25 @@ void HVInbox::Delete(const std::string& ids) {
   if (auto* net = Network::HVNetwork::Instance()) net->StartTask(net->DeleteInboxContent(ids, nullptr));
 }
 
-void HVInbox::ResetStatics() {
-  count.SetValue(0);
+void HVInbox::SetDataIsLoaded(bool loaded) {
+  dataIsLoaded = loaded;
+  count.SetValue(loaded ? static_cast<std::int32_t>(messages.size()) : 0);
+}
+
+void HVInbox::PreloadData() {
+  auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance());
+  if (net) net->StartTask(net->GetInboxContent([] { SetDataIsLoaded(true); }));
+}
+
+void HVInbox::ClearData() {
   messages.clear();
+  SetDataIsLoaded(false);
+}
+
+void HVInbox::ResetStatics() {
+  count.SetValue(-1);
+  messages.clear();
+  dataIsLoaded = false;
 }
 
 }  // namespace HVEngine::Dialogs

@@ -13,8 +13,8 @@ class HVInbox : public HVComponent {
   HV_COMPONENT(HVInbox, HVComponent)
 
  public:
-  /// Unread messages.
-  static inline HVSharedInt count{0};
+  /// Unread messages; -1 until an inbox answer came.
+  static inline HVSharedInt count{-1};
   /// Message key to message, as the last inbox answer listed them.
   static inline Network::InboxMap messages;
 
@@ -23,7 +23,17 @@ class HVInbox : public HVComponent {
   /// Deletes the messages with these IDs (joined by ","); the answer is what remains.
   void Delete(const std::string& ids);
 
+  /// The panel's inbox set: loaded once a read has ended (with or without an answer).
+  static bool DataIsLoaded() { return dataIsLoaded; }
+  /// false zeroes the count; true sets it to the stored messages.
+  static void SetDataIsLoaded(bool loaded);
+  static void PreloadData();
+  static void ClearData();
+
   HV_STATICS(HVInbox);
+
+ private:
+  static inline bool dataIsLoaded = false;
 };
 
 }  // namespace HVEngine::Dialogs

@@ -2,9 +2,9 @@
 
 namespace HVEngine::Dialogs {
 
-void HVFriendsList::ResetStatics() { personList.clear(); }
-void HVTopPlayersList::ResetStatics() { personList.clear(); }
-void HVPlayerGifts::ResetStatics() { personList.clear(); }
-void HVWeeklyRaceList::ResetStatics() { personList.clear(); }
+void HVFriendsList::ResetStatics() { ClearData(); }
+void HVTopPlayersList::ResetStatics() { ClearData(); }
+void HVPlayerGifts::ResetStatics() { ClearData(); }
+void HVWeeklyRaceList::ResetStatics() { ClearData(); }
 
 }  // namespace HVEngine::Dialogs

@@ -1,6 +1,7 @@
 #pragma once
 // The player panel's four person-list pages. Each keeps its rows in a static
 // list that its list call rebuilds; Refresh starts that call.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/HVComponent.h"
@@ -18,6 +19,27 @@ class HVPersonListPage : public HVComponent {
   /// The close hook of the lists; the list itself stays as it is.
   void Close() {}
 
+  /// The page's set as the panel frame keeps it: loaded once a fetch answered.
+  static inline bool DataIsLoaded = false;
+  /// Entries of the last loaded set.
+  static inline std::int32_t Count = 0;
+  /// Fetches the set on the scene's network component; an answer marks it loaded.
+  static void PreloadData() {
+    auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance());
+    if (!net) return;
+    net->UpdatePersonList<Page, Row>([] {
+      DataIsLoaded = true;
+      Count = static_cast<std::int32_t>(Page::personList.size());
+      if constexpr (requires { Page::containsPlayer; }) Page::containsPlayer = false;
+    });
+  }
+  static void ClearData() {
+    Page::personList.clear();
+    DataIsLoaded = false;
+    Count = 0;
+    if constexpr (requires { Page::containsPlayer; }) Page::containsPlayer = false;
+  }
+
   void Refresh() {
     auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance());
     if (!net) return;
@@ -33,6 +55,8 @@ class HVFriendsList : public HVPersonListPage<HVFriendsList, Network::PersonInfo
  public:
   static constexpr Network::PersonListCall personListCall = Network::PersonListCall::Friends;
   static inline std::vector<Network::PersonInfo> personList;
+  /// The player's own record has been ranked into `personList`.
+  static inline bool containsPlayer = false;
   HV_STATICS(HVFriendsList);
 };
 
