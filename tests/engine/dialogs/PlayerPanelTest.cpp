@@ -134,23 +134,23 @@ TEST_F(PlayerPanelTest, ADownloadDroppedWithItsHostLowersTheCount) {
   EXPECT_EQ(HVPlayerPanel::activeRequests, 0);
 }
 
-int busy = 0, done = 0;
+int busyCalls = 0, doneCalls = 0;
 
 TEST_F(PlayerPanelTest, AnOpeningWithoutDataEndsAfterTheWaitAndFreesTheButtons) {
   const HVBusyCursorPort saved = HVSharedMethods::busyCursor;
-  busy = done = 0;
-  HVSharedMethods::busyCursor = {[] { ++busy; }, [] { ++done; }};
+  busyCalls = doneCalls = 0;
+  HVSharedMethods::busyCursor = {[] { ++busyCalls; }, [] { ++doneCalls; }};
   HVPlayerPanel::dataWaitSeconds = 2;
   auto* button = platform::GameObject::Create("PanelButton")->AddComponent<ShowPlayerPanel>();
   Frame();
   button->OnClick();
   button->OnClick();  // one opening at a time
   Seconds(1);
-  EXPECT_EQ(busy, 1);
-  EXPECT_EQ(done, 0);
+  EXPECT_EQ(busyCalls, 1);
+  EXPECT_EQ(doneCalls, 0);
   EXPECT_TRUE(ShowPlayerPanel::clicked);
   Seconds(1.5);
-  EXPECT_EQ(done, 1);
+  EXPECT_EQ(doneCalls, 1);
   EXPECT_FALSE(ShowPlayerPanel::clicked);
   EXPECT_FALSE(HVComponent::InstanceExists<HVPlayerPanel>());
   HVPlayerPanel::dataWaitSeconds = 30;
@@ -188,6 +188,63 @@ TEST(InboxCount, StartsUnknown) {
   HVInbox::ClearData();
   EXPECT_EQ(HVInbox::count.Value(), 0);
   platform::Engine::Reset();
+}
+
+}  // namespace
+}  // namespace HVEngine::Dialogs::PlayerPanel
+
+namespace HVEngine::Dialogs::PlayerPanel {
+namespace {
+
+platform::Task Then(platform::Task task, bool* done) {
+  co_await std::move(task);
+  *done = true;
+}
+
+class PlayerPanelServerTest : public testing::DialogsTest {
+ protected:
+  static void SetUpTestSuite() { server = std::make_unique<gametest::GameServer>(); }
+  static void TearDownTestSuite() { server.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server->Running());
+    ASSERT_TRUE(server->Control("reset"));
+    DialogsTest::SetUp();
+    platform::Engine::Reset(std::make_unique<platform::VirtualClock>());
+    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
+    Network::HVNetworkCore::serverConfigURL = {server->BaseURL() + "o/server_config.php", std::nullopt};
+    Network::HVNetworkCore::serverList = {{server->BaseURL(), std::nullopt}};
+    EnterGame("thornvale", "Thornvale");
+    net = platform::GameObject::Create("Network")->AddComponent<Network::HVNetworkPlayer>();
+    Frame();
+    bool done = false;
+    net->StartTask(Then(net->CheckPlayer(), &done));
+    ASSERT_TRUE(gametest::RunFramesUntil([&] { return done; }));
+    ASSERT_TRUE(Network::HVNetworkCore::playerAuthed);
+  }
+  void TearDown() override {
+    DialogsTest::TearDown();
+    HVPlayerPrefs::instance.reset();
+  }
+  static inline std::unique_ptr<gametest::GameServer> server;
+  Network::HVNetworkPlayer* net = nullptr;
+};
+
+TEST_F(PlayerPanelServerTest, PreloadFillsTheFiveSetsAndAClearEmptiesThem) {
+  EXPECT_EQ(HVInbox::count.Value(), -1);
+  HVPlayerPanel::PreloadData();
+  ASSERT_TRUE(gametest::RunFramesUntil([] { return HVPlayerPanel::DataIsLoaded(); }));
+  ASSERT_TRUE(HVPlayerInfo::PlayerInfo.has_value());
+  EXPECT_EQ(HVPlayerInfo::PlayerInfo->PlayerId(), HVSharedData::currentPlayerID.Value().value_or("?"));
+  EXPECT_FALSE(HVPlayerInfo::levelBenefits.empty());
+  EXPECT_EQ(HVInbox::count.Value(), static_cast<std::int32_t>(HVInbox::messages.size()));
+  EXPECT_EQ(HVTopPlayersList::Count, static_cast<std::int32_t>(HVTopPlayersList::personList.size()));
+  EXPECT_GE(HVTopPlayersList::Count, 1);  // the player is on the leaderboard
+  HVPlayerPanel::ClearData();
+  EXPECT_FALSE(HVPlayerInfo::DataIsLoaded || HVInbox::DataIsLoaded() || HVPlayerGifts::DataIsLoaded ||
+               HVTopPlayersList::DataIsLoaded || HVFriendsList::DataIsLoaded);
+  EXPECT_EQ(HVInbox::count.Value(), 0);
+  EXPECT_TRUE(HVTopPlayersList::personList.empty());
 }
 
 }  // namespace
