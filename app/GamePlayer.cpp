@@ -84,7 +84,9 @@ void GamePlayer::Step() {
     if (FindGame()) {
       std::printf("game %s: scene %s open, balance %s; %s\n", key_.c_str(), scene_.c_str(),
                   Coins(HVSharedData::playerBalance.Value()).c_str(),
-                  pressEachSpin_ ? "pressing the spin button for each paid spin" : "holding the spin button for autoplay");
+                  pressEachSpin_    ? "pressing the spin button for each paid spin"
+                  : startAutoplay_ ? "starting autoplay (by the game's own menu, else holding the spin button)"
+                                   : "holding the spin button for autoplay");
       std::fflush(stdout);
       state_ = State::Holding;
       since_ = -1;
@@ -124,7 +126,10 @@ void GamePlayer::Step() {
     // The last spin ended a feature: its end plays out first, for its report.
     if (HVSharedData::freeGames == 0 && game->FeatureRunning() && Now() - since_ < kStillLimit) return;
     // The player lets go: a tap while autoplay runs switches it off.
-    if (HVSharedData::autoPlay) platform::Input::Tap(button->GetGameObject());
+    if (byMenu_ && stopAutoplay_)
+      stopAutoplay_();
+    else if (HVSharedData::autoPlay)
+      platform::Input::Tap(button->GetGameObject());
     std::printf("%s\n", Summary().c_str());
     std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
                 checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
@@ -159,6 +164,11 @@ void GamePlayer::Step() {
       if (Now() - still_ < kSettleSeconds) return;
       if (pressEachSpin_) {
         platform::Input::Tap(button->GetGameObject());
+      } else if (startAutoplay_ && startAutoplay_()) {
+        byMenu_ = true;
+        state_ = State::Playing;
+        since_ = Now();
+        return;
       } else {
         platform::Input::Press(button->GetGameObject(), true);
       }

@@ -29,6 +29,13 @@ class GamePlayer {
     pressEachSpin_ = true;
     holdOff_ = std::move(holdOff);
   }
+  /// Lets `start` switch autoplay on instead of the hold (a game's own autoplay
+  /// menu): it answers true when it took over, false to hold as usual; `stop`
+  /// then ends it after the last spin instead of a tap on the spin button.
+  void AutoplayBy(std::function<bool()> start, std::function<void()> stop) {
+    startAutoplay_ = std::move(start);
+    stopAutoplay_ = std::move(stop);
+  }
   /// Spins processed so far.
   int Spins() const { return spins_; }
   /// No spin is under way or waiting to be counted: Spins() is the last spin's number.
@@ -63,6 +70,9 @@ class GamePlayer {
 
   bool pressEachSpin_ = false;
   std::function<bool()> holdOff_;
+  std::function<bool()> startAutoplay_;
+  std::function<void()> stopAutoplay_;
+  bool byMenu_ = false;  ///< startAutoplay_ took over
   std::string key_, scene_;
   int wanted_;
   State state_ = State::Loading;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/AllGamesDriver.h"
+#include "app/AutoplayMenuDriver.h"
 #include "app/BarsReport.h"
 #include "app/FeatureWinCheck.h"
 #include "app/GambleDriver.h"
@@ -345,9 +346,13 @@ int main(int argc, char** argv) {
   // A game's pick screens and the wins of its features, whatever the game.
   std::optional<slotclient::PickDriver> pickDriver;
   std::optional<slotclient::FeatureWinCheck> featureCheck;
+  // A game's own autoplay menu takes the place of the hold.
+  std::optional<slotclient::AutoplayMenuDriver> menuDriver;
   if (gamePlayer) {
     pickDriver.emplace(opt.pick);
     featureCheck.emplace();
+    menuDriver.emplace(*opt.spins);
+    gamePlayer->AutoplayBy([&menuDriver] { return menuDriver->Start(); }, [&menuDriver] { menuDriver->Stop(); });
   }
   std::optional<slotclient::AllGamesDriver> allGames;
   // Every game of the table could be played: the tour's time is bounded by its own per-game limit.
@@ -536,6 +541,7 @@ int main(int argc, char** argv) {
       pickDriver->Step();
       featureCheck->Step(gamePlayer->Game());
       gamePlayer->Step();
+      menuDriver->Step(gamePlayer->Spins());
       // A failed check ends the play at once.
       if (!gamePlayer->Done() && (!pickDriver->Failures().empty() || !featureCheck->Failures().empty()))
         gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
@@ -608,6 +614,7 @@ int main(int argc, char** argv) {
     for (const std::string& f : featureCheck->Failures())
       if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
         failures.push_back("game " + opt.game + ": " + f);
+    for (const std::string& f : menuDriver->Failures()) failures.push_back("game " + opt.game + ": " + f);
     if (gamePlayer->Started()) bars.GameEnded();
   }
   if (help)

@@ -29,6 +29,8 @@ void SpriteAnimation::Update() {
   if (!loop && elapsed_ >= length) {
     Show(frames.size() - 1);
     playing_ = false;
+    // Last: a receiver may destroy the object.
+    GetGameObject().SendMessage("OnSpriteAnimationCompleted");
     return;
   }
   const float at = loop ? std::fmod(elapsed_, length) : elapsed_;

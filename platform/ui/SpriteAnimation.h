@@ -1,7 +1,8 @@
 #pragma once
 // A flipbook on a sprite widget: shows its frames (sprite names) one after
 // another at a frame rate, once or looping, from when it is enabled (or
-// played). Advanced by Update on game time. Main thread only.
+// played). Advanced by Update on game time; a single pass that reaches its
+// end sends "OnSpriteAnimationCompleted" to its object. Main thread only.
 #include <string>
 #include <vector>
 

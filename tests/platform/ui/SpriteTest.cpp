@@ -1,4 +1,5 @@
-// Sprites: atlas entries, fill, pixel-perfect sizes; the texture widget.
+// Sprites: atlas entries, fill, pixel-perfect sizes; the texture widget; the
+// flipbook's end message.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,11 +7,23 @@
 
 #include "platform/media/Texture.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteAnimation.h"
 #include "platform/ui/TextureWidget.h"
 
 using namespace platform;
 
 namespace {
+/// Counts the flipbook's end messages.
+class FlipbookEnd : public Component {
+  HV_COMPONENT(FlipbookEnd, Component)
+ public:
+  static void Describe(TypeBuilder<FlipbookEnd>& t) {
+    t.Message("OnSpriteAnimationCompleted", &FlipbookEnd::OnSpriteAnimationCompleted);
+  }
+  void OnSpriteAnimationCompleted() { ++ends; }
+  int ends = 0;
+};
+
 class SpriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,4 +100,30 @@ TEST_F(SpriteTest, TextureWidgetShowsItsTextureAtItsPixelSize) {
   auto material = std::make_shared<Material>("Unlit/Transparent", "default_thumb_material");
   w->SetMaterial(material);
   EXPECT_EQ(w->GetMaterial(), material.get());
+}
+
+TEST_F(SpriteTest, AFlipbookPassTellsItsObjectOnceAtItsLastFrameAndALoopNever) {
+  for (bool loop : {false, true}) {
+    SCOPED_TRACE(loop ? "looping" : "once");
+    auto* go = GameObject::Create("Chest");
+    auto* sprite = go->AddComponent<Sprite>();
+    auto* end = go->AddComponent<FlipbookEnd>();
+    auto* flip = go->AddComponent<SpriteAnimation>();
+    flip->frames = {"open1", "open2", "open3", "open4"};
+    flip->framesPerSecond = 10;
+    flip->loop = loop;
+    flip->Play();
+    for (int i = 0; i < 3; ++i) Engine::Tick(0.1);
+    EXPECT_EQ(end->ends, 0) << "0.3 of 0.4 s";
+    for (int i = 0; i < 10; ++i) Engine::Tick(0.1);
+    EXPECT_EQ(end->ends, loop ? 0 : 1);
+    if (!loop) {
+      EXPECT_EQ(sprite->spriteName, "open4");
+    }
+    flip->Play();
+    for (int i = 0; i < 5; ++i) Engine::Tick(0.1);
+    EXPECT_EQ(end->ends, loop ? 0 : 2) << "played again, told again";
+    Engine::Destroy(go);
+    Engine::Tick(0);
+  }
 }

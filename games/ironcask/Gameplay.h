@@ -1,0 +1,88 @@
+#pragma once
+// Ironcask's controller, spin button, reel events and screens holder; the
+// multiplier display of its free games. A respin lights the anticipation
+// object of the reel after it for 1 s.
+// When the free games start the controller presses spin; that press closes
+// the feature dialog and shows the mask screen at once, whose end starts the
+// first free spin. DelayAutoplay (bound in scene data) holds autoplay in
+// the free games 2.5 s between spins for 2.5 s. Main thread only.
+#include "engine/gameplay/BaseEventHandler.h"
+#include "engine/gameplay/BaseSpinReelset.h"
+#include "engine/gameplay/DefaultGameplay.h"
+#include "engine/gameplay/FreeGamesLabel.h"
+#include "engine/gameplay/HVBaseScreens.h"
+#include "games/ironcask/GameNetwork.h"
+
+namespace ironcask {
+
+class MaskFeature;
+}  // namespace ironcask
+
+/// The feature's multiplier beside the reels while the free games run: it
+/// goes, with the free-games label, once the label is gone.
+class FreeMultiplierLabel : public HVEngine::HVComponent {
+  HV_COMPONENT_NAMED(FreeMultiplierLabel, "FreeMultiplierLabel", HVEngine::HVComponent)
+
+ public:
+  platform::Handle<HVEngine::Gameplay::FreeGamesLabel> obj;
+
+ protected:
+  void Start() override;
+  void FixedUpdate() override;
+};
+
+namespace ironcask {
+
+class Screens : public HVEngine::Gameplay::HVBaseScreens {
+  HV_COMPONENT_NAMED(Screens, "ironcask.Screens", HVEngine::Gameplay::HVBaseScreens)
+
+ public:
+  static void Describe(platform::TypeBuilder<Screens>& t);
+  platform::Handle<MaskFeature> maskFeature;
+};
+
+using GameplayBase = HVEngine::Gameplay::DefaultGameplay<Screens, GameNetwork>;
+
+class Gameplay : public GameplayBase {
+  HV_COMPONENT_NAMED(Gameplay, "ironcask.Gameplay", GameplayBase)
+
+ public:
+  static void Describe(platform::TypeBuilder<Gameplay>& t);
+  static constexpr float kDelayedPadding = 2.5f;
+  static constexpr float kDefaultPadding = 0.5f;
+
+  platform::Handle<FreeMultiplierLabel> freeMultiplierLabel;
+
+  void StartFeature() override;
+  /// 2.5 s between automatic free spins for 2.5 s; for scene data.
+  void DelayAutoplay();
+
+ private:
+  platform::Task SVSSDelayAutoPlay();
+};
+
+class SpinReelset : public HVEngine::Gameplay::BaseSpinReelset<Gameplay> {
+  HV_COMPONENT_NAMED(SpinReelset, "ironcask.SpinReelset", HVEngine::Gameplay::BaseSpinReelset<Gameplay>)
+
+ protected:
+  void OnSpin() override;
+};
+
+using EventHandlerBase = HVEngine::Gameplay::BaseEventHandler<Gameplay, Screens, GameNetwork>;
+
+class EventHandler : public EventHandlerBase {
+  HV_COMPONENT_NAMED(EventHandler, "ironcask.EventHandler", EventHandlerBase)
+
+ public:
+  static void Describe(platform::TypeBuilder<EventHandler>& t);
+  static constexpr float kAnticipationSeconds = 1;
+  /// By reel; set in the scene; an empty entry shows nothing.
+  std::vector<platform::Handle<platform::GameObject>> anticipationObjects;
+
+  void OnRespin(Reelset* reelset, int reelID) override;
+
+ private:
+  platform::Task HideLater(platform::Handle<platform::GameObject> shown);
+};
+
+}  // namespace ironcask
