@@ -231,7 +231,12 @@ platform::Task ShowPlayerPanel::ShowPanel(int showDialog) {
     co_return;
   }
   auto* fade = Transitions::HVTransition::CreateTransition<Transitions::HVFadeTransition, HVPlayerPanel>();
-  if (showDialog == -1 || !fade) {
+  if (!fade) {  // no panel to open: its Release will not come
+    HVSharedMethods::SetDone();
+    ResetState();
+    co_return;
+  }
+  if (showDialog == -1) {
     HVSharedMethods::SetDone();
     co_return;
   }
