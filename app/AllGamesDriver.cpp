@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Money.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/network/GameInfo.h"
@@ -22,20 +23,6 @@ constexpr double kSecondsPerGame = 90;
 void Print(const std::string& text) {
   std::printf("%s\n", text.c_str());
   std::fflush(stdout);
-}
-
-/// Whole coins with thousands commas.
-std::string Grouped(double coins) {
-  char digits[64];
-  std::snprintf(digits, sizeof digits, "%.0f", coins);
-  std::string in = digits, out;
-  const bool negative = !in.empty() && in[0] == '-';
-  if (negative) in.erase(0, 1);
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (i > 0 && (in.size() - i) % 3 == 0) out += ',';
-    out += in[i];
-  }
-  return (negative ? "-" : "") + out;
 }
 
 std::string Padded(std::string text, std::size_t width, bool right) {
@@ -119,9 +106,10 @@ void AllGamesDriver::EndGame() {
   const double client = HVEngine::HVSharedData::playerBalance.Value();
   if (const std::optional<double> server = ledger_ ? ledger_() : std::nullopt) {
     const bool same = std::abs(*server - client) < 0.005;
-    ledgerLine_ = same ? "ledger = client" : "ledger " + Grouped(*server) + " != client " + Grouped(client);
-    if (!same) failures_.push_back("all games: the server's ledger holds " + Grouped(*server) +
-                                   ", the client shows " + Grouped(client));
+    ledgerLine_ = same ? "ledger = client" : "ledger " + Coins(*server) + " != client " + Coins(client);
+    if (!same)
+      failures_.push_back("all games: the server's ledger holds " + Coins(*server) + ", the client shows " +
+                          Coins(client));
   }
   Print(Report());
 }
@@ -170,12 +158,11 @@ std::string AllGamesDriver::Report() const {
   std::string out = "game            spins features  total bet  total win  return checks\n";
   int failed = 0;
   for (const Row& r : rows_) {
-    char rtp[32] = "-";
-    if (r.totalBet > 0) std::snprintf(rtp, sizeof rtp, "%.1f%%", 100.0 * r.totalWin / r.totalBet);
+    const std::string rtp = Percent(r.totalWin, r.totalBet);
     failed += r.checks != "held";
     out += Padded(r.key, 15, false) + " " + Padded(std::to_string(r.spins), 5, true) + " " +
-           Padded(std::to_string(r.features), 8, true) + " " + Padded(Grouped(r.totalBet), 10, true) + " " +
-           Padded(Grouped(r.totalWin), 10, true) + " " + Padded(rtp, 7, true) + " " + r.checks + "\n";
+           Padded(std::to_string(r.features), 8, true) + " " + Padded(Coins(r.totalBet), 10, true) + " " +
+           Padded(Coins(r.totalWin), 10, true) + " " + Padded(rtp, 7, true) + " " + r.checks + "\n";
   }
   out += "all games: " + std::to_string(rows_.size()) + " played, " + std::to_string(failed) + " failed, " +
          std::to_string(skipped_.size()) + " skipped";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Money.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/gameplay/DefaultGameplay.h"
 #include "engine/gameplay/PlayReport.h"
@@ -18,15 +19,6 @@ using HVEngine::Network::HVNetworkGame;
 using HVEngine::Network::SpinReport;
 
 namespace {
-
-std::string Coins(double coins) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", coins);
-  std::string s = text;
-  if (s.ends_with(".00")) s.resize(s.size() - 3);
-  else if (s.ends_with('0')) s.pop_back();
-  return s;
-}
 
 /// A count of the open feature's record, sent as a number or a text.
 std::optional<long long> Count(const HVEngine::Network::SSFeatureData& feature, std::string_view key) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Money.h"
 #include "engine/core/HVComponent.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/gameplay/gambles/HVGamble.h"
@@ -11,6 +12,7 @@
 #include "engine/gameplay/gambles/HVPlayGamble.h"
 #include "engine/network/HVNetworkGame.h"
 #include "platform/core/Input.h"
+#include "platform/data/Json.h"
 #include "platform/data/Number.h"
 
 namespace slotclient {
@@ -34,14 +36,6 @@ const HVGambleSelection::SelectionType kOrder[] = {
 const char* kWords[] = {"red", "black", "hearts", "diamonds", "clubs", "spades"};
 
 double Now() { return platform::Time::GameTime(); }
-
-std::string Coins(double coins) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", coins);
-  std::string s = text;
-  if (s.ends_with(".00")) s.resize(s.size() - 3);
-  return s;
-}
 
 HVGamble* Screen() { return HVComponent::GetInstance<HVGamble>(false); }
 
@@ -72,7 +66,7 @@ void GambleDriver::Fail(std::string why) {
 
 bool GambleDriver::Waited(double seconds, const char* what) {
   if (Now() - since_ <= seconds) return false;
-  Fail(std::string("no ") + what + " within " + Coins(seconds) + " s");
+  Fail(std::string("no ") + what + " within " + platform::FormatNumber(seconds) + " s");
   return true;
 }
 

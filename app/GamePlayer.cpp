@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+#include "app/Money.h"
 #include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
@@ -41,14 +43,6 @@ constexpr int kHoldRetries = 3;
 constexpr int kPressRetries = 5;
 
 double Now() { return platform::Time::GameTime(); }
-
-std::string Coins(double coins) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", coins);
-  std::string s = text;
-  if (s.ends_with(".00")) s.resize(s.size() - 3);
-  return s;
-}
 }  // namespace
 
 GameplayCycle* GamePlayer::Game() const { return game_.Get(); }
@@ -80,8 +74,23 @@ bool GamePlayer::FindGame() {
 void GamePlayer::Step() {
   if (state_ == State::Done) return;
   if (state_ == State::Loading) {
+    // The new session's answer is the server's state: its open feature's free games, before the resume takes them.
+    if (lostSpin_ && !freeGamesTakenBack_ && HVEngine::Network::HVNetworkGame::sessionID) {
+      freeGamesTakenBack_ = 0;
+      stopsTakenBack_ = HVEngine::Network::HVNetworkGame::lastSpinStop.value_or("?");
+      if (const auto& feature = HVEngine::Network::HVNetworkGame::unfinishedFeature) {
+        if (const platform::Json* left = feature->get("spins_left"); left && left->is_string())
+          freeGamesTakenBack_ = std::atoi(left->get_ref<const std::string&>().c_str());
+        // A free game stands where the open feature's reels stand (its first reelset's), not the base game's.
+        const platform::Json* at = feature->get("start_stops");
+        if (at && at->is_object() && at->contains("0")) at = &(*at)["0"];
+        if (spinFree_ && at && at->is_string()) stopsTakenBack_ = at->get<std::string>();
+      }
+    }
     // The run's scene flow opens the game from the lobby; play starts once it stands.
     if (FindGame()) {
+      if (lostSpin_) SpinTakenBack();
+      if (state_ == State::Done) return;
       std::printf("game %s: scene %s open, balance %s; %s\n", key_.c_str(), scene_.c_str(),
                   Coins(HVSharedData::playerBalance.Value()).c_str(),
                   pressEachSpin_    ? "pressing the spin button for each paid spin"
@@ -90,6 +99,7 @@ void GamePlayer::Step() {
       std::fflush(stdout);
       state_ = State::Holding;
       since_ = -1;
+      holdRetries_ = 0;
     }
     return;
   }
@@ -100,6 +110,7 @@ void GamePlayer::Step() {
   }
   GameplayCycle* game = game_.Get();
   DefaultSpinReelset* button = button_.Get();
+  if ((!game || !button) && TakingStateBack()) return;
   if (!game || !button) return Fail("the game scene closed after " + std::to_string(spins_) + " spins");
 
   // A spin began: what it costs is known now.
@@ -206,6 +217,46 @@ void GamePlayer::Step() {
          (HVSharedData::autoPlay ? "" : " (autoplay was switched off)"));
 }
 
+bool GamePlayer::TakingStateBack() {
+  using HVEngine::Network::HVNetworkGame;
+  if (HVNetworkGame::statesTakenBack <= takenBackSeen_) return false;
+  takenBackSeen_ = HVNetworkGame::statesTakenBack;
+  std::printf("game %s: an answer was lost after the server may have played it; the game takes the server's "
+              "state back\n",
+              key_.c_str());
+  std::fflush(stdout);
+  lostSpin_ = inSpin_;
+  inSpin_ = false;
+  checkDue_ = false;
+  state_ = State::Loading;
+  return true;
+}
+
+void GamePlayer::SpinTakenBack() {
+  using HVEngine::Network::HVNetworkGame;
+  lostSpin_ = false;
+  ++spins_;
+  ++takenBack_;
+  freeSpins_ += spinFree_;
+  totalBet_ += spinBet_;
+  // The reels stand where the server's spin left them; its win is in the balance or open to the gamble.
+  std::printf(
+      "spin %d: %s bet %s, answer lost; taken back from the server: stops %s, balance %s, free games "
+      "left %d\n",
+      spins_, spinFree_ ? "free" : "paid", Coins(spinBet_).c_str(), stopsTakenBack_.c_str(),
+      Coins(HVSharedData::playerBalance.Value()).c_str(), freeGamesTakenBack_.value_or(0));
+  freeGamesTakenBack_.reset();
+  std::fflush(stdout);
+  Check();
+  if (state_ != State::Done && spins_ >= wanted_) {
+    std::printf("%s\n", Summary().c_str());
+    std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
+                checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
+    std::fflush(stdout);
+    state_ = State::Done;
+  }
+}
+
 void GamePlayer::SpinProcessed() {
   ++spins_;
   freeSpins_ += spinFree_;
@@ -245,11 +296,13 @@ void GamePlayer::Check() {
 }
 
 std::string GamePlayer::Summary() const {
-  char rtp[32] = "-";
-  if (totalBet_ > 0) std::snprintf(rtp, sizeof rtp, "%.1f%%", 100.0 * totalWin_ / totalBet_);
+  const std::string rtp = Percent(totalWin_, totalBet_);
   return "game " + key_ + ": " + std::to_string(spins_) + " spins (" + std::to_string(spins_ - freeSpins_) + " paid, " +
          std::to_string(freeSpins_) + " free), total bet " + Coins(totalBet_) + ", total win " + Coins(totalWin_) +
          ", return to player " + rtp + ", features " + std::to_string(features_) +
+         (takenBack_ > 0 ? ", " + std::to_string(takenBack_) +
+                               " taken back from the server after a lost answer (their wins are in the balance)"
+                         : std::string()) +
          (HVEngine::Gameplay::PlayReport::summary.empty() ? "" : ", " + HVEngine::Gameplay::PlayReport::summary);
 }
 

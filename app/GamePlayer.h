@@ -5,6 +5,7 @@
 // after every spin that nothing is left pending and the shown balance is the
 // server's. It turns autoplay off after the last spin.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,12 @@ class GamePlayer {
   bool FindGame();
   void SpinProcessed();
   void Check();
+  /// The game scene closed because a lost call's state is being taken back
+  /// from the server: the spin under way (if any) counts as played, and the
+  /// player waits for the game to open again.
+  bool TakingStateBack();
+  /// Once the game is open again: the lost spin as the server holds it.
+  void SpinTakenBack();
 
   bool pressEachSpin_ = false;
   std::function<bool()> holdOff_;
@@ -87,6 +94,11 @@ class GamePlayer {
   double spinBet_ = 0;
   int spins_ = 0, freeSpins_ = 0, features_ = 0;
   int checksHeld_ = 0;  ///< spins after which the balance check held
+  int takenBackSeen_ = 0;  ///< states taken back from the server, as counted when last looked
+  bool lostSpin_ = false;  ///< a spin's answer was lost; it shows once the game is open again
+  int takenBack_ = 0;      ///< spins whose answers were lost, taken back from the server
+  std::optional<int> freeGamesTakenBack_;  ///< free games left by the session that took a lost spin back
+  std::string stopsTakenBack_;             ///< where that session says the lost spin's reels stand
   double totalBet_ = 0, totalWin_ = 0;
   std::vector<std::string> failures_;
   /// The reelsets that spun in the current spin.

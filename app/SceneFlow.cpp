@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/Money.h"
 #include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
@@ -29,11 +30,6 @@ constexpr double kLobbyBalance = static_cast<double>(0.001f);
 void Print(const std::string& text) {
   std::printf("%s\n", text.c_str());
   std::fflush(stdout);
-}
-
-std::string Coins(double coins) {
-  const long long whole = static_cast<long long>(coins);
-  return std::to_string(whole);
 }
 
 bool LoaderGone() { return !HVComponent::InstanceExists<HVEngine::HVLevelLoader>(); }
@@ -68,8 +64,17 @@ std::string SceneFlow::PlayerState() {
 void SceneFlow::SceneLoaded(const std::string& name) {
   if (name.ends_with("Loader"))
     Print("switch to \"" + HVSharedData::TargetScene + "\" through \"" + name + "\" (" + PlayerState() + ")");
+  // A lost game call: the game is entered again, its session start reporting the server's state.
+  if (phase_ == Phase::InGame && !gameScene_.empty() && name == gameScene_ + "Loader") {
+    Print("taking the state of \"" + gameKey_ + "\" back from the server through a new session");
+    phase_ = Phase::Launching;
+    relaunch_ = true;
+    inGameReported_ = false;
+    lastLoadFailure_.clear();
+  }
   if (phase_ == Phase::Launching && name == HVSharedData::LobbyScene + "Loader")
-    Fail("the game \"" + gameKey_ + "\" did not start" +
+    Fail((relaunch_ ? "the state of \"" + gameKey_ + "\" could not be taken back from the server"
+                    : "the game \"" + gameKey_ + "\" did not start") +
          (lastLoadFailure_.empty() ? std::string() : ": " + lastLoadFailure_));
   if (phase_ == Phase::Returning && name == HVSharedData::LobbyScene) phase_ = Phase::Back;
 }

@@ -46,6 +46,7 @@ class SceneFlow {
   std::string failure_;
   std::optional<double> returnStarted_;
   bool inGameReported_ = false;
+  bool relaunch_ = false;  ///< the launch under way takes a lost call's state back
   bool launchPrinted_ = false;
 };
 

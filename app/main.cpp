@@ -25,6 +25,7 @@
 #include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
+#include "app/Money.h"
 #include "app/LobbyDriver.h"
 #include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
@@ -236,16 +237,6 @@ void InstallStore() {
   for (const auto& p : packs) store.catalogue[p.id] = {p.price, p.title, p.title, "USD", true};
 }
 
-/// Whole coins, every digit of them (1e308 has 309).
-std::string Money(double coins) {
-  const int length = std::snprintf(nullptr, 0, "%.0f", coins);
-  if (length <= 0) return "?";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.0f", coins);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 std::string SecondsText(double seconds) {
   char text[32];  // seconds of a run are at most kMaxSeconds
   std::snprintf(text, sizeof text, "%.1f", seconds);
@@ -295,7 +286,7 @@ void Watch(Session& s, const Options& o) {
     s.printedPlayer = true;
     s.loggedInAt = platform::Time::UnscaledTime();
     std::printf("player %s: balance %s coins, level %s\n", HVSharedData::currentPlayerID.Value().value_or("?").c_str(),
-                Money(HVSharedData::playerBalance.Value()).c_str(),
+                slotclient::Coins(HVSharedData::playerBalance.Value()).c_str(),
                 HVSharedData::currentLevel.Value().value_or("?").c_str());
     std::fflush(stdout);
   }
@@ -495,6 +486,8 @@ int main(int argc, char** argv) {
     if (allGames && allGames->Done()) return false;
     // A failed gamble or help screen ends the run at once, with its reason.
     if ((gamble && !gamble->Failures().empty()) || (help && !help->Failures().empty())) return false;
+    // A job that can no longer be done (the game did not start) ends the run now, with its reason.
+    if (flow && !flow->Failure().empty()) return false;
     // The last spin's gamble plays out before the run ends.
     if (gamePlayer && gamePlayer->Done()) return gamble && gamble->Busy() && gamePlayer->Failures().empty();
     return Time::UnscaledTime() < seconds - Time::kTimeSlack;
@@ -580,7 +573,7 @@ int main(int argc, char** argv) {
   if (!opt.buy.empty() && !opt.offline) {
     if (session.purchaseDone) {
       std::printf("bought %s: balance %s coins (was %s)\n", opt.buy.c_str(),
-                  Money(session.balanceBought).c_str(), Money(session.balanceBefore).c_str());
+                  slotclient::Coins(session.balanceBought).c_str(), slotclient::Coins(session.balanceBefore).c_str());
     } else {
       failures.push_back("buying " + opt.buy +
                          (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));

@@ -78,6 +78,11 @@ void HVLevelLoader::Describe(platform::TypeBuilder<HVLevelLoader>& t) {
 
 void HVLevelLoader::Awake() {
   HVComponent::Awake();
+  // The switch that loaded this scene goes on until the target is in.
+  if (!TargetScene.empty()) {
+    switching_ = this;
+    target_ = TargetScene;
+  }
   platform::Handle<HVLevelLoader> self(this);
   sceneListener_ = platform::SceneManager::AddSceneLoadedListener([self](platform::Scene&, platform::LoadSceneMode) {
     if (HVLevelLoader* loader = self.Get()) loader->LevelLoaded();
@@ -93,7 +98,15 @@ void HVLevelLoader::OnDestroy() {
 void HVLevelLoader::LevelLoaded() {
   if (stopSound)
     if (HVMusicSource* music = HVMusicSource::instance.Get()) music->StopSound(-1);
-  if (TargetScene.empty()) StartTask(AddTransition());
+  if (!TargetScene.empty()) return;
+  // The target is in: another switch may begin.
+  if (switching_.Get() == this) switching_.Reset();
+  StartTask(AddTransition());
+}
+
+std::string HVLevelLoader::SwitchTarget() {
+  const HVLevelLoader* loader = switching_.Get();
+  return loader && !loader->failed_ ? loader->target_ : std::string();
 }
 
 void HVLevelLoader::Start() {
@@ -151,6 +164,7 @@ void HVLevelLoader::LoadFailure(std::string error) {
   TargetGameShortName.reset();
   if (failed_) return;
   failed_ = true;
+  if (switching_.Get() == this) switching_.Reset();
   platform::LogWarning("Level load failed: " + error);
   // The lobby's own load failing must not send us round in circles.
   if (target_ == LobbyScene) {
@@ -296,6 +310,7 @@ void HVLevelLoader::RemovePreloader() {
 void HVLevelLoader::ResetStatics() {
   pendingAssets = false;
   lastBundleLoaded.reset();
+  switching_.Reset();
   sessionTimeout = 120;
   reelsTimeout = 120;
   bundleTimeout = 600;

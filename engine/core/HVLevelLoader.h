@@ -81,6 +81,10 @@ class HVLevelLoader : public HVComponent {
 
   /// The load failed and the lobby was asked for.
   bool Failed() const { return failed_; }
+  /// The scene a loader is bringing in, from the loader's creation until that
+  /// scene has loaded or the load failed; empty otherwise. A second switch
+  /// asked for meanwhile is refused (HVSharedMethods::LoadScene).
+  static std::string SwitchTarget();
 
   HV_STATICS(HVLevelLoader);
 
@@ -92,6 +96,8 @@ class HVLevelLoader : public HVComponent {
  private:
   void LevelLoaded();
   platform::Task StartSession(std::string gameKey);
+  /// The loader bringing in its target; null once it has loaded, failed or gone.
+  static inline platform::Handle<HVLevelLoader> switching_;
   std::uint64_t sceneListener_ = 0;
   std::string target_;  ///< TargetScene when the loader started
   bool failed_ = false;

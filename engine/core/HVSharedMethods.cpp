@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/HVComponent.h"
+#include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVMusicSource.h"
 #include "engine/core/HVSingleton.h"
 #include "platform/core/Engine.h"
@@ -192,15 +193,28 @@ void HVSharedMethods::LoadScene(std::string_view name) {
   platform::SceneManager::LoadScene(name, platform::LoadSceneMode::Single);
 }
 
+bool HVSharedMethods::SwitchRefused(std::string_view name) {
+  std::string underWay = HVLevelLoader::SwitchTarget();
+  if (underWay.empty() && loadingScene) underWay = switchTarget_;
+  if (underWay.empty() && !loadingScene) return false;
+  // A second request (a failed call's way back, a lobby button) would leave
+  // the running loader without its target; the switch under way goes on.
+  platform::Log("The switch to \"" + underWay + "\" is under way; the switch to \"" + std::string(name) +
+                "\" is not made");
+  return true;
+}
+
 void HVSharedMethods::LoadScene(std::string_view name, std::string_view short_name) {
-  if (loadingScene) return;
+  if (SwitchRefused(name)) return;
   loadingScene = true;
+  switchTarget_ = std::string(name);
   CurrentClientState = std::string(short_name);
   SetBusy();
   HVSingleton::DoCoroutine(SwitchScene(std::string(name)));
 }
 
 void HVSharedMethods::LoadLobby() {
+  if (SwitchRefused(LobbyScene)) return;
   if (HVMusicSource* music = HVMusicSource::instance.Get()) music->StopSound(-1);
   pendingWin = 0;
   pendingBet = 0;
@@ -288,6 +302,7 @@ void HVSharedMethods::ResetStatics() {
   timeOffset = {};
   serverLog = nullptr;
   loadingScene = false;
+  switchTarget_.clear();
   reelsetWaitLimit = 60;
 }
 

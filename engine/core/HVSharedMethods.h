@@ -76,11 +76,22 @@ class HVSharedMethods : public HVSharedData {
   /// flight, resetting the per-game state, the registry and every listener on
   /// the way; `short_name` becomes the client state. Dropped while a switch
   /// is under way. A loader scene that cannot be loaded sends a game back to
-  /// the lobby.
+  /// the lobby. A switch is under way from this call until its loader has
+  /// brought its target in (or failed); a request meanwhile is logged and
+  /// changes nothing.
   static void LoadScene(std::string_view name, std::string_view short_name);
   /// Stops the music, clears the pending amounts, shows the balance as 0.001
   /// until the next answer and switches to the lobby.
   static void LoadLobby();
+  /// True, and logged when a loader is at work, while a switch is under way:
+  /// a switch to `name` asked for now is not made.
+  static bool SwitchRefused(std::string_view name);
+
+ private:
+  /// The target of the switch asked for last.
+  static inline std::string switchTarget_;
+
+ public:
   /// `action` on each reelset in order, until it answers false; skips null and
   /// dead reelsets, those whose object is inactive in the hierarchy and those
   /// flagged inactive. The pointers must be good for this frame.

@@ -120,8 +120,7 @@ platform::Task BaseGameNetwork::PostNormalSpinData(Form form, Reelset* r, SpinRe
   };
   auto answer = std::make_shared<std::optional<T>>();
   std::function<void(T)> keep = [answer](T t) { *answer = std::move(t); };
-  co_await TalkToServer<T>(GetGameURL("spin"), form, "Failed to send spin info. Null response from server", keep,
-                           nullptr, nullptr, lowerBet, 0);
+  co_await GameCall<T>("spin", form, "Failed to send spin info. Null response from server", keep, nullptr, lowerBet);
   if (!result) co_return;
   if (*answer)
     result(process(std::move(**answer)));
@@ -135,8 +134,8 @@ platform::Task BaseGameNetwork::PostFeatureSpinData(Form form, Reelset* r, SpinR
   form->Add("feature_id", featureID.value_or(std::string()));
   auto answer = std::make_shared<std::optional<T>>();
   std::function<void(T)> keep = [answer](T t) { *answer = std::move(t); };
-  co_await TalkToServer<T>(GetGameURL("feature_spin"), form, "Failed to send spin info. Null response from server",
-                           keep, nullptr, nullptr, nullptr, 0);
+  co_await GameCall<T>("feature_spin", form, "Failed to send spin info. Null response from server", keep, nullptr,
+                       nullptr);
   if (!result) co_return;
   if (*answer)
     result(process(std::move(**answer)));

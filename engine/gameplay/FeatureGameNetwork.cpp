@@ -30,7 +30,10 @@ void FeatureGameNetwork::ApplyPaytablesSS() {
     for (Reelset* r : gameplay->GetReelsets()) {
       if (!r) continue;
       PayoutManager::server_payouts = IsMainReelset(*r) ? main : featurePaytable;
-      if (PayoutManager* payouts = r->payouts.Get()) payouts->UpdateFromServer();
+      // A reelset under an inactive root has not linked its table yet: read it off the object.
+      PayoutManager* payouts = r->payouts.Get();
+      if (!payouts) payouts = r->GetGameObject().GetComponent<PayoutManager>();
+      if (payouts) payouts->UpdateFromServer();
     }
   }
   PayoutManager::server_payouts.reset();

@@ -58,8 +58,8 @@ platform::Task MultiReelsetGameNetwork::PostMultiSpinData(
     response_ready = false;
     if (fillForm) fillForm(form);
     std::function<void(T)> store = [set](T t) { set(std::move(t)); };
-    co_await TalkToServer<T>(GetGameURL(spinType), form, "Failed to send spin info. Null response from server", store,
-                             nullptr, nullptr, nullptr, 0);
+    co_await GameCall<T>(spinType, form, "Failed to send spin info. Null response from server", store, nullptr,
+                         nullptr);
     if (MultiReelsetGameNetwork* n = self.Get()) n->response_ready = true;
   } else if (index > 0) {
     co_await WaitForReelsetResponse();

@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
+#include "engine/core/HVPlayerPrefs.h"
 #include "engine/network/GameplayPort.h"
 #include "platform/data/Number.h"
 
 namespace HVEngine::Network {
 
+using answer_checks::CommaItems;
+
 platform::Task HVNetwork::StartGameSession(std::string gameShortName, std::function<void()> onSuccess,
                                            TextCallback onFailure) {
+  // The session's answer is the server's state: a lost call's is taken back by it.
+  takingStateBack = false;
   const GameData* row = GameInfo::Data ? GameInfo::Data->get(gameShortName) : nullptr;
   if (!row || !row->GameSessionSS) {
     platform::LogError("Unknown game \"" + gameShortName + "\"");
@@ -18,10 +26,39 @@ platform::Task HVNetwork::StartGameSession(std::string gameShortName, std::funct
     co_return;
   }
   const CustomGameSessionSS starter = row->GameSessionSS;
+  // A scene entered logged out (after a lost game call) starts its own login
+  // check; the session's call would fail at once beside it, so it waits for it.
+  const platform::Handle<HVNetwork> self(this);
+  co_await platform::While([self] {
+    const HVNetwork* n = self.Get();
+    return n && n->checkingPlayer;
+  });
   co_await starter(this, gameShortName, onSuccess, onFailure);
 }
 
-platform::Task HVNetwork::ApplySessionStart(SSSessionData res) {
+platform::Task HVNetwork::FetchSessionStrips(std::optional<std::string> startReels) {
+  if (!startReels) co_return;
+  reelsPending.SetValue(true);
+  co_await GetReelsData(*startReels, true, nullptr, nullptr);
+}
+
+std::optional<std::string> HVNetwork::StartStopsProblem(const SSSessionData& res) {
+  if (!res.start_stops || !res.start_reels) return std::nullopt;
+  const std::vector<std::string_view> stops = CommaItems(*res.start_stops);
+  const std::vector<std::string_view> reels = CommaItems(*res.start_reels);
+  for (std::size_t i = 0; i < stops.size() && i < reels.size(); ++i) {
+    const std::optional<std::string> strip = HVPlayerPrefs::GetString("reel" + std::string(reels[i]));
+    if (!strip) continue;
+    const auto cells = static_cast<std::int64_t>(CommaItems(*strip).size());
+    std::int64_t stop = 0;
+    if (platform::ParseInt64(stops[i], stop) && stop >= cells)
+      return "start stop " + std::string(stops[i]) + " of reel " + std::to_string(i) + " is past the " +
+             std::to_string(cells) + " cells of strip " + platform::Quoted(reels[i]);
+  }
+  return std::nullopt;
+}
+
+void HVNetwork::ApplySessionStart(SSSessionData res) {
   sessionID = res.game_session_id;
   lastSpinStop = res.start_stops;
   pendingReels = res.start_reels;
@@ -37,10 +74,6 @@ platform::Task HVNetwork::ApplySessionStart(SSSessionData res) {
     }
   }
   if (gameplayPort.SetSessionBets) gameplayPort.SetSessionBets(res.valid_line_bets, totalBet);
-  if (pendingReels) {
-    reelsPending.SetValue(true);
-    co_await GetReelsData(*pendingReels, true, nullptr, nullptr);
-  }
   if (res.unfinished_gamble) {
     finishPreviousSpinGamble = res.unfinished_gamble->spin_id;
     if (gameplayPort.SetOpenGamble) gameplayPort.SetOpenGamble(*res.unfinished_gamble);

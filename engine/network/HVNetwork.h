@@ -35,14 +35,22 @@ class HVNetwork : public HVNetworkSession {
   /// T is SSSessionData or a game's record derived from it; R the answer
   /// record (SSSessionResponse<T> or derived). A failed call reaches onFailure
   /// through the transport and changes no static; a row without a game path
-  /// fails with "no game path", an answer without a session id with "no game session".
+  /// fails with "no game path", an answer without a session id with "no game
+  /// session", and an answer out of reason (SessionProblem: line bets, no
+  /// paylines, an open gamble or feature past its bounds, start stops past
+  /// their strips) with "session answer refused: " and the reason.
   template <class R, class T>
   platform::Task BaseStartGameSessionSS(std::string gameShortName, std::function<void(const R&)> customProcessing,
                                         std::function<void()> onSuccess, TextCallback onFailure);
 
  private:
-  /// The session's statics from its answer, strips fetched again.
-  platform::Task ApplySessionStart(SSSessionData res);
+  /// The session's strips fetched again (forced), whatever the preferences hold.
+  platform::Task FetchSessionStrips(std::optional<std::string> startReels);
+  /// Null when every start stop lies on the strip its reel stands on (strips
+  /// the preferences lack are not judged); else why not.
+  static std::optional<std::string> StartStopsProblem(const SSSessionData& res);
+  /// The session's statics from its answer.
+  void ApplySessionStart(SSSessionData res);
   /// Pending win cleared, paytable loaded (a failed one does not stop the start), onSuccess.
   platform::Task FinishSessionStart(std::string gameShortName, std::function<void()> onSuccess);
 };
@@ -70,7 +78,19 @@ platform::Task HVNetwork::BaseStartGameSessionSS(std::string gameShortName,
     if (onFailure) onFailure("no game session");
     co_return;
   }
-  co_await ApplySessionStart(static_cast<const SSSessionData&>(*res));
+  const SSSessionData& session = static_cast<const SSSessionData&>(*res);
+  // An answer out of reason would put the game in a state the server does not hold.
+  std::optional<std::string> bad = SessionProblem(session, bounds);
+  if (!bad) {
+    co_await FetchSessionStrips(session.start_reels);
+    bad = StartStopsProblem(session);
+  }
+  if (bad) {
+    platform::LogError("Session answer for \"" + gameShortName + "\" refused: " + *bad);
+    if (onFailure) onFailure("session answer refused: " + *bad);
+    co_return;
+  }
+  ApplySessionStart(session);
   if (customProcessing) customProcessing(**answer);
   co_await FinishSessionStart(gameShortName, onSuccess);
 }

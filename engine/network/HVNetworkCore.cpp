@@ -69,6 +69,7 @@ void HVNetworkCore::ApplySettings(const HVNetworkSettings& settings) {
   appID = settings.appID;
   slotsID = settings.slotsID;
   maxAnswerBytes = settings.maxAnswerBytes;
+  bounds = AmountBounds{settings.maxCoins, settings.maxCount, settings.maxWinTimesBet};
   contactEmail = settings.contactEmail;
   contactURL = settings.contactURL;
   termsURL = settings.termsURL;
@@ -246,6 +247,11 @@ platform::Task HVNetworkCore::Exchange(URLPair url, Form form, Parser parser, bo
       const httpMeta* meta = parser.meta();
       if (!meta) co_return;
       if (post) ParseRequestID(url.url, *meta);
+      // Amounts out of reason fail the answer as a malformed text does: nothing else of it is applied.
+      if (const std::optional<std::string> bad = parser.check ? parser.check() : std::nullopt) {
+        platform::LogError("Answer of " + url.url + " refused: " + *bad);
+        co_return;
+      }
       ParseMeta(url.url, *meta, hasStats, post ? beforeStats : std::function<void()>());
       *delivered = true;
       co_return;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/HVComponent.h"
+#include "engine/network/AnswerChecks.h"
 #include "engine/network/AutoResetEvent.h"
 #include "engine/network/PostFields.h"
 #include "engine/network/ServerConfig.h"
@@ -56,6 +57,9 @@ class HVNetworkCore : public HVComponent {
   static inline double connectTimeout = 5;
   /// Bytes an answer may have; a longer one fails its attempt. A setting.
   static inline std::size_t maxAnswerBytes = 4 * 1024 * 1024;
+  /// Bounds no game can reach (settings, see HVNetworkSettings): coins of a
+  /// win or balance, free games, and an open gamble in total bets.
+  static inline AmountBounds bounds{};
   /// Longest session salt taken from a server, in characters.
   static constexpr std::size_t kMaxSaltLength = 256;
   /// Seconds of unscaled engine time before a call restarts after "RELOGIN":
@@ -163,6 +167,17 @@ class HVNetworkCore : public HVComponent {
   platform::Task TalkToServer(std::string url, Form form, std::string errorMsg, std::function<void(T)> result,
                               std::function<void()> onSuccess, TextCallback onFailure,
                               std::function<void()> beforeStats, float forceDelay);
+  /// A game call (spin, feature spin, gamble turn, pick): like TalkToServer,
+  /// but once it may have reached the server it is never posted again as a
+  /// new call. Where TalkToServer would start it again after "RELOGIN" or
+  /// report "null response" (no answer, or one that did not read or was
+  /// refused), it calls `lost` instead and nothing else: the server may hold
+  /// the call's outcome, which only the game's session start can tell. The
+  /// exchange's own attempts (same request id, answered once) still run.
+  template <class T>
+  platform::Task TalkToServerOnce(std::string url, Form form, std::string errorMsg, std::function<void(T)> result,
+                                  std::function<void()> onSuccess, TextCallback onFailure,
+                                  std::function<void()> beforeStats, std::function<void()> lost);
   template <class T>
   static void CheckResponse(const httpResponse<T>& response, const std::function<void(T)>& result,
                             const std::function<void()>& onSuccess, const TextCallback& onFailure);
@@ -252,7 +267,14 @@ class HVNetworkCore : public HVComponent {
   struct Parser {
     std::function<void(const std::string& text)> parse;  ///< parsing thread; throws when the text does not fit
     std::function<const httpMeta*()> meta;               ///< null while nothing was parsed
+    /// Main thread, after the parse: null when the amounts are within reason, else why not.
+    std::function<std::optional<std::string>()> check;
   };
+  /// TalkToServer, and with `once` TalkToServerOnce.
+  template <class T>
+  platform::Task Talk(std::string url, Form form, std::string errorMsg, std::function<void(T)> result,
+                      std::function<void()> onSuccess, TextCallback onFailure, std::function<void()> beforeStats,
+                      float forceDelay, bool once, std::function<void()> lost);
   template <class T>
   static Parser MakeParser(const std::shared_ptr<std::optional<T>>& holder, const std::string& url);
   /// The exchange of httpPost (form set) and httpGet; *delivered when an answer is held.
@@ -286,6 +308,9 @@ HVNetworkCore::Parser HVNetworkCore::MakeParser(const std::shared_ptr<std::optio
     *holder = std::move(value);
   };
   p.meta = [holder]() -> const httpMeta* { return *holder ? &(*holder)->meta : nullptr; };
+  p.check = [holder]() -> std::optional<std::string> {
+    return *holder ? AnswerProblem(**holder, bounds) : std::nullopt;
+  };
   return p;
 }
 
@@ -329,6 +354,24 @@ platform::Task HVNetworkCore::TalkToServer(std::string url, Form form, std::stri
                                            std::function<void(T)> result, std::function<void()> onSuccess,
                                            TextCallback onFailure, std::function<void()> beforeStats,
                                            float forceDelay) {
+  co_await Talk<T>(std::move(url), std::move(form), std::move(errorMsg), std::move(result), std::move(onSuccess),
+                   std::move(onFailure), std::move(beforeStats), forceDelay, false, nullptr);
+}
+
+template <class T>
+platform::Task HVNetworkCore::TalkToServerOnce(std::string url, Form form, std::string errorMsg,
+                                               std::function<void(T)> result, std::function<void()> onSuccess,
+                                               TextCallback onFailure, std::function<void()> beforeStats,
+                                               std::function<void()> lost) {
+  co_await Talk<T>(std::move(url), std::move(form), std::move(errorMsg), std::move(result), std::move(onSuccess),
+                   std::move(onFailure), std::move(beforeStats), 0, true, std::move(lost));
+}
+
+template <class T>
+platform::Task HVNetworkCore::Talk(std::string url, Form form, std::string errorMsg, std::function<void(T)> result,
+                                   std::function<void()> onSuccess, TextCallback onFailure,
+                                   std::function<void()> beforeStats, float forceDelay, bool once,
+                                   std::function<void()> lost) {
   double restartPause = kFirstRestartPause;
   while (true) {
     if (!CurrentMayTalk() || url.empty()) co_return;
@@ -367,6 +410,16 @@ platform::Task HVNetworkCore::TalkToServer(std::string url, Form form, std::stri
       co_return;
     }
     pending.Release();
+    if (once) {
+      // The server may have played the call; posting it again would play it twice.
+      platform::LogWarning("The answer of " + url + " was lost after it may have reached the server; it is not sent again");
+      if (!*errorCode || **errorCode != "RELOGIN") {
+        deviceAuthed = false;
+        playerAuthed = false;
+      }
+      if (lost) lost();
+      co_return;
+    }
     if (*errorCode && **errorCode == "RELOGIN") {
       // The same call again after a fresh login check, every field kept; the
       // growing pause keeps a server that keeps asking from a login storm.

@@ -13,6 +13,7 @@
 #include "engine/core/HVTrackEvent.h"
 #include "engine/network/DeviceKeyData.h"
 #include "engine/network/HVNetworkCore.h"
+#include "engine/network/MemberFlagGuard.h"
 #include "engine/network/PlayerServicesPort.h"
 #include "engine/network/ServerConfig.h"
 #include "engine/network/StartupScreensPort.h"
@@ -62,13 +63,13 @@ std::string Trim(std::string text) {
   return text;
 }
 
-/// Clears a flag when the task holding it ends, or is destroyed.
-struct FlagGuard {
+/// Clears a static flag when the task holding it ends, or is destroyed.
+struct StaticFlagGuard {
   bool& flag;
-  explicit FlagGuard(bool& f) : flag(f) { flag = true; }
-  ~FlagGuard() { flag = false; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
+  explicit StaticFlagGuard(bool& f) : flag(f) { flag = true; }
+  ~StaticFlagGuard() { flag = false; }
+  StaticFlagGuard(const StaticFlagGuard&) = delete;
+  StaticFlagGuard& operator=(const StaticFlagGuard&) = delete;
 };
 }  // namespace
 
@@ -179,7 +180,7 @@ platform::Task HVNetworkCore::LoginDevice() {
     co_return;
   }
   if (!canTalk) co_return;
-  FlagGuard pending(deviceLoginPending);
+  StaticFlagGuard pending(deviceLoginPending);
   co_await platform::While([] { return pendingRequest2; });
   while (true) {
     deviceAuthed = false;
@@ -194,7 +195,7 @@ platform::Task HVNetworkCore::LoginDevice() {
 
 platform::Task HVNetworkCore::CheckPlayer() {
   if (!online || playerAuthed || sessionExists || checkingPlayer) co_return;
-  FlagGuard checking(checkingPlayer);
+  const MemberFlagGuard<HVNetworkCore> checking(this, &HVNetworkCore::checkingPlayer);
   while (true) {
     co_await AttemptLogin();
     // An expired session is the expired-session dialog's to resolve; a
@@ -213,7 +214,7 @@ platform::Task HVNetworkCore::LoginUserKey(std::string tokenkey, std::function<v
                                            std::function<void()> onFailure, bool forced, bool logout) {
   ShowLoading();
   co_await platform::While([this] { return loggingIn; });
-  FlagGuard login(loggingIn);
+  const MemberFlagGuard<HVNetworkCore> login(this, &HVNetworkCore::loggingIn);
   if (!deviceAuthed) {
     co_await LoginDevice();
     if (!deviceAuthed) {

@@ -6,6 +6,7 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVTrackEvent.h"
 #include "engine/network/DeviceKeyData.h"
+#include "engine/network/MemberFlagGuard.h"
 #include "engine/network/PlayerServicesPort.h"
 #include "engine/network/StartupScreensPort.h"
 #include "platform/core/Engine.h"
@@ -21,11 +22,8 @@ namespace {
   return true;
 }();
 
-/// Sets the flag again when the task ends or is destroyed.
-struct TickResume {
-  bool& canTick;
-  ~TickResume() { canTick = true; }
-};
+/// Lets the heartbeat run again when the task ends or is destroyed, while the component lives.
+using TickResume = MemberFlagGuard<HVNetworkGame>;
 
 }  // namespace
 
@@ -65,7 +63,7 @@ void HVNetworkFB::FBLogin(bool newsletter, std::function<void()>) {
 }
 
 platform::Task HVNetworkFB::FBLoginCallback(platform::SocialLoginResult result) {
-  TickResume resume{canTick};
+  const TickResume resume(this, &HVNetworkGame::canTick, false, true);
   auto& sdk = platform::SocialNetwork::Current();
   if (!result.error.empty()) {
     platform::LogError("FBError: " + result.error);
@@ -133,7 +131,7 @@ platform::Task HVNetworkFB::LogoutFacebook(std::function<void()> onSuccess) {
   platform::SocialNetwork::Current().LogOut();
   canTick = false;
   {
-    TickResume resume{canTick};
+    const TickResume resume(this, &HVNetworkGame::canTick, false, true);
     co_await TalkToServer<httpGenericData>("a/logoff_facebook.php", nullptr,
                                            "Failed to log out of the social network. Null response from server",
                                            nullptr, nullptr, nullptr, nullptr, 0);
@@ -154,7 +152,7 @@ platform::Task HVNetworkFB::LogoutFacebook(std::function<void()> onSuccess) {
 platform::Task HVNetworkFB::DeleteAccount() {
   platform::SocialNetwork::Current().LogOut();
   canTick = false;
-  TickResume resume{canTick};
+  const TickResume resume(this, &HVNetworkGame::canTick, false, true);
   ResetPreferences();
   playerAuthed = false;
   co_await AnonymousLogin(nullptr);

@@ -183,6 +183,9 @@ void HVNetworkGame::ResetStatics() {
   ticksSent = ticksAnswered = 0;
   unirateDialogExists = false;
   loadLobby = &HVSharedMethods::LoadLobby;
+  reloadGame = &HVNetworkGame::ReloadGame;
+  takingStateBack = false;
+  statesTakenBack = 0;
 }
 
 }  // namespace HVEngine::Network

@@ -64,6 +64,11 @@ class HVNetworkGame : public HVNetworkPlayer {
   /// Takes the player back to the lobby after a failed game call; a slot so
   /// tests can watch it without leaving the scene.
   static inline std::function<void()> loadLobby = &HVSharedMethods::LoadLobby;
+  /// A lost game call's state is being taken back from the server; cleared
+  /// when the next session start begins.
+  static inline bool takingStateBack = false;
+  /// Game calls whose state was taken back from the server, in this run.
+  static inline int statesTakenBack = 0;
 
   /// The answer of a spin post, or none when the post failed.
   using SpinResult = std::function<void(std::optional<SSSpinResponse>)>;
@@ -91,9 +96,11 @@ class HVNetworkGame : public HVNetworkPlayer {
   /// Game-event handler of the scene's game; takes nothing here.
   virtual bool AwardHandler(const EventData& evt) { return false; }
   /// The spin request of one reelset: onSuccess(reelset, startup) once its
-  /// outcome is on it and it may land. A failed spin (no session, no answer,
+  /// outcome is on it and it may land. A failed spin (no session, a refusal,
   /// stops that do not fit the strips) drops the pending bet and win and
-  /// takes the player back to the lobby; onFailure is called only without a session.
+  /// takes the player back to the lobby; a spin whose answer was lost after
+  /// it may have reached the server takes the game's state back instead
+  /// (TakeBackGameState). onFailure is called only without a session.
   virtual platform::Task GetSpinDataSS(Reelsets::Reelset* reelset, std::vector<int> startup, SpinSuccess onSuccess,
                                        TextCallback onFailure);
   /// Fills the award list of the game being played.
@@ -135,6 +142,26 @@ class HVNetworkGame : public HVNetworkPlayer {
   static std::string FormatBet(double coins);
 
   static void ResetSession() { sessionID.reset(); }
+
+  // ---- lost game calls -------------------------------------------------------------
+  /// A game call of type `type` ("spin", "feature_spin", "gamble_spin",
+  /// "feature_choose") through TalkToServerOnce: posted once; when its answer
+  /// is lost after it may have reached the server, the game's state is taken
+  /// back instead (TakeBackGameState) and no callback runs.
+  template <class T>
+  platform::Task GameCall(std::string type, Form form, std::string errorMsg, std::function<void(T)> result,
+                          TextCallback onFailure, std::function<void()> beforeStats);
+  /// After a lost game call (`path`): the pending bet and win are dropped and
+  /// the game is entered again (reloadGame), so that its session start
+  /// reports what the server holds (the balance, where the reels stand, an
+  /// open feature or gamble) and the scene shows it. Once per loss: the
+  /// spins of every reelset that shared the lost post end quietly.
+  static void TakeBackGameState(const std::string& path);
+  /// The game of the active scene entered again through its loader scene, as
+  /// a lobby tile enters it; outside a game, the lobby.
+  static void ReloadGame();
+  /// Enters the game again after a lost call (ReloadGame); a slot so tests can watch it.
+  static inline std::function<void()> reloadGame = &ReloadGame;
   /// Offline bookkeeping: only when the scene is not online.
   void UpdateBalance(double value);
 
@@ -160,5 +187,15 @@ class HVNetworkGame : public HVNetworkPlayer {
 
   bool isInitializing_ = true;
 };
+
+template <class T>
+platform::Task HVNetworkGame::GameCall(std::string type, Form form, std::string errorMsg,
+                                       std::function<void(T)> result, TextCallback onFailure,
+                                       std::function<void()> beforeStats) {
+  const std::string path = GetGameURL(type);
+  std::function<void()> lost = [path] { TakeBackGameState(path); };
+  co_await TalkToServerOnce<T>(path, std::move(form), std::move(errorMsg), std::move(result), nullptr,
+                               std::move(onFailure), std::move(beforeStats), std::move(lost));
+}
 
 }  // namespace HVEngine::Network

@@ -25,19 +25,11 @@ namespace {
 
 constexpr const char* kNoSession = "There's no active session";
 
-std::vector<std::string_view> SplitCommas(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    out.push_back(text.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    text.remove_prefix(comma + 1);
-  }
-}
-
 HVNetworkCore::Form NewForm() { return std::make_shared<platform::Form>(); }
 
 void BackToLobby() {
+  // A lost call's state is being taken back: the game is entered again instead.
+  if (HVNetworkGame::takingStateBack) return;
   HVSharedData::TargetGameShortName.reset();
   if (HVNetworkGame::loadLobby) HVNetworkGame::loadLobby();
 }
@@ -70,6 +62,32 @@ std::string HVNetworkGame::FormatBet(double coins) {
   char buffer[64];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, coins, std::chars_format::fixed, 2);
   return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("0.00");
+}
+
+void HVNetworkGame::TakeBackGameState(const std::string& path) {
+  if (takingStateBack) return;
+  takingStateBack = true;
+  ++statesTakenBack;
+  pendingBet = 0;
+  pendingWin = 0;
+  playerBalance.NotifyListeners();
+  playerWin.NotifyListeners();
+  platform::LogWarning("The game's state is taken back from the server after the lost answer of " + path);
+  if (reloadGame) reloadGame();
+}
+
+void HVNetworkGame::ReloadGame() {
+  const std::optional<std::string> key = GameInfo::GetGameShortName(HVSharedMethods::ActiveSceneName());
+  const GameData* row = key && GameInfo::Data ? GameInfo::Data->get(*key) : nullptr;
+  if (!row || !row->GameSessionSS) {
+    HVSharedData::TargetGameShortName.reset();
+    if (loadLobby) loadLobby();
+    return;
+  }
+  // What a lobby tile does: a new session, whose answer is the server's state.
+  HVSharedData::TargetGameShortName = *key;
+  ResetSession();
+  HVSharedMethods::LoadScene(row->GameName, *key);
 }
 
 void HVNetworkGame::FailSpin() {
@@ -166,7 +184,7 @@ platform::Task HVNetworkGame::GambleWinSS(double bet, std::string type, std::str
     *failed = true;
     if (onFailure) onFailure(std::move(reason));
   };
-  co_await TalkToServer<GambleResponseSS>(GetGameURL("gamble_spin"), form, "", keep, nullptr, fail, nullptr, 0);
+  co_await GameCall<GambleResponseSS>("gamble_spin", form, "", keep, fail, nullptr);
   if (!*answer || !(*answer)->res) {
     // An "ok" answer without a result reached no callback yet.
     if (*answer && !*failed && onFailure) onFailure("null response");
@@ -245,7 +263,7 @@ platform::Task HVNetworkGame::GetReelsData(std::string ids, bool force, std::fun
   const ReelsFetchGuard fetching{platform::Handle<HVNetworkGame>(this)};
   std::set<std::string_view> seen;
   std::string wanted;
-  for (std::string_view id : SplitCommas(ids)) {
+  for (std::string_view id : answer_checks::CommaItems(ids)) {
     if (id.empty() || !seen.insert(id).second) continue;
     if (!force && HVPlayerPrefs::HasKey("reel" + std::string(id))) continue;
     if (!wanted.empty()) wanted += ',';

@@ -33,6 +33,8 @@ bool IsDigits(std::string_view text) {
 
 constexpr std::size_t kMinAnswerBytes = 1024;
 constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 30;
+/// Past this a double no longer holds every whole coin.
+constexpr double kMaxAmount = 1e15;
 
 struct Member {
   const char* json;
@@ -64,6 +66,10 @@ std::string HVNetworkSettings::Problem() const {
   if (!External::HVPushNotifications::IsApplicationId(pushAppID)) return "pushAppID must be a GUID text";
   if (maxAnswerBytes < kMinAnswerBytes || maxAnswerBytes > kMaxAnswerBytes)
     return "maxAnswerBytes must be a whole number from 1024 to 1073741824";
+  if (!(maxCoins > 0 && maxCoins <= kMaxAmount)) return "maxCoins must be a number above 0, at most 1e15";
+  if (maxCount < 1) return "maxCount must be a whole number above 0";
+  if (!(maxWinTimesBet > 0 && maxWinTimesBet <= kMaxAmount))
+    return "maxWinTimesBet must be a number above 0, at most 1e15";
   return {};
 }
 
@@ -91,6 +97,23 @@ bool HVNetworkSettings::LoadText(std::string_view json, std::string& error) {
     }
     const std::uint64_t bytes = it->get<std::uint64_t>();
     next.maxAnswerBytes = bytes > kMaxAnswerBytes ? 0 : static_cast<std::size_t>(bytes);
+  }
+  for (const auto& [name, field] : {std::pair{"maxCoins", &HVNetworkSettings::maxCoins},
+                                     std::pair{"maxWinTimesBet", &HVNetworkSettings::maxWinTimesBet}}) {
+    const auto it = doc->find(name);
+    if (it == doc->end() || it->is_null()) continue;
+    if (!it->is_number()) {
+      error = std::string(name) + " must be a number";
+      return false;
+    }
+    next.*field = it->get<double>();
+  }
+  if (const auto it = doc->find("maxCount"); it != doc->end() && !it->is_null()) {
+    if (!it->is_number_integer()) {
+      error = "maxCount must be a whole number above 0";
+      return false;
+    }
+    next.maxCount = it->get<std::int64_t>();
   }
   if (std::string problem = next.Problem(); !problem.empty()) {
     error = std::move(problem);

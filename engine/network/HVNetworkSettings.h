@@ -5,6 +5,7 @@
 // refused with a reason and changes nothing. The application key is a secret
 // of the build: no message repeats it.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,14 @@ struct HVNetworkSettings {
   /// Bytes a server answer may have ("maxAnswerBytes", a whole number from
   /// 1,024 to 1,073,741,824); a longer answer fails its attempt.
   std::size_t maxAnswerBytes = 4 * 1024 * 1024;
+  /// Bounds no game can reach: an answer with a win or balance past
+  /// "maxCoins" coins, or a count (free games) past "maxCount", fails like a
+  /// malformed one; a session's open gamble may hold at most
+  /// "maxWinTimesBet" times the session's largest total bet. Each a positive
+  /// number (maxCount a whole number).
+  double maxCoins = 1e12;
+  std::int64_t maxCount = 10000;
+  double maxWinTimesBet = 1e7;
 
   /// serverConfigURL, or the address derived from baseURL.
   std::string ServerConfigURL() const;

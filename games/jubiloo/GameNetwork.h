@@ -26,6 +26,11 @@ struct JBFeatureSpinData : HVEngine::Network::SSSpinResponse::SSSpinData {
     f("wild_subs", wild_subs);
     f("jukebox_wins", jukebox_wins);
   }
+  /// The jukebox's wins are wins: held to the same bounds.
+  std::optional<std::string> AmountProblem(const HVEngine::Network::AmountBounds& bounds) const {
+    return HVEngine::Network::answer_checks::JsonAmounts("jukebox_wins", jukebox_wins ? &*jukebox_wins : nullptr,
+                                                         bounds);
+  }
 };
 
 /// The answer of "feature_spin".

@@ -31,6 +31,11 @@ struct BMLSpinData : HVEngine::Network::SSSpinResponse::SSSpinData {
     f("feature_bonus", feature_bonus);
     f("feature_bonus_win", feature_bonus_win);
   }
+  /// The gong bonus's win is a win: held to the same bounds.
+  std::optional<std::string> AmountProblem(const HVEngine::Network::AmountBounds& bounds) const {
+    return HVEngine::Network::answer_checks::JsonAmounts("feature_bonus_win",
+                                                         feature_bonus_win ? &*feature_bonus_win : nullptr, bounds);
+  }
 };
 
 /// What the network hands to the spin cycle (the gong keys are read from featureSpinResponse).

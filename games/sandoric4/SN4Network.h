@@ -36,6 +36,11 @@ class SN4Network : public HVEngine::Gameplay::FeatureGameNetwork {
       SSSpinData::Fields(f);
       f("sekhara_feature", sekhara_feature);
     }
+    /// The sekhara feature's coins are a win: held to the same bounds.
+    std::optional<std::string> AmountProblem(const HVEngine::Network::AmountBounds& bounds) const {
+      if (!sekhara_feature) return std::nullopt;
+      return HVEngine::Network::answer_checks::Amount("sekhara_feature.coins", sekhara_feature->coins, bounds);
+    }
   };
   struct SN4FeatureSpinResponseRaw {
     std::optional<SN4FeatureSpinData> res;

@@ -24,6 +24,9 @@ struct TVSpinData : HVEngine::Network::SSSpinResponse::SSSpinData {
     SSSpinData::Fields(f);
     f("potential_free_spins", potential_free_spins);
   }
+  std::optional<std::string> AmountProblem(const HVEngine::Network::AmountBounds& bounds) const {
+    return HVEngine::Network::answer_checks::CountText("potential_free_spins", potential_free_spins, bounds);
+  }
 };
 
 /// The answer of "spin".

@@ -36,6 +36,13 @@ class TWNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
         HVEngine::Network::SSSpinResponse::SSSpinData::Fields(f);
         f("jackpots", jackpots);
       }
+      /// The pots are coins a free game may award: held to the same bounds ("awarded" names one).
+      std::optional<std::string> AmountProblem(const HVEngine::Network::AmountBounds& bounds) const {
+        if (!jackpots) return std::nullopt;
+        for (const auto& [pot, value] : *jackpots)
+          if (auto bad = HVEngine::Network::answer_checks::JsonAmounts("jackpots." + pot, &value, bounds)) return bad;
+        return std::nullopt;
+      }
     };
     std::optional<SSSpinData> res;
     template <class F>

@@ -5,7 +5,19 @@
 namespace platform {
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
-  t.Field("speed", &Animator::speed_).Field("clips", &Animator::clips_).Field("states", &Animator::states_);
+  t.Field("speed", &Animator::speed_)
+      .Field("clips", &Animator::clips_)
+      .Field("states", &Animator::states_)
+      .Field("parameters", &Animator::parameters_)
+      .Field("defaultState", &Animator::defaultState);
+}
+
+void Animator::Start() {
+  if (!defaultState.empty() && state_.empty()) Play(defaultState);
+}
+
+void Animator::Awake() {
+  for (const auto& [name, value] : parameters_) bools_[StringToHash(name)] = value;
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
@@ -14,7 +26,17 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
   normalizedStart_ = normalizedTime;
   played_ = 0;
   ++plays_;
+  entered_ = true;
 }
+
+namespace {
+const Animator::StateDef* StateNamed(const std::vector<Animator::StateDef>& states, std::string_view name) {
+  const Animator::StateDef* found = nullptr;
+  for (const Animator::StateDef& s : states)
+    if (s.name == name) found = &s;
+  return found;
+}
+}  // namespace
 
 const AnimationClip* Animator::ClipOf(std::string_view state) const {
   std::string_view clip = state;
@@ -28,8 +50,9 @@ const AnimationClip* Animator::ClipOf(std::string_view state) const {
 }
 
 float Animator::StateLength(std::string_view state) const {
-  const AnimationClip* clip = ClipOf(state);
-  return clip ? clip->length : 0.0f;
+  if (const AnimationClip* clip = ClipOf(state)) return clip->length;
+  const StateDef* own = StateNamed(states_, state);
+  return own ? own->length : 0.0f;
 }
 
 float Animator::NormalizedTime() const {
@@ -39,7 +62,42 @@ float Animator::NormalizedTime() const {
 }
 
 void Animator::Update() {
-  if (!state_.empty()) played_ += static_cast<float>(Time::DeltaTime()) * speed_;
+  // A state entered since the last frame runs its behaviours before it moves on.
+  CallEntered();
+  if (state_.empty()) return;
+  played_ += static_cast<float>(Time::DeltaTime()) * speed_;
+  if (const TransitionDef* t = DueTransition()) {
+    const std::string to = t->to;
+    Play(to);
+  }
+}
+
+const Animator::TransitionDef* Animator::DueTransition() const {
+  const StateDef* state = StateNamed(states_, state_);
+  if (!state) return nullptr;
+  const float at = NormalizedTime();
+  for (const TransitionDef& t : state->transitions) {
+    if (!t.parameter.empty() && GetBool(t.parameter) != t.value) continue;
+    const float exit = t.exitTime >= 0 ? t.exitTime : (t.parameter.empty() ? 1.0f : -1.0f);
+    if (exit >= 0 && at < exit) continue;
+    return &t;
+  }
+  return nullptr;
+}
+
+void Animator::CallEntered() {
+  if (!entered_) return;
+  entered_ = false;
+  const std::string state = state_;
+  const Handle<Animator> self(this);
+  std::vector<Handle<StateMachineBehaviour>> bound;
+  for (StateMachineBehaviour* b : GetGameObject().GetComponents<StateMachineBehaviour>()) bound.emplace_back(b);
+  for (const Handle<StateMachineBehaviour>& h : bound) {
+    // A behaviour may leave the state, or take the object down.
+    if (!self.Get() || state_ != state) return;
+    StateMachineBehaviour* b = h.Get();
+    if (b && b->Enabled() && b->state == state) b->OnStateEnter(*this, state);
+  }
 }
 
 int Animator::StringToHash(std::string_view name) {

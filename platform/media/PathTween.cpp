@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <string>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -22,10 +23,7 @@ Vec3 CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, 
 
 }  // namespace
 
-float PathTween::EaseInSine(float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  return 1.0f - std::cos(t * std::numbers::pi_v<float> / 2);
-}
+float PathTween::EaseInSine(float t) { return Eased(Ease::InSine, t); }
 
 Vec3 PathTween::PointOnPath(std::span<const Vec3> nodes, float u) {
   if (nodes.empty()) return {};
@@ -45,20 +43,38 @@ Vec3 PathTween::PointOnPath(std::span<const Vec3> nodes, float u) {
 
 PathTween* PathTween::Move(GameObject& target, std::span<const Vec3> nodes, float seconds,
                            std::function<void()> onComplete) {
+  return Move(target, nodes, seconds, Ease::InSine, {}, std::move(onComplete));
+}
+
+PathTween* PathTween::Move(GameObject& target, std::span<const Vec3> nodes, float seconds, Ease ease,
+                           std::function<void()> onUpdate, std::function<void()> onComplete) {
   PathTween* tween = target.GetComponent<PathTween>();
   if (!tween) tween = target.AddComponent<PathTween>();
   tween->nodes_.assign(nodes.begin(), nodes.end());
   tween->seconds_ = std::max(seconds, 0.0f);
   tween->elapsed_ = 0;
+  tween->ease_ = ease;
+  tween->onUpdate_ = std::move(onUpdate);
   tween->onComplete_ = std::move(onComplete);
   if (!nodes.empty()) target.GetTransform().SetLocalPosition(nodes.front());
   tween->running_ = true;
   if (tween->nodes_.size() < 2 || tween->seconds_ <= 0) {
     if (!tween->nodes_.empty()) target.GetTransform().SetLocalPosition(tween->nodes_.back());
     tween->running_ = false;
-    if (auto done = std::move(tween->onComplete_)) done();
+    const Handle<PathTween> self(tween);
+    if (auto update = tween->onUpdate_) update();
+    if (PathTween* t = self.Get(); t && t->onComplete_) {
+      std::function<void()> done = std::move(t->onComplete_);
+      t->onComplete_ = nullptr;
+      done();
+    }
   }
   return tween;
+}
+
+void PathTween::SetDuration(float seconds) {
+  if (!running_) return;
+  seconds_ = std::max(seconds, elapsed_);
 }
 
 void PathTween::Update() { Advance(static_cast<float>(Time::DeltaTime())); }
@@ -67,13 +83,60 @@ void PathTween::Advance(float seconds) {
   if (!running_) return;
   elapsed_ += seconds;
   const float t = seconds_ > 0 ? elapsed_ / seconds_ : 1.0f;
-  GetGameObject().GetTransform().SetLocalPosition(PointOnPath(nodes_, EaseInSine(t)));
-  if (t < 1.0f) return;
-  running_ = false;
+  GetGameObject().GetTransform().SetLocalPosition(PointOnPath(nodes_, Eased(ease_, t)));
+  if (t >= 1.0f) running_ = false;
+  if (onUpdate_) {
+    // The call may destroy the object, or start a new tween on it.
+    const Handle<PathTween> self(this);
+    const bool arrived = !running_;
+    onUpdate_();
+    if (!self.Get() || running_ != !arrived) return;
+  }
+  if (running_) return;
   // Moved out first: the call may start a new tween on this object, or destroy it.
   std::function<void()> done = std::move(onComplete_);
   onComplete_ = nullptr;
   if (done) done();
+}
+
+// ---- named paths ------------------------------------------------------------------------
+
+namespace {
+/// Name -> path, the last enabled of a name; emptied by ClearRegistry, not by engine resets
+/// (a path unregisters itself when it goes).
+std::vector<std::pair<std::string, Handle<TweenPath>>>& Paths() {
+  static std::vector<std::pair<std::string, Handle<TweenPath>>> paths;
+  return paths;
+}
+void Forget(const TweenPath* path) {
+  std::erase_if(Paths(), [path](const auto& e) { return e.second.Get() == path || !e.second.Get(); });
+}
+}  // namespace
+
+void TweenPath::SetPathName(std::string name) {
+  pathName = std::move(name);
+  if (Enabled() && GetGameObject().ActiveInHierarchy()) OnEnable();
+}
+
+void TweenPath::OnEnable() {
+  Forget(this);
+  if (!pathName.empty()) Paths().emplace_back(pathName, Handle<TweenPath>(this));
+}
+
+void TweenPath::OnDisable() { Forget(this); }
+
+TweenPath* TweenPath::Find(std::string_view name) {
+  for (auto it = Paths().rbegin(); it != Paths().rend(); ++it)
+    if (it->first == name)
+      if (TweenPath* p = it->second.Get()) return p;
+  return nullptr;
+}
+
+void TweenPath::ClearRegistry() { Paths().clear(); }
+
+std::size_t TweenPath::RegisteredCount() {
+  std::erase_if(Paths(), [](const auto& e) { return !e.second.Get(); });
+  return Paths().size();
 }
 
 }  // namespace platform

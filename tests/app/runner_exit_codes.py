@@ -6,6 +6,7 @@ python3 tests/app/runner_exit_codes.py [--slotclient PATH]
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -16,6 +17,7 @@ from tests.tools.gameserver.support import ServerProcess  # noqa: E402
 
 SLOTCLIENT = os.path.join(ROOT, "build", "test", "app", "slotclient")
 RUN_TIMEOUT = 300  # seconds of real time for one run
+COINS = r"\d{1,3}(,\d{3})*(\.\d\d)?"  # an amount as the runner writes it: "50,362", "12.50"
 
 
 class RunnerExitCodes(unittest.TestCase):
@@ -64,10 +66,28 @@ class RunnerExitCodes(unittest.TestCase):
         self.assertEqual(code, 1, out + err)
         self.assertIn("slotclient: failed: buying coins_10000 failed: PURCHASE KEY RETRIEVAL FAILED", err)
 
-    def test_a_huge_balance_prints_every_digit(self):
-        code, out, err = self.run_client(self.with_server("--start-balance", "1e308"))
+    def test_a_large_balance_prints_through_the_coin_formatting(self):
+        code, out, err = self.run_client(self.with_server("--start-balance", "123456789012.5"))
         self.assertEqual(code, 0, out + err)
-        self.assertIn("balance %.0f coins" % 1e308, out)
+        self.assertIn("balance 123,456,789,012.50 coins", out)
+
+    def test_a_balance_past_every_bound_fails_the_login_with_the_bound_named(self):
+        code, out, err = self.run_client(self.with_server("--start-balance", "1e308"))
+        self.assertEqual(code, 1, out + err)
+        self.assertIn("refused: Balance_Coins 1e+308 is past the bound of 1,000,000,000,000 coins (maxCoins)", out)
+        self.assertIn("slotclient: failed: the player was not logged in", err)
+        self.assertNotIn("0" * 30, out, "no amount is written out in hundreds of digits")
+
+    def test_a_game_whose_session_cannot_start_ends_the_run_at_once(self):
+        server = self.with_server(*self.GAME_SERVER)
+        server.control("script", {"path": "games/testslot/game_session.php",
+                                  "answers": [{"meta": {"status": "error", "status_reason": "maintenance"}}]})
+        code, out, err = self.run_client(server, "--game", "testslot", "--spins", "20")
+        self.assertEqual(code, 1, out + err)
+        self.assertIn('slotclient: failed: the game "testslot" did not start: '
+                      'The game session of "testslot" failed: maintenance', err)
+        game_time = float(re.search(r"([0-9.]+) s of game time", out).group(1))
+        self.assertLess(game_time, 30, "the run ends once the game cannot start, not at its 660 s budget")
 
     # A fast run signs with virtual time, which runs ahead of the server's clock.
     GAME_SERVER = ("--timestamp-slack", "100000", "--seed", "5")
@@ -78,12 +98,12 @@ class RunnerExitCodes(unittest.TestCase):
         lines = [l for l in out.splitlines() if l.startswith("spin ")]
         self.assertEqual(len(lines), 12, out)
         for n, line in enumerate(lines, 1):
-            self.assertRegex(line, r"^spin %d: (paid|free) bet \d+, stops \d+(,\d+){4}, win \d+(\.\d+)?, "
-                                   r"balance \d+(\.\d+)?, free games left \d+$" % n)
-        self.assertRegex(out, r"game testslot: 12 spins \(\d+ paid, \d+ free\), total bet \d+, total win "
-                              r"\d+(\.\d+)?, return to player \d+\.\d%, features \d+")
+            self.assertRegex(line, r"^spin %d: (paid|free) bet %s, stops \d+(,\d+){4}, win %s, "
+                                   r"balance %s, free games left \d+$" % (n, COINS, COINS, COINS))
+        self.assertRegex(out, r"game testslot: 12 spins \(\d+ paid, \d+ free\), total bet %s, total win "
+                              r"%s, return to player \d+\.\d%%, features \d+" % (COINS, COINS))
         self.assertRegex(out, r"balance check: held after all 12 spins \(nothing pending, the shown balance is the "
-                              r"server's \d+(\.\d+)?\)")
+                              r"server's %s\)" % COINS)
 
     def test_a_game_whose_spins_fail_fails_the_run(self):
         server = self.with_server(*self.GAME_SERVER)

@@ -14,8 +14,11 @@ HOUR_US = 3_600_000_000
 LOYALTY = {"max": 2500.0, "per_hour": 10000.0}
 DAILY = {"coins": 5000.0, "wait": 24 * HOUR_US}
 INCREMENTAL_BASE = 500
+INCREMENTAL_WAIT = 24 * HOUR_US   # one claim a day; a day missed breaks the streak
 MINI_GAMES = {"wheel": 750, "cards": 400}
+MINI_WAIT = 4 * HOUR_US
 CAMPAIGN_COINS = 10000.0
+CAMPAIGNS = ("spring", "welcome")  # campaigns that pay; control "campaign" adds others
 POT_START = 3000.0
 MYSTERY_PRIZES = [1000, 2500, 5000, 10000]
 
@@ -58,8 +61,15 @@ def daily(call):
 
 
 def incremental(call):
-    """The streak grows with each claim: outcome x multiplier is paid."""
+    """Once a day; the streak grows with each day's claim (a day missed starts
+    it again): outcome x multiplier is paid."""
     state = call.player.bonuses.setdefault("incremental", {"streak": 0})
+    now = now_us()
+    if now < state.get("next", 0):
+        return Reply.fail("bonus not ready")
+    if now >= state.get("next", 0) + INCREMENTAL_WAIT:
+        state["streak"] = 0
+    state["next"] = now + INCREMENTAL_WAIT
     state["streak"] = min(state["streak"] + 1, 7)
     outcome, multiplier = INCREMENTAL_BASE, state["streak"]
     ledger.post(call.player, "bonus", outcome * multiplier, "incremental bonus")
@@ -70,6 +80,11 @@ def mini_game(call):
     game = call.form.get("game", "")
     if game not in MINI_GAMES:
         return Reply.fail("unknown mini game")
+    state = call.player.bonuses.setdefault("mini", {"next": 0})
+    now = now_us()
+    if now < state["next"]:
+        return Reply.fail("bonus not ready")
+    state["next"] = now + MINI_WAIT
     outcome = MINI_GAMES[game]
     multiplier = call.state.rng.randint(1, 3)
     ledger.post(call.player, "bonus", outcome * multiplier, "mini game " + game)
@@ -81,7 +96,9 @@ def campaign(call):
     bundle = call.form.get("bundle_name", "")
     claimed = call.player.bonuses.setdefault("campaigns", [])
     key = name + "|" + bundle
-    if not name or key in claimed:
+    if name not in call.state.extensions.setdefault("campaigns", list(CAMPAIGNS)):
+        return Reply.fail("unknown campaign")
+    if key in claimed:
         return Reply.fail("campaign not available")
     claimed.append(key)
     ledger.post(call.player, "bonus", CAMPAIGN_COINS, "campaign " + name)
@@ -110,9 +127,10 @@ def mystery_box(call):
 
 def control_bonus(app, body):
     """Fills the pot ("pot": coins) or readies the box ("mystery_ready") and
-    the timed bonuses ("ready": true: the daily one claimable, the loyalty
-    bonus full) of a player (the latest by default); "loyalty_hours": h puts
-    the last loyalty claim h hours back."""
+    the timed bonuses ("ready": true: the daily, mini-game and incremental
+    ones claimable, the loyalty bonus full) of a player (the latest by default);
+    "loyalty_hours": h puts the last loyalty claim h hours back; "campaign"
+    adds a campaign that pays."""
     pid = body.get("player_id")
     p = app.state.players.get(str(pid)) if pid is not None else app.state.latest_player()
     if p is None:
@@ -122,13 +140,20 @@ def control_bonus(app, body):
     if "mystery_ready" in body:
         p.bonuses["mystery"] = {"ready": bool(body["mystery_ready"])}
     if body.get("ready"):
-        p.bonuses["daily"] = {"next": 0}
+        for name in ("daily", "mini"):
+            p.bonuses[name] = {"next": 0}
+        if "incremental" in p.bonuses:
+            p.bonuses["incremental"]["next"] = 0
         p.bonus_since = now_us() - int(LOYALTY["max"] / LOYALTY["per_hour"] * HOUR_US) - 1
     if "loyalty_hours" in body:
         hours = body["loyalty_hours"]
         if not isinstance(hours, (int, float)) or isinstance(hours, bool) or hours < 0:
             raise ValueError("loyalty_hours takes a number of hours, 0 or more")
         p.bonus_since = now_us() - int(hours * HOUR_US)
+    if "campaign" in body:
+        campaigns = app.state.extensions.setdefault("campaigns", list(CAMPAIGNS))
+        if str(body["campaign"]) not in campaigns:
+            campaigns.append(str(body["campaign"]))
     return {"bonuses": p.bonuses, "player_bonus": meta_block(p)}
 
 

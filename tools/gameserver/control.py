@@ -3,7 +3,7 @@ are not client requests and do not enter the request log."""
 
 import json
 
-from . import bonuses, bundles, ledger, race
+from . import bonuses, bundles, ledger, race, reelmath
 from .faults import check_fault, check_script
 from .state import DAY_US, now_us
 
@@ -170,7 +170,41 @@ def gamble_cards(app, body):
 
 
 def ledger_view(app, query):
+    """One player's ledger; with "all", the check of every player's (its entries add up to the balance)."""
+    if query.get("all"):
+        return {"ledgers": ledger.check_all(app.state.players.values())}
     return {"ledger": ledger.view(_player(app, query))}
+
+
+def evaluate(app, body):
+    """Pays windows as spins would, without playing: {"game", "reelset" ("base"
+    or a feature reelset's index), "stops": [[...], ...], "line_bet"} ->
+    {"outcomes": [{"win", "lines": [{"line", "symbol", "count", "coins"}],
+    "scatters": [{"symbol", "count", "coins"}]}]}. Test tooling: the client's
+    evaluation is held against it."""
+    game = app.games.get(str(body.get("game", "")))
+    if game is None:
+        raise ControlError("unknown game")
+    which = str(body.get("reelset", "base"))
+    if which == "base":
+        rs = game.base
+    elif game.feature is not None and which.isdigit() and int(which) < len(game.feature.reelsets):
+        rs = game.feature.reelsets[int(which)]
+    else:
+        raise ControlError("reelset is base or the index of a feature reelset")
+    line_bet = _number(body, "line_bet") if "line_bet" in body else 1.0
+    out = []
+    for stops in body.get("stops") or []:
+        reason = reelmath.check_stops(game, rs, stops)
+        if reason:
+            raise ControlError(reason)
+        o = reelmath.evaluate(game, rs, stops, line_bet, with_features=False)
+        out.append({"win": o.win,
+                    "lines": [{"line": w.index, "symbol": w.symbol, "count": w.count, "coins": w.coins}
+                              for w in o.lines],
+                    "scatters": [{"symbol": w.symbol, "count": len(w.locations), "coins": w.coins}
+                                 for w in o.scatters]})
+    return {"outcomes": out}
 
 
 def reset(app, body):
@@ -231,7 +265,22 @@ def inbox_message(app, body):
     return {"id": m["ID"]}
 
 
+def game_entry(app, body):
+    """Changes a game of the games list: "min_level", "available", "enabled"."""
+    entry = app.state.games.get(str(body.get("game", "")))
+    if entry is None:
+        raise ControlError("no game " + str(body.get("game")))
+    if "min_level" in body:
+        entry["min_level"] = _number(body, "min_level", int)
+    for flag in ("available", "enabled"):
+        if flag in body:
+            entry[flag] = bool(body[flag])
+    return {"game": dict(entry)}
+
+
 POSTS["inbox"] = inbox_message
+POSTS["game"] = game_entry
+POSTS["evaluate"] = evaluate
 GETS = {"state": state_view, "log": log_view, "ledger": ledger_view}
 
 

@@ -142,6 +142,8 @@ class App:
         if fault is not None and fault.stage == "after":
             if fault.kind == "delay":
                 self.stop_event.wait(fault.delay)
+            elif fault.kind == "patch":
+                resp.body = fault.apply_patch(resp.body)
             else:
                 entry["processed"] = entry["outcome"]
                 entry["outcome"] = None

@@ -1,8 +1,11 @@
 """Injected faults and scripted answers, set over the control endpoint."""
 
+import fnmatch
+import json
+import random
 import threading
 
-KINDS = ("status", "delay", "drop", "malformed", "redirect", "big", "drip")
+KINDS = ("status", "delay", "drop", "malformed", "redirect", "big", "drip", "patch")
 MAX_BIG = 1 << 31        # bytes a "big" answer may stream
 STAGES = ("before", "after")
 MALFORMED_BODY = b'{"meta":{"status":"ok","time":'
@@ -12,12 +15,15 @@ class Fault:
     def __init__(self, fid, desc):
         self.fid = fid
         self.kind = desc["kind"]
-        self.path = desc.get("path")                # None: any client path
-        self.times = int(desc.get("times", 1))      # -1: until cleared
+        self.path = desc.get("path")                # None: any client path; "games/*/spin.php": a pattern
+        self.times = int(desc.get("times", 1))      # -1: until cleared; counts the requests it hit
+        self.chance = float(desc.get("chance", 1))  # of hitting each matching request
+        self.rng = random.Random(desc.get("seed", fid))
+        self.patch = dict(desc.get("set") or {})    # patch: dotted member path -> value
         self.status = int(desc.get("status", 307 if self.kind == "redirect" else 500))
         self.body = str(desc.get("body", ""))
         self.delay = float(desc.get("delay", 0))    # seconds
-        self.stage = desc.get("stage", "before")    # "after": the request is processed first
+        self.stage = "after" if self.kind == "patch" else desc.get("stage", "before")  # "after": processed first
         self.location = desc.get("location")        # redirect: where to
         self.size = int(desc.get("size", 64 << 20))     # big: bytes to stream
         self.announce = bool(desc.get("announce", True))  # big: send the length first
@@ -27,7 +33,35 @@ class Fault:
         return {"id": self.fid, "kind": self.kind, "path": self.path, "times": self.times,
                 "status": self.status, "body": self.body, "delay": self.delay, "stage": self.stage,
                 "location": self.location, "size": self.size, "announce": self.announce,
-                "interval": self.interval}
+                "interval": self.interval, "chance": self.chance, "set": self.patch}
+
+    def matches(self, path):
+        if self.path is None:
+            return True
+        if "*" in self.path:
+            return fnmatch.fnmatchcase(path, self.path)
+        return self.path == path
+
+    def apply_patch(self, body):
+        """The answer with each member named by a dotted path ("data.res.paytable_win") set; a body
+        that is not a JSON object comes back unchanged."""
+        try:
+            doc = json.loads(body)
+        except (ValueError, UnicodeDecodeError):
+            return body
+        if not isinstance(doc, dict):
+            return body
+        for dotted, value in self.patch.items():
+            node = doc
+            keys = dotted.split(".")
+            for key in keys[:-1]:
+                nxt = node.get(key) if isinstance(node, dict) else None
+                if not isinstance(nxt, dict):
+                    nxt = {}
+                    node[key] = nxt
+                node = nxt
+            node[keys[-1]] = value
+        return json.dumps(doc, separators=(",", ":")).encode("utf-8")
 
 
 def check_fault(desc):
@@ -51,6 +85,14 @@ def check_fault(desc):
         return "times, status, delay, size and interval must be numbers"
     if times == 0 or times < -1:
         return "times must be positive or -1"
+    try:
+        chance = float(desc.get("chance", 1))
+    except (TypeError, ValueError):
+        return "chance must be a number"
+    if not 0 < chance <= 1:
+        return "chance must be above 0 and at most 1"
+    if desc["kind"] == "patch" and (not isinstance(desc.get("set"), dict) or not desc["set"]):
+        return "a patch needs \"set\": an object of dotted member paths and values"
     if desc["kind"] == "status" and not 100 <= status <= 599:
         return "status must be an HTTP status"
     if desc["kind"] == "delay" and delay <= 0:
@@ -81,10 +123,12 @@ class FaultPlan:
             return fault
 
     def take(self, path):
-        """The first fault that matches path, counted as used."""
+        """The first fault that matches path and hits (its chance), counted as used."""
         with self._lock:
             for fault in self._faults:
-                if fault.path is None or fault.path == path:
+                if fault.matches(path):
+                    if fault.chance < 1 and fault.rng.random() >= fault.chance:
+                        continue
                     if fault.times > 0:
                         fault.times -= 1
                         if fault.times == 0:

@@ -64,6 +64,13 @@ class GameDef:
             self.paytables[name] = self._paytable(table, name)
         self.base = self._reelset(d.get("base"), "base")
         self.reels = len(self.base.reels)
+        # The client holds a pay for 1 to reel-count cells and cuts a longer
+        # list: pays past that would be paid by the server alone.
+        for name, table in self.paytables.items():
+            for sym, pays in table.items():
+                if len(pays) > self.reels:
+                    raise GameDataError("%s: paytable %s: %s lists pays past %d cells (one per reel at most)" %
+                                        (source, name, sym, self.reels))
         self.paylines = d.get("paylines")
         if not isinstance(self.paylines, list) or not self.paylines:
             raise GameDataError("%s: paylines must be a non-empty list" % source)
@@ -139,6 +146,8 @@ class GameDef:
         if self.feature:
             for rs in self.feature.reelsets:
                 ids += [r for r in rs.reels if r not in ids]
+            if self.feature.kind is not None:
+                ids += [r for r in self.feature.kind.strip_ids(self) if r not in ids]
         return ids
 
 

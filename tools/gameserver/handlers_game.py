@@ -13,7 +13,7 @@ once."""
 
 import json
 
-from . import features, ledger, reelmath
+from . import features, judge, ledger, race, reelmath
 from .protocol import number_text
 from .routing import PLAYER, Reply, Route
 
@@ -126,13 +126,23 @@ def _outcome(call, game, rs, line_bet, slot, with_features=True, fallback=None):
 
 # ---- settling ---------------------------------------------------------------------
 
-def _settle_gamble(player, p):
+_credit = race.credit_win
+
+
+def _close_gamble(p):
+    """The open win's gamble ends; a paid spin may still name its spin once."""
+    if p["gamble"] is not None:
+        p["closed_gamble"] = p["gamble"]["spin_id"]
+    p["gamble"] = None
+
+
+def _settle_gamble(call, p):
     g = p["gamble"]
     if g is None:
         return
-    p["gamble"] = None
+    _close_gamble(p)
     if g["balance"] > 0:
-        ledger.post(player, "gamble" if g["started"] else "win", g["balance"], g["spin_id"])
+        _credit(call, "gamble" if g["started"] else "win", g["balance"], g["spin_id"])
 
 
 def _award_check(call, game, p, win=0.0, total_bet=0.0):
@@ -157,10 +167,24 @@ def _award_check(call, game, p, win=0.0, total_bet=0.0):
 
 # ---- endpoints --------------------------------------------------------------------
 
+def _playable(call, game):
+    """None when the player may play the game now, else why not."""
+    listed = call.state.games.get(game.key)
+    if listed is None or not listed.get("available", True) or not listed.get("enabled", True):
+        return "game not available"
+    need = int(listed.get("min_level", 1))
+    if call.player.level()[0] < need:
+        return "game locked until level %d" % need
+    return None
+
+
 def game_session(call):
     game = _game(call)
     if game is None:
         return Reply.fail("unknown game")
+    refused = _playable(call, game) or judge.fields_rule(call, "game_session.php", [])
+    if refused:
+        return Reply.fail(refused)
     p = _progress(call, game)
     p["session"] = call.state.token(12)
     res = {
@@ -198,14 +222,27 @@ def spin(call):
     if refused:
         return refused
     game, p = opened
+    g = p["gamble"]
+    named = call.form.get("finish_previous_spin_gamble")
+    finishing = ["finish_previous_spin_gamble"] if g is not None or named is not None else []
+    refused = judge.fields_rule(call, "spin.php", ["game_session_id"] + finishing + ["line_bet"])
+    if refused is None and g is not None and named != g["spin_id"]:
+        refused = "finish_previous_spin_gamble must name the spin of the open win, %s" % g["spin_id"]
+    if refused is None and g is None and named is not None and named != p.get("closed_gamble"):
+        refused = "finish_previous_spin_gamble names no win of this game"
+    refused = refused or judge.line_bet_rule(call.form.get("line_bet", ""), game.line_bets)
+    if refused:
+        return Reply.fail(refused)
     if p["feature"] is not None:
         return Reply.fail("feature in progress")
     line_bet = _parse_bet(call.form.get("line_bet"))
-    if line_bet is None or line_bet not in game.line_bets:
-        return Reply.fail("invalid line bet")
-    # Whatever the form says, a new paid spin ends the gamble of the last one.
-    _settle_gamble(call.player, p)
     total_bet = line_bet * len(game.paylines)
+    max_bet = call.player.level()[3]
+    if total_bet > max_bet:
+        return Reply.fail("total bet %s above the level's maximum bet of %s" %
+                          (number_text(total_bet), number_text(max_bet)))
+    # The open win is credited before the bet is taken: it may pay for it.
+    _settle_gamble(call, p)
     if call.player.balance < total_bet:
         return Reply.fail("insufficient balance")
     # --feature-first: a player's first paid spin of the game wins its feature.
@@ -229,8 +266,8 @@ def spin(call):
     free = outcome.free_games if game.feature is not None else 0
     if free > 0:
         p["features"] += 1
-        ledger.post(call.player, "win", outcome.win, spin_id)
-        if game.feature.multi:
+        _credit(call, "win", outcome.win, spin_id)
+        if game.feature.multi or features.module(game.feature).keeps_base:
             # The feature's reelsets stand where they were drawn until their first free game.
             positions = {str(i): {"reels": list(rs.reels), "stops": reelmath.draw_stops(call.state.rng, game, rs)}
                          for i, rs in enumerate(game.feature.reelsets)}
@@ -272,8 +309,16 @@ def feature_spin(call):
     if refused:
         return refused
     game, p, f = opened
-    _settle_gamble(call.player, p)
+    refused = judge.fields_rule(call, "feature_spin.php", ["game_session_id", "line_bet", "feature_id"]) or \
+        judge.line_bet_rule(call.form.get("line_bet", ""), game.line_bets)
+    if refused:
+        return Reply.fail(refused)
     kind = features.module(game.feature)
+    # A free game the feature cannot play yet (its choice not made) settles nothing.
+    refusal = kind.refuse_spin(game, f)
+    if refusal:
+        return Reply.fail(refusal)
+    _settle_gamble(call, p)
     # Scripted stops are spent per reelset in index order, also by a reelset that stands still.
     scripted = {i: call.app.outcomes.take(game.key, str(i)) for i in range(len(game.feature.reelsets))}
 
@@ -310,11 +355,11 @@ def feature_spin(call):
     f["done"] += 1
     f["total"] += won + credit
     if won:
-        ledger.post(call.player, "win", won, spin_id)
+        _credit(call, "win", won, spin_id)
     if credit:
-        ledger.post(call.player, "feature", credit, spin_id)
+        _credit(call, "feature", credit, spin_id)
     call.player.total_spins += 1
-    if not game.feature.multi:
+    if not game.feature.multi and not kind.keeps_base:
         p["last"] = dict(f["positions"]["0"])
     kind.on_free_spin(call, game, p, f, parts["0"], spin_id)
     # The free-games count travels with the first reelset's part only.
@@ -341,6 +386,9 @@ def paytable(call):
     opened, refused = _open_session(call)
     if refused:
         return refused
+    broken = judge.fields_rule(call, "paytable.php", ["game_session_id"])
+    if broken:
+        return Reply.fail(broken)
     game, _ = opened
     feature = game.feature.reelsets[0].paytable if game.feature else game.base.paytable
     return Reply({"paytable": {"game_paytable": reelmath.paytable_text(game.base.paytable),
@@ -371,6 +419,10 @@ def gamble_spin(call):
     if refused:
         return refused
     _, p = opened
+    broken = judge.fields_rule(call, "spin_gamble.php", ["game_session_id", "spin_id", "bet", "choice", "type"]) or \
+        judge.stake_rule(call.form.get("bet"))
+    if broken:
+        return Reply.fail(broken)
     g = _open_gamble(call, p)
     if g is None:
         return Reply.fail("no open gamble")
@@ -418,7 +470,7 @@ def gamble_spin(call):
            "gamble_balance": number_text(g["balance"]), "server_choice": server_choice,
            "gamble_card": next_card, "gamble_history": dict(g["history"]), "finished": g["finished"]}
     if outcome == "lost":
-        p["gamble"] = None  # nothing left to credit
+        _close_gamble(p)  # nothing left to credit
     return Reply({"res": res})
 
 
@@ -427,10 +479,13 @@ def gamble_finish(call):
     if refused:
         return refused
     _, p = opened
+    broken = judge.fields_rule(call, "spin_gamble_finish.php", ["game_session_id", "spin_id"])
+    if broken:
+        return Reply.fail(broken)
     g = _open_gamble(call, p)
     if g is None:
         return Reply.fail("no open gamble")
-    _settle_gamble(call.player, p)
+    _settle_gamble(call, p)
     return Reply({})
 
 
@@ -438,6 +493,9 @@ def awards(call):
     opened, refused = _open_session(call)
     if refused:
         return refused
+    broken = judge.fields_rule(call, "get_awards.php", ["game_session_id"])
+    if broken:
+        return Reply.fail(broken)
     game, p = opened
     res = {}
     for a in game.awards:
@@ -448,9 +506,15 @@ def awards(call):
 
 
 def get_reels(call):
+    broken = judge.fields_rule(call, "a/get_reels.php", ["reels"])
+    if broken:
+        return Reply.fail(broken)
     wanted = [r.strip() for r in call.form.get("reels", "").split(",") if r.strip()]
     if not wanted:
         return Reply.fail("no reels asked")
+    repeated = sorted({r for r in wanted if wanted.count(r) > 1})
+    if repeated:
+        return Reply.fail("strip ids must each be asked once: %s repeated" % ", ".join(repeated))
     reels = {}
     for sid in wanted:
         strip = None

@@ -44,6 +44,21 @@ def _place(state, race, player):
     return 0
 
 
+def record_win(state, player, coins):
+    """A won amount counts for the race while the player is in the running race."""
+    race = race_of(state)
+    if race.running and player.race.get("entered") == race.key() and coins > 0:
+        player.race["wins"] = float(player.race.get("wins", 0)) + coins
+
+
+def credit_win(call, kind, coins, ref):
+    """A won amount: into the ledger, the player's total wins and, while the
+    player is in the weekly race, the race's wins."""
+    ledger.post(call.player, kind, coins, ref)
+    call.player.total_wins += float(coins)
+    record_win(call.state, call.player, float(coins))
+
+
 def enter(call):
     race = race_of(call.state)
     if not race.running:

@@ -6,7 +6,8 @@ return-to-player simulation run them without a server.
 Conventions: a stop is the strip index shown in the top row, the window's row
 w shows strip[(stop + w) % len]; paylines name a 0-based row per reel and are
 read from reel 0 on; pays are multiples of the line bet (lines) or of the
-total bet (scatters, unless the game says otherwise)."""
+total bet (scatters, unless the game says otherwise). A pay is looked up as
+the client looks it up (pay_for), so the two never part on any game file."""
 
 from collections import OrderedDict
 
@@ -104,13 +105,22 @@ def line_counts(cells, wilds, scatters):
     return counts, run
 
 
-def best_pay(counts, paytable):
+def pay_for(pays, count, cells):
+    """The pay of `count` cells by the client's rule (one rule for every game
+    file): the client holds a pay for 1 to `cells` cells (the reel count), a
+    list shorter than that repeats its last pay, and a count past `cells`
+    (scatters only) pays nothing."""
+    if not pays or count <= 0 or count > cells:
+        return 0
+    return pays[min(count, len(pays)) - 1]
+
+
+def best_pay(counts, paytable, cells):
     """(pay, symbol) of the best-paying count; ties keep the symbol met first,
     and nothing pays 0 or less."""
     best, chosen = 0, None
     for s, n in counts.items():
-        pays = paytable.get(s, [])
-        pay = pays[n - 1] if 0 < n <= len(pays) else 0
+        pay = pay_for(paytable.get(s, []), n, cells)
         if pay > best:
             best, chosen = pay, s
     return best, chosen
@@ -127,7 +137,7 @@ def evaluate_window(game, reelset, stops, window, line_bet, with_features=True):
     for i, line in enumerate(game.paylines):
         cells = [window[r][row] for r, row in enumerate(line)]
         counts, _ = line_counts(cells, game.wilds, game.scatters)
-        pay, symbol = best_pay(counts, reelset.paytable)
+        pay, symbol = best_pay(counts, reelset.paytable, len(reelset.reels))
         if pay > 0:
             lines.append(LineWin(i, symbol, counts[symbol], pay * line_bet, cells))
     total_bet = line_bet * len(game.paylines)
@@ -140,8 +150,7 @@ def evaluate_window(game, reelset, stops, window, line_bet, with_features=True):
         n = len(locations)
         if n == 0:
             continue
-        pays = reelset.paytable.get(symbol, [])
-        coins = pays[min(n, len(pays)) - 1] * unit if pays else 0
+        coins = pay_for(reelset.paytable.get(symbol, []), n, len(reelset.reels)) * unit
         free = 0
         feature = game.feature
         if with_features and feature is not None and symbol == feature.symbol and feature.free_games:

@@ -66,12 +66,21 @@ def _ids(text):
 
 
 def send_gifts(call):
-    """Each known recipient other than the sender gets one gift message."""
+    """Each recipient gets one gift message. A list that names nobody, an
+    unknown player, the sender or someone twice is refused whole."""
+    ids = _ids(call.form.get("player_ids", ""))
+    if not ids:
+        return Reply.fail("no gift recipients named")
+    for pid in ids:
+        if pid not in call.state.players:
+            return Reply.fail("unknown gift recipient %s" % pid)
+        if pid == call.player.player_id:
+            return Reply.fail("a player cannot gift themselves")
+        if ids.count(pid) > 1:
+            return Reply.fail("gift recipient %s named twice" % pid)
     sent = []
-    for pid in _ids(call.form.get("player_ids", "")):
-        target = call.state.players.get(pid)
-        if target is None or target is call.player or pid in sent:
-            continue
+    for pid in ids:
+        target = call.state.players[pid]
         created = call.state.unique_time()
         target.inbox.append({"ID": str(created), "Created_Time": str(created),
                              "Expiry_Time": str(created + 7 * 86_400_000_000), "Subject": GIFT_SUBJECT,
@@ -87,6 +96,9 @@ def inbox(call):
     messages, paying the coins of each gift among them once."""
     p = call.player
     doomed = set(_ids(call.form.get("player_inbox_messages_read", "")))
+    unknown = sorted(doomed - {m["ID"] for m in p.inbox})
+    if unknown:
+        return Reply.fail("no inbox message %s to delete" % ", ".join(unknown))
     keep = []
     for m in p.inbox:
         if m["ID"] not in doomed:
@@ -98,7 +110,9 @@ def inbox(call):
 
 
 def player_info(call):
-    pid = call.form.get("player_id", "") or call.player.player_id
+    pid = call.form.get("player_id", "")
+    if not pid:
+        return Reply.fail("player_id missing")
     p = call.state.players.get(pid)
     if p is None:
         return Reply.fail("unknown player")

@@ -90,6 +90,42 @@ TEST_F(LevelLoaderTest, AGameLoadsAfterItsSessionAndTheLoaderLeavesThroughAFade)
   EXPECT_TRUE(server.reelFetches.empty());
 }
 
+// A failed game call's way back, or a lobby button, asking for a switch while
+// a loader is still bringing its target in would leave that loader without a
+// target: the request is logged and changes nothing.
+TEST_F(LevelLoaderTest, ASwitchAskedForWhileALoaderIsAtWorkIsLoggedAndChangesNothing) {
+  const struct {
+    const char* scene;
+    const char* key;  ///< "": the lobby
+    std::vector<std::string> loads;
+  } cases[] = {{"Game", "game", {"GameLoader", "Game"}}, {"Lobby", "", {"LobbyLoader", "Lobby"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    loads.clear();
+    HVSharedData::playerBalance.SetValue(500.0);
+    if (*c.key)
+      Launch(c.scene, c.key);
+    else
+      HVSharedMethods::LoadLobby();
+    ASSERT_TRUE(RunUntil([] { return !HVSharedMethods::loadingScene && Loader(); }));
+    const double balance = HVSharedData::playerBalance.Value();
+    platform::LogCapture log;
+    HVSharedMethods::LoadLobby();
+    HVSharedMethods::LoadScene("Other", "other");
+    const std::string underWay = std::string("The switch to \"") + c.scene + "\" is under way; the switch to ";
+    EXPECT_TRUE(log.Contains(underWay + "\"Lobby\" is not made"));
+    EXPECT_TRUE(log.Contains(underWay + "\"Other\" is not made"));
+    EXPECT_EQ(HVSharedData::playerBalance.Value(), balance) << "the refused return shows no lobby balance";
+    EXPECT_EQ(HVSharedData::CurrentClientState, *c.key ? c.key : "lobby");
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(loads, c.loads);
+  }
+  // Once the target is in, the next switch goes ahead.
+  HVSharedMethods::LoadLobby();
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(loads.back(), "Lobby");
+}
+
 TEST_F(LevelLoaderTest, TheLobbyTargetNeedsNoSession) {
   HVSharedMethods::LoadLobby();
   ASSERT_TRUE(Settled());

@@ -291,6 +291,7 @@ class GambleFaultTest : public GambleTest {
       }
       if (fault == "no dealer's card") HVGamble::gambleCard = "ZZ";
       ASSERT_TRUE(OpenGamble());
+      const std::optional<std::string> mark = HVSharedData::finishPreviousSpinGamble;
       if (fault == "no spin id") HVSharedData::finishPreviousSpinGamble.reset();
       if (btd && fault != "no dealer's card") {
         ASSERT_TRUE(RunUntil([] { return BTD() && BTD()->canClickCards; }, 5));
@@ -299,6 +300,8 @@ class GambleFaultTest : public GambleTest {
         ASSERT_TRUE(TapInScreen("Hotspots/Red"));
       }
       ASSERT_TRUE(ClosedAndFree());
+      // The win is still open on the server: the next paid spin must name it (the server refuses one that does not).
+      if (fault == "no spin id") HVSharedData::finishPreviousSpinGamble = mark;
       EXPECT_EQ(HVSharedData::playerWin.Value(), win) << "the win is unchanged";
       EXPECT_EQ(lobbyLoads - lobbies, c.toLobby ? 1 : 0);
       if (fault != "answer") {

@@ -91,6 +91,7 @@ class GameFixture : public logintest::LoginFixture {
     }
     Network::GameInfo::Data = std::move(rows);
     Network::HVNetworkGame::loadLobby = [this] { ++lobbyLoads; };
+    Network::HVNetworkGame::reloadGame = [this] { ++gameReloads; };
   }
   /// The shipped dialog templates, as the product has them; the player is a
   /// fan already, so the be-a-fan prompt never waits for a press.
@@ -104,10 +105,12 @@ class GameFixture : public logintest::LoginFixture {
     auto prefs = std::move(HVPlayerPrefs::instance);
     auto rows = Network::GameInfo::Data;
     auto lobby = Network::HVNetworkGame::loadLobby;
+    auto reload = Network::HVNetworkGame::reloadGame;
     ResetAll();
     HVPlayerPrefs::instance = std::move(prefs);
     Network::GameInfo::Data = std::move(rows);
     Network::HVNetworkGame::loadLobby = std::move(lobby);
+    Network::HVNetworkGame::reloadGame = std::move(reload);
     HVDeviceID::DeviceIDValue();
     Network::HVNetworkSettings settings;
     settings.baseURL = server->BaseURL();
@@ -205,7 +208,7 @@ class GameFixture : public logintest::LoginFixture {
   bool Spin(Network::HVNetworkGame* net, Reelset* r, const std::string& type = "normal") {
     HVSharedData::lastSpinType = type;
     bool landed = false, ended = false;
-    const int lobbies = lobbyLoads;
+    const int lobbies = lobbyLoads, reloads = gameReloads;
     net->StartTask(net->GetSpinDataSS(
         r, {},
         [&](Reelset*, std::vector<int>) {
@@ -213,7 +216,7 @@ class GameFixture : public logintest::LoginFixture {
           ended = true;
         },
         nullptr));
-    EXPECT_TRUE(RunUntil([&] { return ended || lobbyLoads > lobbies; }));
+    EXPECT_TRUE(RunUntil([&] { return ended || lobbyLoads > lobbies || gameReloads > reloads; }));
     return landed;
   }
 
@@ -246,6 +249,7 @@ class GameFixture : public logintest::LoginFixture {
 
   TestGameplay* gameplay = nullptr;
   int lobbyLoads = 0;
+  int gameReloads = 0;  ///< games entered again to take a lost call's state back
 };
 
 }  // namespace gametest

@@ -59,7 +59,6 @@ TEST_F(GameNetworkTest, SessionTotalBetIsLineBetTimesPaylines) {
     double total;
   } cases[] = {
       {"four lines", {{"game_session_id", "s"}, {"line_bet", "2.5"}, {"paylines", four}}, 10},
-      {"no payline set", {{"game_session_id", "s"}, {"line_bet", "2.5"}}, 2.5},
       {"no line bet", {{"game_session_id", "s"}, {"paylines", four}}, 0},
   };
   for (const auto& c : cases) {

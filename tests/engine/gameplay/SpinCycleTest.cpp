@@ -126,11 +126,15 @@ TEST_F(SpinFixture, ASpinWithoutAnOutcomeEndsCleanly) {
     TearDown();
     SetUp();
     OpenGame();
-    const int lobbies = lobbyLoads;
+    const int lobbies = lobbyLoads, reloads = gameReloads;
     const std::size_t outcomes = trace->Times("outcome").size();
     c.arrange();
     ASSERT_TRUE(Tap("UI/SpinButton"));
-    ASSERT_TRUE(RunUntil([&] { return lobbyLoads > lobbies; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return lobbyLoads > lobbies || gameReloads > reloads; }, 60));
+    // A post that may have reached the server is not sent again: the game takes the server's state back.
+    const bool lost = std::string_view(c.what) == "a lost post" || std::string_view(c.what) == "a malformed answer";
+    EXPECT_EQ(gameReloads, reloads + (lost ? 1 : 0));
+    EXPECT_EQ(lobbyLoads, lobbies + (lost ? 0 : 1));
     ASSERT_TRUE(RunUntil([&] { return !reelset->Spinning(); }, 10)) << "the reels stop";
     EXPECT_TRUE(button->CanStop(reelset));
     EXPECT_EQ(trace->Times("outcome").size(), outcomes) << "no outcome is set on them";

@@ -190,5 +190,31 @@ TEST_F(LoginTest, ForceLoginNeededBlocksCallsUntilTheForcedLogin) {
   EXPECT_EQ(failures.size(), 1u);
 }
 
+// A call's login runs in the frame of the task that made the call, often on
+// another object than the network component (a spin's runs on the spin
+// button). When the scene unloads, the component may be freed before that
+// task is stopped: the login's guards must not write its flags then.
+TEST_F(LoginTest, ATaskStoppedAfterItsComponentTouchesNothingOfIt) {
+  TestNetwork* net = StartNetwork();
+  ASSERT_TRUE(RunUntil(&LoggedIn));
+  ASSERT_TRUE(RunUntil([&] { return !net->IsInitializing(); }));
+  platform::GameObject* button = platform::GameObject::Create("Button");
+  auto* host = button->AddComponent<HVComponent>();
+  ASSERT_TRUE(server->Fault({{"kind", "delay"}, {"delay", 1.0}, {"path", "d/login_device_player_key.php"}, {"times", 1}}));
+  HVNetworkCore::playerAuthed = false;  // the server died: the next call logs in again
+  host->StartTask(net->TalkToServer<httpGenericData>("a/tick.php", nullptr, "", nullptr, nullptr, nullptr, nullptr, 0));
+  ASSERT_TRUE(RunUntil([&] { return net->loggingIn && net->checkingPlayer; }));
+  // The scene goes: the component's object first, then the button with the call's frame.
+  platform::Engine::Destroy(&net->GetGameObject());
+  platform::Engine::Destroy(button);
+  platform::Engine::Tick(0);
+  EXPECT_FALSE(HVNetworkCore::Current());
+  // The next scene's component logs in as if nothing had happened.
+  TestNetwork* next = StartNetwork();
+  ASSERT_TRUE(RunUntil([&] { return LoggedIn() && !next->IsInitializing(); }));
+  EXPECT_FALSE(next->loggingIn);
+  EXPECT_FALSE(next->checkingPlayer);
+}
+
 }  // namespace
 }  // namespace logintest

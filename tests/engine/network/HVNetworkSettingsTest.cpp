@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/network/HVNetworkCore.h"
+
 namespace HVEngine::Network {
 namespace {
 
@@ -86,6 +88,39 @@ TEST(HVNetworkSettings, AnswerSizeLimitIsAWholeNumberInItsRange) {
       EXPECT_NE(error.find("maxAnswerBytes"), std::string::npos) << error;
     }
   }
+}
+
+TEST(HVNetworkSettings, AmountBoundsArePositiveAndReachTheTransport) {
+  const struct {
+    std::string json;
+    bool ok;
+  } cases[] = {
+      {R"({"maxCoins": 5e9, "maxCount": 500, "maxWinTimesBet": 1000})", true},
+      {R"({"maxCoins": 0})", false},
+      {R"({"maxCoins": -1})", false},
+      {R"({"maxCoins": 1e16})", false},
+      {R"({"maxCoins": "1e9"})", false},
+      {R"({"maxCount": 0})", false},
+      {R"({"maxCount": 2.5})", false},
+      {R"({"maxWinTimesBet": 0})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    HVNetworkSettings s;
+    std::string error;
+    EXPECT_EQ(s.LoadText(c.json, error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_EQ(s.maxCoins, HVNetworkSettings{}.maxCoins) << "a bad value changes nothing";
+    }
+  }
+  HVNetworkSettings s;
+  std::string error;
+  ASSERT_TRUE(s.LoadText(R"({"maxCoins": 5e9, "maxCount": 500, "maxWinTimesBet": 1000})", error));
+  HVNetworkCore::ApplySettings(s);
+  EXPECT_EQ(HVNetworkCore::bounds.maxCoins, 5e9);
+  EXPECT_EQ(HVNetworkCore::bounds.maxCount, 500);
+  EXPECT_EQ(HVNetworkCore::bounds.maxWinTimesBet, 1000);
+  HVNetworkCore::ApplySettings(HVNetworkSettings{});
 }
 
 TEST(HVNetworkSettings, ApplyOptionsTakesItsOwnAndLeavesTheRest) {

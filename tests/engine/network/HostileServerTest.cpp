@@ -48,6 +48,9 @@ TEST_F(HostileServerTest, TheLobbyLogsInAgainAfterAFailedExchange) {
       {"a drip past the time-out",
        {{"kind", "drip"}, {"interval", 0.2}, {"body", std::string(40, ' ')}, {"times", -1}}},
       {"HTTP 400", {{"kind", "status"}, {"status", 400}, {"body", "bad"}, {"times", -1}}},
+      // Amounts out of reason fail the answer as a malformed text does.
+      {"a balance of 1e300", {{"kind", "patch"}, {"set", {{"meta.stats.Balance_Coins", "1e300"}}}, {"times", 1}}},
+      {"a balance past the bound", {{"kind", "patch"}, {"set", {{"meta.stats.Balance_Coins", "2e12"}}}, {"times", 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,7 +59,9 @@ TEST_F(HostileServerTest, TheLobbyLogsInAgainAfterAFailedExchange) {
     LoggedInLobby();
     const int logins = Count(kKeyLogin);
     ASSERT_TRUE(server->Fault(On("a/tick.php", c.fault)));
+    const double balance = HVSharedData::playerBalance.Value();
     ASSERT_TRUE(RunUntil([] { return !LoggedIn(); })) << "the tick fails and logs the player out";
+    EXPECT_EQ(HVSharedData::playerBalance.Value(), balance) << "nothing of the failed answer is applied";
     ASSERT_TRUE(server->Control("fault/clear"));
     ASSERT_TRUE(RunUntil(&LoggedIn)) << "the heartbeat logs in again";
     EXPECT_EQ(Count(kKeyLogin), logins + 1);

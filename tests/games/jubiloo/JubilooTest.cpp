@@ -11,6 +11,7 @@
 #include "games/jubiloo/GameNetwork.h"
 #include "games/jubiloo/JukeboxFeature.h"
 #include "games/jubiloo/Symbols.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace jubilootest {
@@ -252,6 +253,21 @@ TEST_F(Jubiloo, APickWithFewerJukeboxesThanWinsClosesWhenNoneIsLeft) {
   ASSERT_TRUE(RunGame([&] { return !jb->jukeboxFeature; }, 20)) << "closed with picks left";
   EXPECT_TRUE(log.Contains("fewer jukeboxes than wins"));
   EXPECT_DOUBLE_EQ(HVSharedData::playerWin.Value(), win + 60);
+}
+
+// The jukebox's wins are wins: out of reason, they fail the answer as a malformed one.
+TEST(JubilooAnswers, JukeboxWinsOutOfReasonFailTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"paytable_win":0,"jukebox_wins":{"0":"20","1":"150"}})", std::nullopt},
+      {R"({"paytable_win":0,"jukebox_wins":{"0":"20","1":"-5"}})", "jukebox_wins.1 -5 is negative"},
+      {R"({"paytable_win":0,"jukebox_wins":{"0":2e12}})",
+       "jukebox_wins.0 2e+12 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::Jubiloo::JBFeatureSpinResponseRaw>(c.answer), c.problem) << c.answer;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/reelsets/SymbolManager.h"
 #include "platform/core/Log.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/orbellane/OrbellaneFixture.h"
 
 namespace orbellanetest {
@@ -175,6 +176,22 @@ TEST_F(OrbellaneAnswers, TheShippedScenePlaysTheServersSymbolsAndNamesItsReelset
   walk(holder->gongFeature.Get()->GetGameObject());
   const int most = file["feature"]["free_games"].back().get<int>() / 2 + 2;
   EXPECT_GE(count, most);
+}
+
+// The gong bonus's win is a win: out of reason, it fails the answer as a malformed one.
+TEST(OrbellaneAnswerBounds, AGongBonusWinOutOfReasonFailsTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"0":{"paytable_win":0,"feature_bonus":null,"feature_bonus_win":"40"}})", std::nullopt},
+      {R"({"0":{"paytable_win":0,"feature_bonus_win":"40"},"1":{"paytable_win":0,"feature_bonus_win":"-40"}})",
+       "reelset \"1\": feature_bonus_win -40 is negative"},
+      {R"({"0":{"paytable_win":0,"feature_bonus_win":"1e300"}})",
+       "reelset \"0\": feature_bonus_win 1e+300 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::OrbellaneSS::BMLMultiSpinResponseSet>(c.answer), c.problem) << c.answer;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/ui/ImmediateGui.h"
 #include "engine/core/FormatExtensions.h"
 #include "engine/network/SpinReport.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace sandoric4test {
@@ -304,6 +305,22 @@ TEST_F(Sandoric4, ARestartAtTheAwardShowsThePrismsAgainAndOneMidFeatureSpinsOn) 
   EXPECT_FALSE(HVComponent::InstanceExists<SN4PharaohFeature>());
   ASSERT_TRUE(RunGame([] { return HVComponent::InstanceExists<SN4SekharaFeature>(); }, 60.0 * spins));
   EXPECT_EQ(Count("games/sandoric_4_ss/feature_spin.php"), spins) << "every free spin once";
+}
+
+// The sekhara feature's coins are a win: out of reason, they fail the answer as a malformed one.
+TEST(Sandoric4AnswerBounds, SekharaCoinsOutOfReasonFailTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"paytable_win":0,"sekhara_feature":{"coins":250,"multiplier":"5"}})", std::nullopt},
+      {R"({"paytable_win":0,"sekhara_feature":{"coins":-250}})", "sekhara_feature.coins -250 is negative"},
+      // 2^41: a float holds it exactly.
+      {R"({"paytable_win":0,"sekhara_feature":{"coins":2199023255552}})",
+       "sekhara_feature.coins 2199023255552 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<SN4Network::SN4FeatureSpinResponseRaw>(c.answer), c.problem) << c.answer;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // against the local game server.
 #include <gtest/gtest.h>
 
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/thornvale/ThornvaleFixture.h"
 
 namespace thornvaletest {
@@ -138,6 +139,21 @@ TEST_F(ThornvaleFixture, ANormalSpinKeepsThePotentialFreeSpinsTheServerSent) {
   ASSERT_TRUE(RunUntil([&] { return AtRest(); }, 30));
   EXPECT_EQ(GameNetwork::potentialFreeSpins, file["feature"]["free_games"][2].get<int>());
   EXPECT_EQ(Count("games/thornvale/spin.php"), 1);
+}
+
+// The free spins a triggering scatter would bring are a count: out of reason, they fail the answer.
+TEST(ThornvaleAnswers, PotentialFreeSpinsOutOfReasonFailTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"paytable_win":0,"potential_free_spins":"10"})", std::nullopt},
+      {R"({"paytable_win":0,"potential_free_spins":"-1"})", "potential_free_spins -1 is not a count"},
+      {R"({"paytable_win":0,"potential_free_spins":"1e9"})",
+       "potential_free_spins 1e+09 is past the bound of 10,000 (maxCount)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::Thornvale::TVMultiSPinResponseRaw>(c.answer), c.problem) << c.answer;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/reelsets/PayoutManager.h"
 #include "engine/reelsets/SymbolManager.h"
 #include "platform/core/Log.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/tidewhistle/TidewhistleFixture.h"
 
 namespace tidewhistletest {
@@ -234,6 +235,23 @@ TEST_F(TidewhistleGame, ARestartAtTheAwardPicksAgainWithTheSameGrant) {
   ASSERT_TRUE(PlayPick());
   ASSERT_TRUE(LongRun([&] { return FreeSpinPosts() >= 1 && AtRest(); }, 30)) << "the first free spin follows the pick";
   EXPECT_EQ(feature->reelIDs, Ids(FreeReelset(1)));
+}
+
+// The pots are coins a free game may award: out of reason, they fail the answer as a malformed one.
+TEST(TidewhistleAnswers, PotsOutOfReasonFailTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"paytable_win":0,"jackpots":{"polly":"500","peggy":"1000","pirate":"5000","awarded":"polly"}})",
+       std::nullopt},
+      {R"({"paytable_win":0,"jackpots":{"polly":"-500"}})", "jackpots.polly -500 is negative"},
+      {R"({"paytable_win":0,"jackpots":{"pirate":1.7e308}})",
+       "jackpots.pirate 1.7e+308 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::Tidewhistle::TWNetwork::TWFeatureSpinResponseRaw>(c.answer), c.problem)
+        << c.answer;
 }
 
 }  // namespace

@@ -38,6 +38,34 @@ class Faults(ServerTestCase):
                 after = outcome(self.server, "GET", "o/device_salt.php")
                 self.assertEqual(after[:2], ("answer", 200), "a fault of times 1 is used once")
 
+    def test_a_fault_may_hit_a_share_of_the_paths_it_begins(self):
+        self.server.control("fault", {"kind": "status", "status": 500, "path": "o/device_*", "chance": 0.3,
+                                      "seed": 4, "times": -1})
+        hits = [outcome(self.server, "GET", "o/device_salt.php")[1] == 500 for _ in range(200)]
+        self.assertTrue(45 <= sum(hits) <= 75, sum(hits))  # about 60 of 200, from its own seeded draws
+        self.assertEqual(outcome(self.server, "GET", "o/server_config.php")[1], 200, "another path is not hit")
+        self.server.control("fault/clear")
+        self.server.control("fault", {"kind": "status", "status": 500, "path": "o/device_*", "chance": 0.3,
+                                      "seed": 4, "times": -1})
+        again = [outcome(self.server, "GET", "o/device_salt.php")[1] == 500 for _ in range(200)]
+        self.assertEqual(again, hits, "the same seed hits the same requests")
+
+    def test_a_patch_sets_members_of_the_real_answer(self):
+        client = Client(self.server)
+        client.login()
+        self.server.control("fault", {"kind": "patch", "path": "a/tick.php",
+                                      "set": {"meta.stats.Balance_Coins": "1e300", "data.extra": -500}})
+        answer = client.post("a/tick.php")
+        self.assertEqual(answer.meta["stats"]["Balance_Coins"], "1e300")
+        self.assertEqual(answer.data["extra"], -500)
+        self.assertEqual(answer.meta["status"], "ok", "the rest is the real answer")
+        self.assertEqual(client.post("a/tick.php").meta["stats"]["Balance_Coins"], "50000")
+        for bad in ({"kind": "patch", "path": "a/tick.php"}, {"kind": "status", "chance": 0},
+                    {"kind": "status", "chance": 1.5}):
+            with self.subTest(bad=bad):
+                with self.assertRaises(Exception):
+                    self.server.control("fault", bad)
+
     def test_hostile_bodies_and_redirects(self):
         self.server.control("fault", {"kind": "redirect", "path": "a/tick.php",
                                       "location": "http://elsewhere.invalid/steal.php"})

@@ -88,10 +88,14 @@ class FeatureFirst(ServerTestCase):
         super().tearDownClass()
         shutil.rmtree(cls.folder)
 
+    LEVEL_4_POINTS = 500 * 4 * 3
+
     def setUp(self):
         super().setUp()
         self.client = Client(self.server)
         self.client.login()
+        # The file locks testslot until level 4: these players have reached it.
+        self.server.control("player", {"player_id": self.client.player_id, "points": self.LEVEL_4_POINTS})
 
     def play(self, game, spins):
         """Paid spins (free games played out between them); the feature blocks of the paid ones."""
@@ -120,6 +124,13 @@ class FeatureFirst(ServerTestCase):
         self.assertLess(sum(b is not None for b in blocks), 3)
 
     def test_a_variant_keeps_its_own_progress_and_the_file_sets_the_unlock_level(self):
+        self.server.control("player", {"player_id": self.client.player_id, "points": 0})
+        answer = self.client.post("games/testslot/game_session.php")
+        self.assertEqual(answer.meta["status_reason"], "game locked until level 4")
+        games = self.client.post("games/thornvale/game_session.php").meta["games_list"]
+        self.assertEqual((games["testslot"]["min_level"], games["testslot"]["unlocked"]), (4, False))
+        self.assertEqual((games["testslot_vip"]["min_level"], games["thornvale"]["unlocked"]), (4, True))
+        self.server.control("player", {"player_id": self.client.player_id, "points": self.LEVEL_4_POINTS})
         # The variant's feature is open; the plain game knows nothing of it.
         sid = self.client.post("games/testslot_vip/game_session.php").data["res"]["game_session_id"]
         res = self.client.post("games/testslot_vip/spin.php", [("game_session_id", sid), ("line_bet", "1")]).data
@@ -127,9 +138,7 @@ class FeatureFirst(ServerTestCase):
         answer = self.client.post("games/testslot/game_session.php")
         self.assertNotIn("unfinished_feature", answer.data["res"])
         self.assertIn("unfinished_feature", self.client.post("games/testslot_vip/game_session.php").data["res"])
-        games = answer.meta["games_list"]
-        self.assertEqual((games["testslot"]["min_level"], games["testslot"]["unlocked"]), (4, False))
-        self.assertEqual((games["testslot_vip"]["min_level"], games["thornvale"]["unlocked"]), (4, True))
+        self.assertTrue(answer.meta["games_list"]["testslot"]["unlocked"])
 
     def test_the_shared_rules_offer_no_choice(self):
         sid = self.client.post("games/thornvale/game_session.php").data["res"]["game_session_id"]

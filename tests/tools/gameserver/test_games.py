@@ -102,6 +102,7 @@ class GameCase(ServerTestCase):
         super().setUp()
         self.client = Client(self.server)
         self.client.login()
+        self.open_win = {}  # game -> spin id of the win open to the gamble
         self.games = {k: gamedata.load_game(os.path.join(GAMES, k + ".json")) for k in ("testslot", "multislot", "thornvale")}
 
     def session(self, game="testslot"):
@@ -109,11 +110,20 @@ class GameCase(ServerTestCase):
         self.assertOk(answer)
         return answer.data["res"]
 
-    def spin(self, sid, line_bet="1", game="testslot", finish=None):
+    AUTO = object()
+
+    def spin(self, sid, line_bet="1", game="testslot", finish=AUTO):
+        """A paid spin; as the client does, it names the win still open to the
+        gamble (finish AUTO: the one the last answer left open; None: none)."""
+        if finish is self.AUTO:
+            finish = self.open_win.get(game)
         fields = [("game_session_id", sid)]
         if finish:
             fields.append(("finish_previous_spin_gamble", finish))
-        return self.client.post("games/%s/spin.php" % game, fields + [("line_bet", line_bet)])
+        answer = self.client.post("games/%s/spin.php" % game, fields + [("line_bet", line_bet)])
+        if answer.meta.get("status") == "ok":
+            self.open_win[game] = ((answer.data["res"].get("unfinished_gamble") or {}).get("spin_id"))
+        return answer
 
     def feature_spin(self, sid, feature_id, game="testslot"):
         return self.client.post("games/%s/feature_spin.php" % game,
@@ -171,9 +181,11 @@ class Sessions(GameCase):
             ("spin of another session", "games/testslot/spin.php",
              [("game_session_id", "nope"), ("line_bet", "1")], "invalid game session"),
             ("comma decimal line bet", "games/testslot/spin.php",
-             [("game_session_id", sid), ("line_bet", "1,0")], "invalid line bet"),
+             [("game_session_id", sid), ("line_bet", "1,0")],
+             "line bet '1,0' must be one of 1, 2, 5, 10, 25, 50, 100, written as the shortest decimal"),
             ("line bet off the ladder", "games/testslot/spin.php",
-             [("game_session_id", sid), ("line_bet", "3")], "invalid line bet"),
+             [("game_session_id", sid), ("line_bet", "3")],
+             "line bet '3' must be one of 1, 2, 5, 10, 25, 50, 100, written as the shortest decimal"),
             ("gamble without open win", "games/testslot/spin_gamble.php",
              [("game_session_id", sid), ("spin_id", "1"), ("bet", "1.00"), ("choice", "R"), ("type", "colours")],
              "no open gamble"),
@@ -277,12 +289,16 @@ class Gamble(GameCase):
     def test_stake_must_match_the_open_win(self):
         sid = self.session()["game_session_id"]
         res = self.winning_spin(sid)
-        for bet in ("%.2f" % (res["paytable_win"] + 1), ("%.2f" % res["paytable_win"]).replace(".", ","), ""):
+        comma = ("%.2f" % res["paytable_win"]).replace(".", ",")
+        cases = [("%.2f" % (res["paytable_win"] + 1), "bet does not match the open win"),
+                 (comma, "gamble bet %r must be written with exactly two decimals (###0.00)" % comma),
+                 ("", "gamble bet '' must be written with exactly two decimals (###0.00)")]
+        for bet, reason in cases:
             with self.subTest(bet):
                 answer = self.client.post("games/testslot/spin_gamble.php",
                                           [("game_session_id", sid), ("spin_id", res["spin_id"]),
                                            ("bet", bet), ("choice", "R"), ("type", "colours")])
-                self.assertEqual(answer.meta["status_reason"], "bet does not match the open win")
+                self.assertEqual(answer.meta["status_reason"], reason)
 
     def test_next_spin_settles_the_open_win_and_a_session_reports_it(self):
         sid = self.session()["game_session_id"]

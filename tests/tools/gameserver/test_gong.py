@@ -194,10 +194,14 @@ class DefaultSeed(ServerTestCase):
         sid = client.post("games/orbellane_ss/game_session.php").data["res"]["game_session_id"]
         layouts, bonuses, spins = [], [], 0
         feature = None
+        open_win = None  # a paid spin names the win the last one left open, as the client does
         while spins < 200:
             spins += 1
             if feature is None:
-                res = client.post("games/orbellane_ss/spin.php", [("game_session_id", sid), ("line_bet", "1")]).data["res"]
+                finish = [("finish_previous_spin_gamble", open_win)] if open_win else []
+                res = client.post("games/orbellane_ss/spin.php",
+                                  [("game_session_id", sid)] + finish + [("line_bet", "1")]).data["res"]
+                open_win = (res.get("unfinished_gamble") or {}).get("spin_id")
                 if "feature" in res:
                     feature = res["feature"]
                     layouts.append(int(feature["nr_reelsets"]))

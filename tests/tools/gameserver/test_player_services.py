@@ -26,8 +26,8 @@ class PlayerServices(ServerTestCase):
             ("a/claim_campaign_bonus.php", [("campaign", "spring"), ("bundle_name", "b1")], 10000.0, False),
             ("a/claim_penny_pot_bonus.php", [], 3000.0, False),
             ("a/claim_mystery_box_bonus.php", [], None, False),
-            ("a/claim_player_incremental_bonus.php", [], 500.0, True),
-            ("a/claim_mini_bonus.php", [("game", "wheel")], None, True),
+            ("a/claim_player_incremental_bonus.php", [], 500.0, False),
+            ("a/claim_mini_bonus.php", [("game", "wheel")], None, False),
         ]
         for path, form, coins, again_ok in cases:
             with self.subTest(path):
@@ -57,7 +57,7 @@ class PlayerServices(ServerTestCase):
         sender, recipient = Client(self.server, "device-A"), Client(self.server, "device-B")
         sender.login()
         recipient.login()
-        self.assertOk(sender.post("a/send_player_gifts.php", [("player_ids", recipient.player_id + ",9999")]))
+        self.assertOk(sender.post("a/send_player_gifts.php", [("player_ids", recipient.player_id)]))
         inbox = recipient.post("a/get_player_inbox_messages.php").data["player_inbox_messages"]
         self.assertEqual(len(inbox), 1)
         (gift,) = inbox.values()
@@ -67,7 +67,8 @@ class PlayerServices(ServerTestCase):
         self.assertEqual(list(left.data["player_inbox_messages"]), ["note-1"])
         self.assertEqual(float(left.meta["stats"]["Balance_Coins"]), START + 1000)
         again = recipient.post("a/get_player_inbox_messages.php", [("player_inbox_messages_read", gift["ID"])])
-        self.assertEqual(float(again.meta["stats"]["Balance_Coins"]), START + 1000)
+        self.assertEqual(again.meta["status_reason"], "no inbox message %s to delete" % gift["ID"])
+        self.assertEqual(self.balance(recipient), START + 1000)
         self.assertEqual(self.balance(sender), START)
         self.assertLedgerKept()
 

@@ -83,6 +83,10 @@ class Tidewhistle(GameCase):
                          sorted([float(int(grown["pirate"]))] + ([second.data["res"]["paytable_win"]]
                                                                   if second.data["res"]["paytable_win"] else [])))
         self.assertTrue(self.ledger()["consistent"])
+        # A won pot is a win like any other: it counts in the player's total wins.
+        info = self.client.post("a/get_player_info.php", [("player_id", self.client.player_id)]).data["player_info"]
+        self.assertAlmostEqual(float(info["Total_Wins"]),
+                               sum(e["amount"] for e in self.ledger()["entries"] if e["kind"] == "win"))
 
     def test_about_one_free_game_in_ten_wins_a_pot(self):
         won = games = 0

@@ -87,6 +87,19 @@ class Kind:
         on; by default the file's."""
         return reelset
 
+    #: The free games play on a reelset of their own (a second machine on the
+    #: client): the base game keeps its position for the session's
+    #: "start_reels"/"start_stops", and the feature starts on its own strips.
+    keeps_base = False
+
+    def strip_ids(self, game):
+        """Strips the feature's parts may name beside the reelsets' (sent with the session's "reels")."""
+        return []
+
+    def refuse_spin(self, game, f):
+        """A reason to refuse the next free game (a choice not made yet), or None."""
+        return None
+
     # ---- hooks with the call (the player's progress, scripted values, the ledger) ----------
 
     #: Names a test may script beside the stops of a control "outcomes" item (take_extra).

@@ -123,7 +123,7 @@ def line_win(game, paytable, window, line_bet):
     for line in game.paylines:
         cells = [window[r][row] for r, row in enumerate(line)]
         counts, _ = reelmath.line_counts(cells, game.wilds, game.scatters)
-        pay, _ = reelmath.best_pay(counts, paytable)
+        pay, _ = reelmath.best_pay(counts, paytable, len(window))
         won += pay * line_bet
     return won
 

@@ -20,7 +20,7 @@ Game file: "feature": {"kind": "tidewhistle", "wild_reelsets": {"1": {...},
 
 import math
 
-from .. import ledger
+from .. import race
 from ..gamedata import GameDataError
 from . import Kind
 
@@ -153,7 +153,7 @@ def on_free_spin(call, game, progress, feature, part, spin_id):
         won = None
     if won:
         coins = float(_whole(pots[won]))
-        ledger.post(call.player, "win", coins, spin_id)
+        race.credit_win(call, "win", coins, spin_id)
         won_list = progress.setdefault("pots_won", [])
         won_list.append({"pot": won, "coins": coins, "spin_id": spin_id})
         del won_list[:-KEEP_WON]

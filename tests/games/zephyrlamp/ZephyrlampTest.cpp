@@ -1,0 +1,204 @@
+// Zephyrlamp against the local game server: its URL tables, the lamp faces
+// for each multiplier, the free-games label's texts, the shipped scene's two
+// machines, the lamp pick from the trigger to the free spins on the second
+// machine, a scene with fewer pick objects, and a client restarted at the
+// pick and mid-feature.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "games/zephyrlamp/EventHandler.h"
+#include "games/zephyrlamp/FeatureDialog.h"
+#include "games/zephyrlamp/GameNetwork.h"
+#include "games/zephyrlamp/Gameplay.h"
+#include "platform/core/Log.h"
+#include "tests/games/ShippedGameFixture.h"
+
+namespace zephyrlamptest {
+namespace {
+
+using namespace shippedgame;
+using HVGS::Zephyrlamp::FeatureDialog;
+using HVGS::Zephyrlamp::GameNetwork;
+using HVGS::Zephyrlamp::GameNetworkVIP;
+using HVGS::Zephyrlamp::ZLFreeGamesLabel;
+
+constexpr const char* kFreeSpin = "games/zephyrlamp/feature_spin.php";
+
+TEST(ZephyrlampURLs, EachRequestTypeHasItsFileInItsRowsFolderAndNothingElseHasOne) {
+  const struct {
+    std::optional<std::string_view> type;
+    std::optional<std::string> plain, vip;
+  } cases[] = {
+      {"start_session", "games/zephyrlamp/game_session.php", "games/zephyrlamp_vip/game_session.php"},
+      {"spin", "games/zephyrlamp/spin.php", "games/zephyrlamp_vip/spin.php"},
+      {"feature_spin", "games/zephyrlamp/feature_spin.php", "games/zephyrlamp_vip/feature_spin.php"},
+      {"feature_choose", "games/zephyrlamp/feature_choose.php", "games/zephyrlamp_vip/feature_choose.php"},
+      {"paytable", "games/zephyrlamp/paytable.php", "games/zephyrlamp_vip/paytable.php"},
+      {"awards", "games/zephyrlamp/get_awards.php", "games/zephyrlamp_vip/get_awards.php"},
+      {"gamble_spin", "games/zephyrlamp/spin_gamble.php", "games/zephyrlamp_vip/spin_gamble.php"},
+      {"gamble_finish", "games/zephyrlamp/spin_gamble_finish.php", "games/zephyrlamp_vip/spin_gamble_finish.php"},
+      {"Spin", std::nullopt, std::nullopt},
+      {std::nullopt, std::nullopt, std::nullopt},
+  };
+  platform::Engine::Reset();
+  Network::GameInfo::Data.reset();
+  HVGS::HVGameInfoBuilder::Build();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type.value_or("(null)")));
+    EXPECT_EQ(GameNetwork::GameURLSS(c.type), c.plain);
+    EXPECT_EQ(GameNetworkVIP::GameURLSS(c.type), c.vip);
+    EXPECT_EQ(Network::GameInfo::GetGameURL("zephyrlamp", c.type), c.plain);
+    EXPECT_EQ(Network::GameInfo::GetGameURL("zephyrlamp_vip", c.type), c.vip);
+  }
+  Network::GameInfo::Data.reset();
+}
+
+TEST(ZephyrlampLamps, EachMultiplierGivesItsCountOfMultiplierFacesAmongFiveAndTheLabelSaysIt) {
+  for (int m = 1; m <= 6; ++m) {
+    SCOPED_TRACE(m);
+    const std::vector<int> faces = FeatureDialog::Results(m);
+    EXPECT_EQ(faces.size(), 5u);
+    EXPECT_EQ(std::count(faces.begin(), faces.end(), 1), m - 1);
+  }
+  const struct {
+    int games;
+    bool capitals;
+    const char* text;
+  } words[] = {{1, true, "FREE SPIN REMAINING"},
+               {2, true, "FREE SPINS REMAINING"},
+               {0, false, "Free Spins Remaining"},
+               {1, false, "Free Spin Remaining"}};
+  for (const auto& w : words) EXPECT_EQ(ZLFreeGamesLabel::Description(w.games, w.capitals), w.text) << w.games;
+}
+
+class Zephyrlamp : public ShippedGameFixture {
+ protected:
+  void Open(const std::function<void(Json&)>& edit = nullptr) {
+    OpenGame("zephyrlamp.bundle", "zephyrlamp", "Zephyrlamp", edit);
+    base = ReelsetAt(0);
+    free = ReelsetAt(1);
+    ASSERT_TRUE(base && free);
+  }
+  static FeatureDialog* Dialog() { return HVComponent::GetInstance<FeatureDialog>(false); }
+  void ToThePick() {
+    ScriptTrigger();
+    ASSERT_TRUE(Tap("UI/SpinButton"));
+    ASSERT_TRUE(RunGame([] { return Dialog() && Dialog()->PickOpen(); }, 60));
+  }
+  /// Taps every pick object, one a second, until the dialog goes.
+  static bool PlayPick() {
+    return LongRun(
+        [] {
+          FeatureDialog* d = Dialog();
+          if (!d) return true;
+          const auto closed = d->ClosedItems();
+          if (d->PickOpen() && !closed.empty()) platform::Input::Tap(*closed.front());
+          return false;
+        },
+        60);
+  }
+  std::string Ids(const Json& reelset) const {
+    std::string ids;
+    for (const auto& id : reelset["reels"]) ids += (ids.empty() ? "" : ",") + id.get<std::string>();
+    return ids;
+  }
+  std::string MultiplierLabel() const {
+    return platform::GameObject::Find("UI/FreeGames/Multiplier")->GetComponent<platform::Label>()->Text();
+  }
+
+  Reelset* base = nullptr;
+  Reelset* free = nullptr;
+};
+
+TEST_F(Zephyrlamp, BothMachinesOfTheShippedScenePlayTheServersSymbols) {
+  platform::LogCapture log;
+  Open();
+  EXPECT_EQ(log.Count("error"), 0) << log.Text();
+  for (Reelset* r : {base, free}) ExpectSymbolsMatchTheServer(r);
+  std::vector<std::string> types, unbound;
+  for (const char* scene : {"Zephyrlamp", "ZephyrlampLoader", "ZephyrlampVIP", "ZephyrlampVIPLoader"}) {
+    ComponentTypes(ShippedScenes("zephyrlamp.bundle")[scene]["objects"], types);
+    UnboundEvents(ShippedScenes("zephyrlamp.bundle")[scene]["objects"], unbound);
+  }
+  for (const std::string& t : types) EXPECT_TRUE(platform::TypeInfo::Find(t)) << t;
+  EXPECT_TRUE(unbound.empty()) << unbound.front();
+}
+
+TEST_F(Zephyrlamp, FiveTapsRevealTheServersMultiplierThenTheFreeSpinsPlayOnTheSecondMachineShowingIt) {
+  GameNetworkVIP::featureMultiplier = 1;
+  Open();
+  ToThePick();
+  const int m = GameNetworkVIP::featureMultiplier;
+  EXPECT_GE(m, 1);
+  EXPECT_LE(m, 6);
+  FeatureDialog* d = Dialog();
+  const platform::Handle<FeatureDialog> dialog(d);
+  platform::GameObject* first = d->ClosedItems().front();
+  ASSERT_TRUE(Tap(first));
+  EXPECT_FALSE(Tap(first)) << "a tapped object takes no second tap";
+  EXPECT_TRUE(first->GetComponent<platform::Animator>()->GetBool("pos1"));
+  EXPECT_TRUE(d->headAnimation.Get()->GetBool("ballClicked"));
+  HVEngine::Gameplay::PickScreens::TakeClosedReports();
+  (void)d->TakeReport();
+  ASSERT_TRUE(PlayPick());
+  ASSERT_EQ(dialog.Get(), nullptr);
+  // What the five reveals showed: exactly (multiplier - 1) multiplier faces.
+  std::string closing;
+  for (const auto& [name, report] : HVEngine::Gameplay::PickScreens::TakeClosedReports()) {
+    EXPECT_TRUE(report.failures.empty()) << report.failures.front();
+    for (const std::string& line : report.lines) closing = line.starts_with("lamps: ") ? line : closing;
+  }
+  EXPECT_EQ(closing, "lamps: " + std::to_string(m - 1) + " of 5 show x" + std::to_string(m) + " (server " +
+                         std::to_string(m) + ")");
+  ASSERT_TRUE(RunGame([] { return Count(kFreeSpin) == 1; }, 20)) << "the first free spin follows the pick";
+  ASSERT_TRUE(RunGame([&] { return !free->Spinning() && AtRest(); }, 30));
+  EXPECT_TRUE(free->GetGameObject().ActiveInHierarchy());
+  EXPECT_EQ(free->reelIDs, Ids(file["feature"]["reelsets"][0]));
+  EXPECT_EQ(MultiplierLabel(), "x" + std::to_string(m));
+}
+
+TEST_F(Zephyrlamp, RevealsCountTheServersMultiplierFacesAndFewerPickObjectsEndAtTheLast) {
+  Open([](Json& scene) {
+    for (auto& o : scene["objects"])
+      if (o["name"] == "Templates")
+        for (auto& t : o["children"])
+          if (t["name"] == "FeatureDialog")
+            for (auto& c : t["components"])
+              if (c["type"] == "HVGS.Zephyrlamp.FeatureDialog") {
+                Json& picks = c["fields"]["pickObjects"];
+                picks = Json::array({picks[0], picks[1], picks[2]});
+              }
+  });
+  ToThePick();
+  ASSERT_TRUE(PlayPick()) << "the third tap ends the dialog";
+  ASSERT_TRUE(RunGame([] { return Count(kFreeSpin) == 1; }, 20)) << "and the free spins start";
+}
+
+TEST_F(Zephyrlamp, ARestartAtThePickPicksAgainAndOneMidFeatureResumesOnTheSecondMachineWithItsMultiplier) {
+  Open();
+  ToThePick();
+  const int m = GameNetworkVIP::featureMultiplier;
+  Restart();
+  GameNetworkVIP::featureMultiplier = 1;
+  Open();
+  ASSERT_TRUE(RunGame([] { return Dialog() && Dialog()->PickOpen(); }, 60)) << "the pick again";
+  EXPECT_EQ(GameNetworkVIP::featureMultiplier, m);
+  ASSERT_TRUE(PlayPick());
+  ASSERT_TRUE(RunGame([&] { return Count(kFreeSpin) == 2 && !free->Spinning() && AtRest(); }, 120));
+
+  Restart();
+  GameNetworkVIP::featureMultiplier = 1;
+  Open();
+  EXPECT_EQ(HVSharedData::lastSpinType, "free");
+  EXPECT_FALSE(Dialog()) << "no pick once a free spin was played";
+  EXPECT_EQ(GameNetworkVIP::featureMultiplier, m);
+  EXPECT_TRUE(free->GetGameObject().ActiveInHierarchy());
+  EXPECT_EQ(free->reelIDs, Ids(file["feature"]["reelsets"][0])) << "the open feature's strips go to the second machine";
+  EXPECT_EQ(base->reelIDs, Ids(file["base"])) << "the base machine keeps its own";
+  ASSERT_TRUE(RunGame([] { return Count(kFreeSpin) == 3; }, 60)) << "the free spins go on";
+  EXPECT_EQ(MultiplierLabel(), "x" + std::to_string(m));
+}
+
+}  // namespace
+}  // namespace zephyrlamptest
