@@ -5,14 +5,15 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/core/HVSingleton.h"
+#include "engine/dialogs/HVAvatarDownload.h"
 #include "engine/dialogs/HVInbox.h"
 #include "engine/dialogs/HVPersonLists.h"
+#include "engine/dialogs/HVPlayerGifts.h"
 #include "engine/dialogs/HVPlayerInfo.h"
 #include "engine/network/HVNetwork.h"
 #include "engine/network/HVNetworkPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/net/TextureDownload.h"
 
 namespace HVEngine::Dialogs::PlayerPanel {
 
@@ -97,37 +98,21 @@ platform::Task HVPlayerPanel::Preload() {
   RegisterRefreshListener(true);
 }
 
-std::string HVPlayerPanel::PictureUrl(const std::string& fb_id, int size) {
-  std::string base = pictureBaseUrl;
-  if (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/" + fb_id + "/picture?type=square&width=" + std::to_string(size) + "&height=" + std::to_string(size);
-}
-
 platform::Task HVPlayerPanel::RetrieveThumbnail(std::string fb_id, bool bigAvatar) {
   const std::string key = bigAvatar ? fb_id + "_big" : fb_id;
   const int size = bigAvatar ? 200 : 74;
-  if (HVAvatarCache::Contains(key)) co_return;
+  if (fb_id.empty() || HVAvatarCache::Contains(key)) co_return;
   co_await platform::Until([] { return activeRequests <= 4; });
   if (HVAvatarCache::Contains(key)) co_return;  // came meanwhile
   InFlight guard;
-  auto download = platform::TextureDownloader::Instance().Get(PictureUrl(fb_id, size), nullptr);
-  // A raw pointer: the wait must not own the download (the local does).
-  const platform::TextureDownload* pending = download.get();
-  co_await platform::Until([pending] { return pending->IsDone(); });
-  if (download->Succeeded()) {
-    auto texture = download->TakeTexture();
-    if (texture && !HVAvatarCache::Contains(key)) {
-      HVAvatarCache::Add(key, texture.get());
-      ownedAvatars.push_back(std::move(texture));
-    }
-  } else {
-    platform::LogWarning("avatar " + key + ": " + download->Error());
-  }
+  platform::Task fetch = HVAvatarDownload::Fetch(key, HVAvatarDownload::PictureUrl(fb_id, size), nullptr);
+  co_await std::move(fetch);
 }
 
 void HVPlayerPanel::Start() {
   HVComponent::Start();
   RegisterRefreshListener(false);
+  if (auto* inbox = GetGameObject().GetComponentInChildren<HVInbox>(true)) inbox->ShowInboxCount();
 }
 
 void HVPlayerPanel::ButtonClicked(int id) {
@@ -166,7 +151,6 @@ void HVPlayerPanel::OnDestroy() {
 void HVPlayerPanel::ResetStatics() {
   activeRequests = 0;
   fbListenerOwner.Reset();
-  ownedAvatars.clear();
 }
 
 }  // namespace HVEngine::Dialogs::PlayerPanel

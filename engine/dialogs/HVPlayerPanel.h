@@ -38,8 +38,6 @@ class HVPlayerPanel : public HVComponent {
   std::vector<platform::Handle<UI::UICompoundButton>> rankButtons;
   std::vector<platform::Handle<platform::GameObject>> profileObjs;
 
-  /// Base address of the social network's picture service (a setting).
-  static inline std::string pictureBaseUrl;
   /// Longest wait of an opening or a preload for the data sets, in seconds (a setting).
   static inline double dataWaitSeconds = 30.0;
   /// Avatar prefetch downloads in flight; at most five run.
@@ -66,10 +64,6 @@ class HVPlayerPanel : public HVComponent {
 
   /// Prefetches one avatar into the avatar cache (74 px, 200 px for `bigAvatar`).
   static platform::Task RetrieveThumbnail(std::string fb_id, bool bigAvatar);
-  /// The picture address of a social id at a size.
-  static std::string PictureUrl(const std::string& fb_id, int size);
-  /// Downloaded avatars: the cache holds them weakly.
-  static inline std::vector<std::unique_ptr<platform::Texture>> ownedAvatars;
 
   HV_STATICS(HVPlayerPanel);
 

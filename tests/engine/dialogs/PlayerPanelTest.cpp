@@ -9,8 +9,10 @@
 #include "engine/core/HVAvatarCache.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedMethods.h"
+#include "engine/dialogs/HVAvatarDownload.h"
 #include "engine/dialogs/HVInbox.h"
 #include "engine/dialogs/HVPersonLists.h"
+#include "engine/dialogs/HVPlayerGifts.h"
 #include "engine/dialogs/HVPlayerInfo.h"
 #include "engine/dialogs/HVPlayerPanel.h"
 #include "engine/network/HVNetwork.h"
@@ -47,7 +49,7 @@ class PlayerPanelTest : public testing::DialogsTest {
   void SetUp() override {
     DialogsTest::SetUp();
     platform::TextureDownloader::SetInstance(&downloader);
-    HVPlayerPanel::pictureBaseUrl = "https://pictures.test/";
+    HVAvatarDownload::pictureBaseUrl = "https://pictures.test/";
     host = platform::GameObject::Create("Host")->AddComponent<HVInbox>();
   }
   void TearDown() override {
