@@ -1,6 +1,7 @@
 #include "engine/dialogs/HVInbox.h"
 
-#include "engine/core/FormatExtensions.h"
+#include <cstdio>
+
 #include "engine/core/HVSingleton.h"
 #include "engine/dialogs/HVPersonLists.h"
 #include "engine/network/HVNetwork.h"
@@ -22,6 +23,12 @@ namespace {
 
 Network::HVNetworkPlayer* PlayerNetwork() {
   return dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance());
+}
+
+std::string PlainNumber(float coins) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(coins));
+  return text;
 }
 
 void Delete(const std::string& ids) {
@@ -134,7 +141,8 @@ void HVInbox::OnInboxRead() {
     if (m.Subject == "New Unlocks" && AddItem(i, m.Message, m.ID)) ++i;
   for (const auto& [key, m] : messages) {
     if (m.Subject == "Player Coins Gift") {
-      if (AddItem(i, m.From_Name, FormatExtensions::FormatNumber(static_cast<double>(m.Coins)), m.ID, m.From_FB_ID))
+      // The row's person formats the coins itself: it gets them as a plain decimal text.
+      if (AddItem(i, m.From_Name, PlainNumber(m.Coins), m.ID, m.From_FB_ID))
         ++i;
     } else if (m.Subject == "Notify Player") {
       if (AddItem(i, m.Message)) ++i;
