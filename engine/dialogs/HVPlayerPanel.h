@@ -76,6 +76,23 @@ class HVPlayerPanel : public HVComponent {
   static void RegisterRefreshListener(bool reload);
 };
 
+/// A tab of the panel: a tap shows page `id`.
+class HVPlayerPanelButton : public platform::Component {
+  HV_COMPONENT(HVPlayerPanelButton, platform::Component)
+
+ public:
+  static void Describe(platform::TypeBuilder<HVPlayerPanelButton>& t) {
+    t.Field("playerPanel", &HVPlayerPanelButton::playerPanel)
+        .Field("id", &HVPlayerPanelButton::id)
+        .Message("OnClick", &HVPlayerPanelButton::OnClick);
+  }
+  platform::Handle<HVPlayerPanel> playerPanel;
+  std::int32_t id = 0;  ///< page number
+  void OnClick() {
+    if (HVPlayerPanel* panel = playerPanel.Get()) panel->ButtonClicked(id);
+  }
+};
+
 /// Waits for the five data sets, at most `dataWaitSeconds` of real time; *loaded tells whether they came.
 platform::Task WaitForPanelData(bool* loaded);
 /// Logs which sets did not come.

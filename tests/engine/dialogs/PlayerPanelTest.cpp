@@ -1,6 +1,7 @@
 // The player panel's frame: avatar prefetch through a replaced texture
 // downloader (five at once, cache keys, failures), the bounded opening wait,
 // the tabs, and the five data sets preloaded from the local game server.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,9 +209,13 @@ class PlayerPanelServerTest : public testing::DialogsTest {
   static void SetUpTestSuite() { server = std::make_unique<gametest::GameServer>(); }
   static void TearDownTestSuite() { server.reset(); }
 
+  /// Friends the server seeds before the player's login (the first gifts the player).
+  virtual int Friends() const { return 0; }
+
   void SetUp() override {
     ASSERT_TRUE(server->Running());
     ASSERT_TRUE(server->Control("reset"));
+    ASSERT_TRUE(server->Control("friends", {{"count", Friends()}}));
     DialogsTest::SetUp();
     platform::Engine::Reset(std::make_unique<platform::VirtualClock>());
     HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
@@ -223,6 +228,7 @@ class PlayerPanelServerTest : public testing::DialogsTest {
     net->StartTask(Then(net->CheckPlayer(), &done));
     ASSERT_TRUE(gametest::RunFramesUntil([&] { return done; }));
     ASSERT_TRUE(Network::HVNetworkCore::playerAuthed);
+    HVAvatarDownload::pictureBaseUrl = server->BaseURL() + "pictures";
   }
   void TearDown() override {
     DialogsTest::TearDown();
@@ -247,6 +253,154 @@ TEST_F(PlayerPanelServerTest, PreloadFillsTheFiveSetsAndAClearEmptiesThem) {
                HVTopPlayersList::DataIsLoaded || HVFriendsList::DataIsLoaded);
   EXPECT_EQ(HVInbox::count.Value(), 0);
   EXPECT_TRUE(HVTopPlayersList::personList.empty());
+}
+
+}  // namespace
+}  // namespace HVEngine::Dialogs::PlayerPanel
+
+namespace HVEngine::Dialogs::PlayerPanel {
+namespace {
+
+/// The panel from its shipped template against a server with six friends.
+class PanelOpeningTest : public PlayerPanelServerTest {
+ protected:
+  int Friends() const override { return 6; }
+  void SetUp() override {
+    PlayerPanelServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    HVSharedData::LobbyScene = HVSharedMethods::ActiveSceneName();
+    button = platform::GameObject::Create("PanelButton")->AddComponent<Actions::ShowPlayerPanel>();
+    Frame();
+  }
+  /// Opens the panel on `page` (-1: the template's) and waits for it.
+  HVPlayerPanel* Open(int page) {
+    button->showDialog = page;
+    button->OnClick();
+    EXPECT_TRUE(gametest::RunFramesUntil([] { return HVComponent::InstanceExists<HVPlayerPanel>(); }));
+    Seconds(1.5);  // the fade
+    return HVComponent::GetInstance<HVPlayerPanel>(false, true);
+  }
+  static std::size_t Posts(const std::string& path) { return server->Log(path).size(); }
+  /// The server's balance of a player.
+  static std::optional<double> Balance(const std::string& id) {
+    const auto view = server->ControlGet("ledger?player_id=" + id);
+    if (!view || !view->contains("ledger")) return std::nullopt;
+    return (*view)["ledger"]["balance"].get<double>();
+  }
+  Actions::ShowPlayerPanel* button = nullptr;
+};
+
+TEST_F(PanelOpeningTest, WithoutAPageTheTemplatesPageShowsAndTheNextTapOpensAgain) {
+  HVPlayerPanel* panel = Open(-1);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->dialogs[0]->ActiveSelf());  // the inbox, as the template has it
+  EXPECT_FALSE(panel->dialogs[2]->ActiveSelf());
+  EXPECT_TRUE(ShowPlayerPanel::clicked);
+  button->OnClick();  // open: nothing
+  Frame();
+  EXPECT_EQ(HVComponent::GetInstances<HVPlayerPanel>()->size(), 1u);
+  panel->Release();
+  Frame();
+  EXPECT_FALSE(ShowPlayerPanel::clicked);
+  HVPlayerPanel* again = Open(2);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->dialogs[2]->ActiveSelf());
+  EXPECT_FALSE(again->dialogs[0]->ActiveSelf());
+  EXPECT_TRUE(again->topButtons[2]->IsInactive());
+  EXPECT_FALSE(again->topButtons[0]->IsInactive());
+  // The profile from the server: the player's own card and the friends count.
+  auto* profile = HVComponent::GetInstance<HVPlayerInfo>(false, true);
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(profile->player->Info().PlayerId(), HVSharedData::currentPlayerID.Value().value_or("?"));
+  EXPECT_EQ(profile->friendsNoLabel->Text(), std::to_string(HVFriendsList::Count));
+  EXPECT_EQ(HVFriendsList::Count, 6);
+}
+
+TEST_F(PanelOpeningTest, InsideAGameTheProfileAndInboxAreFetchedAgain) {
+  HVPlayerPanel::PreloadData();
+  ASSERT_TRUE(gametest::RunFramesUntil([] { return HVPlayerPanel::DataIsLoaded(); }));
+  const std::size_t info = Posts("a/get_player_info.php"), inbox = Posts("a/get_player_inbox_messages.php"),
+                    top = Posts("a/get_totalwins_leaderboard.php");
+  HVSharedData::LobbyScene = "Lobby";  // the panel now opens inside a game
+  ASSERT_NE(Open(-1), nullptr);
+  EXPECT_EQ(Posts("a/get_player_info.php"), info + 1);
+  EXPECT_EQ(Posts("a/get_player_inbox_messages.php"), inbox + 1);
+  EXPECT_EQ(Posts("a/get_totalwins_leaderboard.php"), top);  // still loaded
+}
+
+TEST_F(PanelOpeningTest, ASetWithoutAnAnswerEndsTheOpeningAndFreesTheButtons) {
+  ASSERT_TRUE(server->Fault({{"kind", "drop"}, {"path", "a/get_player_gift_recipients.php"}, {"times", -1}}));
+  HVPlayerPanel::dataWaitSeconds = 3;
+  button->OnClick();
+  ASSERT_TRUE(gametest::RunFramesUntil([] { return !ShowPlayerPanel::clicked; }, 60));
+  EXPECT_FALSE(HVComponent::InstanceExists<HVPlayerPanel>());
+  EXPECT_FALSE(HVPlayerGifts::DataIsLoaded);
+  HVPlayerPanel::dataWaitSeconds = 30;
+}
+
+TEST_F(PanelOpeningTest, SixAvatarsArePrefetchedFiveAtATime) {
+  HVPlayerPanel::PreloadData();
+  ASSERT_TRUE(gametest::RunFramesUntil([] { return HVPlayerPanel::DataIsLoaded(); }));
+  int most = 0;
+  ASSERT_TRUE(gametest::RunFramesUntil([&] {
+    most = std::max(most, HVPlayerPanel::activeRequests);
+    for (int i = 1; i <= 6; ++i)
+      if (!HVAvatarCache::Contains("fb-friend-" + std::to_string(i))) return false;
+    return true;
+  }));
+  EXPECT_LE(most, 5);
+  EXPECT_EQ(HVAvatarCache::GetAvatar("fb-friend-3")->Width(), 74);
+  EXPECT_EQ(HVPlayerPanel::activeRequests, 0);
+}
+
+TEST_F(PanelOpeningTest, TheFriendsGiftIsPaidOnceHoweverItIsClaimed) {
+  const std::string me = HVSharedData::currentPlayerID.Value().value_or("");
+  const std::optional<double> before = Balance(me);
+  ASSERT_TRUE(before);
+  ASSERT_NE(Open(-1), nullptr);
+  auto* inbox = HVComponent::GetInstance<HVInbox>(false, true);
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_EQ(inbox->coinsMessages.Size(), 1u);
+  HVInboxItem* row = inbox->coinsMessages.Items()[0].Get();
+  EXPECT_EQ(row->GetGameObject().FindChild("Name")->GetComponent<platform::Label>()->Text(), "Ada Lovell");
+  EXPECT_EQ(row->GetGameObject().FindChild("Coins")->GetComponent<platform::Label>()->Text(), "1,000");
+  row->Collect();
+  row->Collect();
+  inbox->CollectAllCoins();
+  ASSERT_TRUE(gametest::RunFramesUntil([&] { return Balance(me) != before; }));
+  Seconds(1);
+  EXPECT_EQ(Balance(me), *before + 1000);
+  std::size_t deletions = 0;
+  for (const platform::Json& e : server->Log("a/get_player_inbox_messages.php"))
+    for (const auto& f : e["fields"])
+      if (f[0] == "player_inbox_messages_read") ++deletions;
+  EXPECT_EQ(deletions, 1u);
+  EXPECT_EQ(HVInbox::count.Value(), 0);
+}
+
+TEST_F(PanelOpeningTest, SentGiftsPostTheChosenIdsInCardOrder) {
+  HVPlayerPanel* panel = Open(1);
+  ASSERT_NE(panel, nullptr);
+  auto* gifts = HVComponent::GetInstance<HVPlayerGifts>(false, true);
+  ASSERT_NE(gifts, nullptr);
+  ASSERT_EQ(gifts->itemList.size(), 6u);
+  EXPECT_EQ(gifts->rowList.size(), 2u);
+  std::vector<std::string> chosen;
+  for (std::size_t i : {0u, 2u, 5u}) {
+    gifts->itemList[i]->Click();
+    chosen.push_back(gifts->itemList[i]->PlayerId());
+  }
+  gifts->SendCoins();
+  ASSERT_TRUE(gametest::RunFramesUntil([&] { return gifts->Selected() == 0; }));
+  const auto posts = server->Log("a/send_player_gifts.php");
+  ASSERT_EQ(posts.size(), 1u);
+  std::string ids;
+  for (const auto& f : posts[0]["fields"])
+    if (f[0] == "player_ids") ids = f[1].get<std::string>();
+  EXPECT_EQ(ids, chosen[0] + "," + chosen[1] + "," + chosen[2]);
+  EXPECT_EQ(HVPlayerGifts::personList.size(), 3u);
+  EXPECT_EQ(gifts->itemList.size(), 3u);
+  EXPECT_EQ(gifts->Selected(), 0);
 }
 
 }  // namespace
