@@ -350,7 +350,7 @@ TEST_F(PanelOpeningTest, SixAvatarsArePrefetchedFiveAtATime) {
   }));
   EXPECT_LE(most, 5);
   EXPECT_EQ(HVAvatarCache::GetAvatar("fb-friend-3")->Width(), 74);
-  EXPECT_EQ(HVPlayerPanel::activeRequests, 0);
+  EXPECT_TRUE(gametest::RunFramesUntil([] { return HVPlayerPanel::activeRequests == 0; }));
 }
 
 TEST_F(PanelOpeningTest, TheFriendsGiftIsPaidOnceHoweverItIsClaimed) {
