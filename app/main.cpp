@@ -27,6 +27,8 @@
 #include "app/LocalGameServer.h"
 #include "app/Money.h"
 #include "app/LobbyDriver.h"
+#include "app/PanelDriver.h"
+#include "engine/dialogs/HVAvatarDownload.h"
 #include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
 #include "app/TrafficReport.h"
@@ -414,6 +416,8 @@ int main(int argc, char** argv) {
     Engine::Reset(std::make_unique<RealClock>());
   // After the reset, which puts every static setting back to its default.
   HVNetworkCore::ApplySettings(settings);
+  // The local server serves the social network's profile pictures too.
+  if (server) HVEngine::Dialogs::PlayerPanel::HVAvatarDownload::pictureBaseUrl = server->BaseURL() + "pictures";
   slotclient::TrafficReport traffic;
   if (!opt.offline) traffic.Install();
   HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
@@ -499,9 +503,21 @@ int main(int argc, char** argv) {
     if (server) ledger = [&server](const std::string& id) { return server->ControlGet("ledger?player_id=" + id); };
     lobby.emplace(ledger);
   }
-  const auto inLobby = [&] { return lobby && session.printedPlayer && lobby->Started() && !lobby->Done(); };
+  // Then the player panel, opened from the lobby before any game.
+  std::optional<slotclient::PanelDriver> panel;
+  if (lobby) {
+    slotclient::PanelDriver::Control control;
+    if (server) control = [&server](const std::string& name) { return server->ControlGet(name); };
+    panel.emplace(control);
+  }
+  const auto panelOpen = [&] {
+    return panel && lobby->Started() && lobby->Done() && lobby->Failures().empty() && !panel->Done();
+  };
+  const auto inLobby = [&] {
+    return lobby && session.printedPlayer && lobby->Started() && (!lobby->Done() || panelOpen());
+  };
   // A game is launched once the visit is over (or when the run never reached the lobby).
-  const auto lobbyLeft = [&] { return !lobby || !lobby->Started() || lobby->Done(); };
+  const auto lobbyLeft = [&] { return !lobby || !lobby->Started() || (lobby->Done() && !panelOpen()); };
   slotclient::BarsReport bars;
   while (playing() || inLobby() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
     if (std::chrono::steady_clock::now() > wallLimit) {
@@ -527,6 +543,7 @@ int main(int argc, char** argv) {
     ++frames;
     if (!opt.offline) Watch(session, opt);
     if (lobby && session.printedPlayer && !lobby->Done()) lobby->Step();
+    else if (panelOpen() && session.printedPlayer) panel->Step();
     if (flow && lobbyLeft()) flow->Step();
     if (help) help->Step();
     if (gamePlayer && session.printedPlayer) {
@@ -582,6 +599,11 @@ int main(int argc, char** argv) {
   if (lobby) {
     if (inLobby()) failures.push_back("lobby: the visit did not finish in the run");
     for (const std::string& f : lobby->Failures()) failures.push_back("lobby: " + f);
+  }
+  if (panel) {
+    if (lobby->Done() && lobby->Failures().empty() && !panel->Done())
+      failures.push_back("panel: the visit did not finish in the run");
+    for (const std::string& f : panel->Failures()) failures.push_back(f);
   }
   if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
   if (allGames) {

@@ -283,6 +283,7 @@ POSTS["inbox"] = inbox_message
 POSTS["game"] = game_entry
 POSTS["evaluate"] = evaluate
 GETS = {"state": state_view, "log": log_view, "ledger": ledger_view}
+GETS.update(people.CONTROL_GETS)
 
 
 def handle(app, method, name, query, body):

@@ -117,4 +117,11 @@ def control_friends(app, body):
                         (made or seeded(app.state))]}
 
 
+def inbox_view(app, query):
+    """A player's inbox as it stands (the latest player by default)."""
+    from .control import _player
+    return {"inbox": [dict(m) for m in _player(app, query).inbox]}
+
+
 CONTROL = {"friends": control_friends}
+CONTROL_GETS = {"inbox": inbox_view}
