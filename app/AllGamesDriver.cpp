@@ -70,7 +70,7 @@ void AllGamesDriver::StartGame() {
   const std::string& key = keys_[current_];
   Print("all games: " + std::to_string(current_ + 1) + " of " + std::to_string(keys_.size()) + ": " + key);
   flow_ = std::make_unique<SceneFlow>(key);
-  player_ = std::make_unique<GamePlayer>(key, spins_);
+  player_ = std::make_unique<GamePlayer>(key, spins_, flow_.get(), GameSeconds());
   pickDriver_ = std::make_unique<PickDriver>(pick_);
   featureCheck_ = std::make_unique<FeatureWinCheck>();
   help_ = std::make_unique<HelpScreenDriver>();
@@ -87,8 +87,8 @@ void AllGamesDriver::EndGame() {
   row.totalBet = totals.totalBet;
   row.totalWin = totals.totalWin;
   std::string failure;
-  if (!flow_->Failure().empty()) failure = flow_->Failure();
-  if (failure.empty() && !player_->Failures().empty()) failure = player_->Failures().front();
+  if (flow_->Failed()) failure = flow_->FirstFailure();
+  if (failure.empty()) failure = player_->Reason();
   if (failure.empty() && !player_->Done())
     failure = player_->Started() ? "the spins did not finish in time" : "the game scene did not open";
   row.checks = failure.empty() ? "held" : "FAILED: " + failure;
@@ -126,7 +126,7 @@ void AllGamesDriver::Step() {
       return;
     case Phase::Playing: {
       flow_->Step();
-      if (flow_->Failure().empty()) {
+      if (!flow_->Failed()) {
         // As for one game: a feature's end is reported before the summary, a failed check ends the play.
         help_->Step();
         pickDriver_->Step();
@@ -138,7 +138,7 @@ void AllGamesDriver::Step() {
                                                                                       : nullptr;
         if (!player_->Done() && failed) player_->Stop(failed->front());
       }
-      const bool over = player_->Done() || !flow_->Failure().empty() ||
+      const bool over = player_->Done() || flow_->Failed() ||
                         platform::Time::GameTime() - startedAt_ > GameSeconds();
       if (!over) return;
       phase_ = Phase::Returning;

@@ -34,6 +34,9 @@ class GambleDriver {
   /// Every gamble asked for was played.
   bool Done() const { return gambles_ >= wanted_ || !failures_.empty(); }
   int Played() const { return gambles_; }
+  /// Coins of the wins put to the gamble, and of those kept from it.
+  double Staked() const { return staked_; }
+  double Kept() const { return kept_; }
   const std::vector<std::string>& Failures() const { return failures_; }
   std::string Summary() const;
 

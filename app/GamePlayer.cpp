@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "app/Money.h"
+#include "app/SceneFlow.h"
 #include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/dialogs/HVBeAFanDialog.h"
 #include "engine/gameplay/DefaultGameplay.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
+#include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/PickScreen.h"
 #include "engine/gameplay/PlayReport.h"
 #include "engine/gameplay/PlayerBetLines.h"
@@ -39,6 +41,8 @@ constexpr double kStillLimit = 30;
 constexpr double kSettleSeconds = 1.0;
 /// Holds tried again when one did not take (the end of a resumed feature may swallow a press).
 constexpr int kHoldRetries = 3;
+/// Frames a standing game scene may lack its controller: its components are made with the scene.
+constexpr int kFramesToFindTheGame = 3;
 /// Presses of one spin tried again when the game swallowed one.
 constexpr int kPressRetries = 5;
 
@@ -47,10 +51,11 @@ double Now() { return platform::Time::GameTime(); }
 
 GameplayCycle* GamePlayer::Game() const { return game_.Get(); }
 
-void GamePlayer::Fail(std::string why) {
-  std::printf("game %s: failed: %s\n", key_.c_str(), why.c_str());
-  std::fflush(stdout);
-  failures_.push_back(std::move(why));
+void GamePlayer::Stop(std::string why) {
+  if (state_ == State::Done && Failed()) return;  // the first failure ends play; later ones add nothing
+  Say("game " + key_ + ": failed: " + why);
+  if (reason_.empty()) reason_ = why;
+  Fail("game " + key_ + ": " + why);
   state_ = State::Done;
 }
 
@@ -65,7 +70,13 @@ bool GamePlayer::FindGame() {
     return false;
   auto* game = dynamic_cast<GameplayCycle*>(HVComponent::GetInstance("DefaultGameplay", false));
   auto* button = HVComponent::GetInstance<DefaultSpinReelset>(false);
-  if (!game || !button) return false;
+  if (!game || !button) {
+    // Waiting would wait out the run's whole time: nothing in this scene ever spins.
+    if (++framesWithoutGame_ > kFramesToFindTheGame)
+      Stop("the scene " + scene_ + " has " + (game ? "no spin button" : "no gameplay controller") +
+           ": there is nothing to spin");
+    return false;
+  }
   game_ = game;
   button_ = button;
   return true;
@@ -91,12 +102,11 @@ void GamePlayer::Step() {
     if (FindGame()) {
       if (lostSpin_) SpinTakenBack();
       if (state_ == State::Done) return;
-      std::printf("game %s: scene %s open, balance %s; %s\n", key_.c_str(), scene_.c_str(),
-                  Coins(HVSharedData::playerBalance.Value()).c_str(),
-                  pressEachSpin_    ? "pressing the spin button for each paid spin"
-                  : startAutoplay_ ? "starting autoplay (by the game's own menu, else holding the spin button)"
-                                   : "holding the spin button for autoplay");
-      std::fflush(stdout);
+      startBalance_ = HVSharedData::playerBalance.Value();
+      Say("game " + key_ + ": scene " + scene_ + " open, balance " + Coins(startBalance_) + "; " +
+          (pressEachSpin_    ? "pressing the spin button for each paid spin"
+           : startAutoplay_ ? "starting autoplay (by the game's own menu, else holding the spin button)"
+                            : "holding the spin button for autoplay"));
       state_ = State::Holding;
       since_ = -1;
       holdRetries_ = 0;
@@ -105,13 +115,14 @@ void GamePlayer::Step() {
   }
   // The be-a-fan prompt waits for its button; the player presses it.
   if (auto* fan = HVComponent::GetInstance<HVEngine::Dialogs::HVBeAFanDialog>(false)) {
-    std::printf("game %s: the be-a-fan prompt opened; the player becomes a fan\n", key_.c_str());
+    Say("game " + key_ + ": the be-a-fan prompt opened; the player becomes a fan");
     platform::Input::Tap(fan->GetGameObject());
   }
+  WatchAwards();
   GameplayCycle* game = game_.Get();
   DefaultSpinReelset* button = button_.Get();
   if ((!game || !button) && TakingStateBack()) return;
-  if (!game || !button) return Fail("the game scene closed after " + std::to_string(spins_) + " spins");
+  if (!game || !button) return Stop("the game scene closed after " + std::to_string(spins_) + " spins");
 
   // A spin began: what it costs is known now.
   bool spinning = false;
@@ -141,10 +152,10 @@ void GamePlayer::Step() {
       stopAutoplay_();
     else if (HVSharedData::autoPlay)
       platform::Input::Tap(button->GetGameObject());
-    std::printf("%s\n", Summary().c_str());
-    std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
-                checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
-    std::fflush(stdout);
+    Say(Summary());
+    Say("balance check: held after all " + std::to_string(checksHeld_) +
+        " spins (nothing pending, the shown balance is the server's " + Coins(HVSharedData::playerBalance.Value()) +
+        ")");
     state_ = State::Done;
     return;
   }
@@ -189,7 +200,7 @@ void GamePlayer::Step() {
     if (pressEachSpin_) {
       // The press's spin runs until it is processed; a press the game swallowed is made again.
       if (!inSpin_ && Now() - since_ > kHoldSeconds) {
-        if (++holdRetries_ > kPressRetries) return Fail("the spin button took no press for a spin");
+        if (++holdRetries_ > kPressRetries) return Stop("the spin button took no press for a spin");
         since_ = -1;
       }
       return;
@@ -203,7 +214,7 @@ void GamePlayer::Step() {
           since_ = -1;
           return;
         }
-        return Fail("holding the spin button did not switch autoplay on");
+        return Stop("holding the spin button did not switch autoplay on");
       }
       state_ = State::Playing;
       since_ = Now();
@@ -213,7 +224,7 @@ void GamePlayer::Step() {
   // Playing: the game must keep spinning by itself; a pick screen waits for the pick driver, which has its own limit.
   if (!HVEngine::Gameplay::PickScreens::Live().empty()) since_ = Now();
   if (!inSpin_ && Now() - since_ > kStillLimit)
-    Fail("autoplay stopped after " + std::to_string(spins_) + " of " + std::to_string(wanted_) + " spins" +
+    Stop("autoplay stopped after " + std::to_string(spins_) + " of " + std::to_string(wanted_) + " spins" +
          (HVSharedData::autoPlay ? "" : " (autoplay was switched off)"));
 }
 
@@ -221,10 +232,7 @@ bool GamePlayer::TakingStateBack() {
   using HVEngine::Network::HVNetworkGame;
   if (HVNetworkGame::statesTakenBack <= takenBackSeen_) return false;
   takenBackSeen_ = HVNetworkGame::statesTakenBack;
-  std::printf("game %s: an answer was lost after the server may have played it; the game takes the server's "
-              "state back\n",
-              key_.c_str());
-  std::fflush(stdout);
+  Say("game " + key_ + ": an answer was lost after the server may have played it; the game takes the server's state back");
   lostSpin_ = inSpin_;
   inSpin_ = false;
   checkDue_ = false;
@@ -240,19 +248,16 @@ void GamePlayer::SpinTakenBack() {
   freeSpins_ += spinFree_;
   totalBet_ += spinBet_;
   // The reels stand where the server's spin left them; its win is in the balance or open to the gamble.
-  std::printf(
-      "spin %d: %s bet %s, answer lost; taken back from the server: stops %s, balance %s, free games "
-      "left %d\n",
-      spins_, spinFree_ ? "free" : "paid", Coins(spinBet_).c_str(), stopsTakenBack_.c_str(),
-      Coins(HVSharedData::playerBalance.Value()).c_str(), freeGamesTakenBack_.value_or(0));
+  Say("spin " + std::to_string(spins_) + ": " + (spinFree_ ? "free" : "paid") + " bet " + Coins(spinBet_) +
+      ", answer lost; taken back from the server: stops " + stopsTakenBack_ + ", balance " +
+      Coins(HVSharedData::playerBalance.Value()) + ", free games left " + std::to_string(freeGamesTakenBack_.value_or(0)));
   freeGamesTakenBack_.reset();
-  std::fflush(stdout);
   Check();
   if (state_ != State::Done && spins_ >= wanted_) {
-    std::printf("%s\n", Summary().c_str());
-    std::printf("balance check: held after all %d spins (nothing pending, the shown balance is the server's %s)\n",
-                checksHeld_, Coins(HVSharedData::playerBalance.Value()).c_str());
-    std::fflush(stdout);
+    Say(Summary());
+    Say("balance check: held after all " + std::to_string(checksHeld_) +
+        " spins (nothing pending, the shown balance is the server's " + Coins(HVSharedData::playerBalance.Value()) +
+        ")");
     state_ = State::Done;
   }
 }
@@ -274,32 +279,56 @@ void GamePlayer::SpinProcessed() {
   totalWin_ += win;
   // A paid spin that leaves free games to play has won a feature.
   if (!spinFree_ && HVSharedData::freeGames > 0) ++features_;
-  std::printf("spin %d: %s bet %s, stops %s, win %s, balance %s, free games left %d\n", spins_,
-              spinFree_ ? "free" : "paid", Coins(spinBet_).c_str(), stops.c_str(), Coins(win).c_str(),
-              Coins(HVSharedData::playerBalance.Value()).c_str(), HVSharedData::freeGames);
-  std::fflush(stdout);
+  Say("spin " + std::to_string(spins_) + ": " + (spinFree_ ? "free" : "paid") + " bet " + Coins(spinBet_) + ", stops " +
+      stops + ", win " + Coins(win) + ", balance " + Coins(HVSharedData::playerBalance.Value()) + ", free games left " +
+      std::to_string(HVSharedData::freeGames));
+}
+
+void GamePlayer::WatchAwards() {
+  using HVEngine::Gameplay::HVAward;
+  if (!HVAward::awards) return;
+  for (const auto& [id, award] : *HVAward::awards) {
+    if (award.Won != 1 || awardsKnown_.contains(id)) continue;
+    awardsKnown_.insert(id);
+    // The list's first sight holds the awards won in earlier runs.
+    if (!awardsListed_) continue;
+    awardCoins_ += award.Coins;
+    Say("game " + key_ + ": award \"" + award.Name + "\" won, " + Coins(award.Coins) + " bonus coins");
+  }
+  awardsListed_ = true;
 }
 
 void GamePlayer::Check() {
   const std::string at = "after spin " + std::to_string(spins_) + ": ";
   if (HVSharedData::pendingBet != 0)
-    return Fail(at + "a bet of " + Coins(HVSharedData::pendingBet) + " is still pending");
+    return Stop(at + "a bet of " + Coins(HVSharedData::pendingBet) + " is still pending");
   if (HVSharedData::pendingWinSS != 0)
-    return Fail(at + "a paid win of " + Coins(HVSharedData::pendingWinSS) + " is not in the balance");
-  if (HVSharedData::reelsPending.Value()) return Fail(at + "reel strips are still pending");
+    return Stop(at + "a paid win of " + Coins(HVSharedData::pendingWinSS) + " is not in the balance");
+  if (HVSharedData::reelsPending.Value()) return Stop(at + "reel strips are still pending");
   const auto* shown = HVComponent::GetInstance<HVEngine::UI::HVPlayerBalance>(false);
   const double balance = HVSharedData::playerBalance.Value();
   if (shown && std::abs(shown->TargetValue() - balance) > 1e-6)
-    return Fail(at + "the shown balance heads for " + Coins(shown->TargetValue()) + ", the server's is " +
+    return Stop(at + "the shown balance heads for " + Coins(shown->TargetValue()) + ", the server's is " +
                 Coins(balance));
   ++checksHeld_;
+}
+
+void GamePlayer::Report() {
+  if (Failed()) return;
+  if (Started() && !Done()) {
+    Say(Summary());
+    Stop("the spins did not finish within " + Coins(seconds_) + " s of game time");
+  } else if (!Started() && (!flow_ || !flow_->Failed())) {
+    // A game that never opened has failed already, with the launch's reason.
+    Stop("the game scene did not open");
+  }
 }
 
 std::string GamePlayer::Summary() const {
   const std::string rtp = Percent(totalWin_, totalBet_);
   return "game " + key_ + ": " + std::to_string(spins_) + " spins (" + std::to_string(spins_ - freeSpins_) + " paid, " +
          std::to_string(freeSpins_) + " free), total bet " + Coins(totalBet_) + ", total win " + Coins(totalWin_) +
-         ", return to player " + rtp + ", features " + std::to_string(features_) +
+         ", return to player " + rtp + ", features " + std::to_string(features_) + ", awards " + Coins(awardCoins_) +
          (takenBack_ > 0 ? ", " + std::to_string(takenBack_) +
                                " taken back from the server after a lost answer (their wins are in the balance)"
                          : std::string()) +

@@ -3,12 +3,15 @@
 // game, it holds the spin button for autoplay as a player would, reports each
 // spin (bet, stops, win, balance, free games left) and a summary, and checks
 // after every spin that nothing is left pending and the shown balance is the
-// server's. It turns autoplay off after the last spin.
+// server's. It turns autoplay off after the last spin. A game scene without a
+// gameplay controller or a spin button ends the run at once: nothing there spins.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/Driver.h"
 #include "engine/reelsets/Reelset.h"
 #include "platform/core/Core.h"
 
@@ -19,9 +22,18 @@ class DefaultSpinReelset;
 
 namespace slotclient {
 
-class GamePlayer {
+class SceneFlow;
+
+class GamePlayer : public Driver {
  public:
-  GamePlayer(std::string key, int spins) : key_(std::move(key)), wanted_(spins) {}
+  /// `flow` opens the game (none: another driver opens it and reports its
+  /// failure); `seconds` is the game time play may take, for the reason of a failure.
+  GamePlayer(std::string key, int spins, const SceneFlow* flow = nullptr, double seconds = 0)
+      : key_(std::move(key)), wanted_(spins), flow_(flow), seconds_(seconds) {}
+
+  void Step() override;
+  bool EndsRun() const override { return Done(); }
+  void Report() override;
 
   /// Presses the spin button once per paid spin instead of holding it for
   /// autoplay, and waits before each press while `holdOff` answers true (the
@@ -37,19 +49,12 @@ class GamePlayer {
     startAutoplay_ = std::move(start);
     stopAutoplay_ = std::move(stop);
   }
-  /// Spins processed so far.
-  int Spins() const { return spins_; }
   /// No spin is under way or waiting to be counted: Spins() is the last spin's number.
   bool Idle() const { return !inSpin_ && !checkDue_; }
-
-  /// One frame's look at the game; call after every tick once logged in.
-  void Step();
   bool Done() const { return state_ == State::Done; }
   /// The game scene stood and play began.
   bool Started() const { return state_ != State::Loading; }
-  /// Each failed check or step with its reason; empty when all held.
-  const std::vector<std::string>& Failures() const { return failures_; }
-  /// The summary line; also printed when the run ends.
+  /// The summary line; also said when the run ends.
   std::string Summary() const;
   /// The summary's figures: spins played, features won, coins bet and won.
   struct Figures {
@@ -59,12 +64,22 @@ class GamePlayer {
   Figures Totals() const { return {spins_, features_, totalBet_, totalWin_}; }
   /// The open game's controller; null before it stands or once it closed.
   HVEngine::Gameplay::GameplayCycle* Game() const;
-  /// Ends play with a failure found by another driver.
-  void Stop(std::string why) { Fail(std::move(why)); }
+  /// Ends play with a failure (also one found by another driver); says it.
+  void Stop(std::string why);
+  /// The first failure's reason, without the game's name; empty while none.
+  const std::string& Reason() const { return reason_; }
+
+  // What the spins played moved, in coins: for the balance check.
+  double StartBalance() const { return startBalance_; }
+  double TotalBet() const { return totalBet_; }
+  double TotalWin() const { return totalWin_; }
+  /// Coins of the awards the game announced during play.
+  double AwardCoins() const { return awardCoins_; }
+  int Spins() const { return spins_; }
 
  private:
   enum class State { Loading, Holding, Playing, Done };
-  void Fail(std::string why);
+  /// True once the game stands; false while it loads. Fails when the scene stands without a controller.
   bool FindGame();
   void SpinProcessed();
   void Check();
@@ -74,6 +89,8 @@ class GamePlayer {
   bool TakingStateBack();
   /// Once the game is open again: the lost spin as the server holds it.
   void SpinTakenBack();
+  /// Says each award the game announces, once, and adds its coins.
+  void WatchAwards();
 
   bool pressEachSpin_ = false;
   std::function<bool()> holdOff_;
@@ -82,6 +99,12 @@ class GamePlayer {
   bool byMenu_ = false;  ///< startAutoplay_ took over
   std::string key_, scene_;
   int wanted_;
+  const SceneFlow* flow_;
+  double seconds_;
+  std::string reason_;
+  /// Frames the game scene has stood, loader gone, without a controller or spin button.
+  int framesWithoutGame_ = 0;
+  double startBalance_ = 0;
   State state_ = State::Loading;
   double since_ = 0;  ///< game time the current state or wait began
   int holdRetries_ = 0;
@@ -99,8 +122,10 @@ class GamePlayer {
   int takenBack_ = 0;      ///< spins whose answers were lost, taken back from the server
   std::optional<int> freeGamesTakenBack_;  ///< free games left by the session that took a lost spin back
   std::string stopsTakenBack_;             ///< where that session says the lost spin's reels stand
-  double totalBet_ = 0, totalWin_ = 0;
-  std::vector<std::string> failures_;
+  double totalBet_ = 0, totalWin_ = 0, awardCoins_ = 0;
+  /// Awards won before play began, or announced since.
+  std::set<std::string> awardsKnown_;
+  bool awardsListed_ = false;
   /// The reelsets that spun in the current spin.
   std::vector<platform::Handle<HVEngine::Reelsets::Reelset>> spun_;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/Driver.h"
+
 namespace slotclient {
 namespace {
 platform::Task Report(platform::Handle<GameTimeReport> self, double interval) {
@@ -12,7 +14,7 @@ platform::Task Report(platform::Handle<GameTimeReport> self, double interval) {
     ++r->reports;
     char text[96];
     std::snprintf(text, sizeof text, "game time %.2f s, %d fixed steps", platform::Time::GameTime(), r->fixedSteps);
-    platform::Log(text);
+    Say(text);
   }
 }
 }  // namespace

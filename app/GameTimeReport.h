@@ -1,7 +1,7 @@
 #pragma once
 // A runner-side component of the boot scene: reports game time at a steady
 // beat, so an offline run shows that frames, fixed steps and tasks advance.
-// It says nothing of the server: the runner's call lines do that.
+// It says nothing of the server: the runner's drivers do that.
 #include "platform/core/Core.h"
 
 namespace slotclient {

@@ -31,12 +31,12 @@ LocalGameServer::LocalGameServer(const std::string& python, const std::string& s
 
 std::string LocalGameServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-std::optional<platform::Json> LocalGameServer::ControlGet(const std::string& name) const {
+std::optional<platform::Json> LocalGameServer::ControlGet(const std::string& nameAndQuery) const {
   if (!Running()) return std::nullopt;
-  // A client of its own, pumped here, so the check never mixes with the game's calls.
+  // Its own client, pumped here: control calls never mix with the engine's traffic.
   platform::HttpClient client;
-  const auto request = client.Get(BaseURL() + "_control/" + name);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const std::shared_ptr<platform::HttpRequest> request = client.Get(BaseURL() + "_control/" + nameAndQuery);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!request->IsDone()) {
     if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
     client.Pump();

@@ -26,8 +26,10 @@ class LocalGameServer {
   bool Running() const { return port_ > 0; }
   /// "http://127.0.0.1:<port>/".
   std::string BaseURL() const;
-  /// A control view of the server ("ledger", "state"), waited for; none when it does not answer.
-  std::optional<platform::Json> ControlGet(const std::string& name) const;
+  /// GET /_control/<nameAndQuery> (for instance "ledger?player_id=7") on a
+  /// client of its own, waited for here; the answer, or none on any failure.
+  /// Control calls are the test side of the server, never client requests.
+  std::optional<platform::Json> ControlGet(const std::string& nameAndQuery) const;
   /// The player's balance by the server's ledger; none when it cannot be read.
   std::optional<double> PlayerBalance(const std::string& playerID) const;
 

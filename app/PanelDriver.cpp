@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Money.h"
+#include "app/PlayDrivers.h"
 #include "engine/core/HVAvatarCache.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/dialogs/HVInbox.h"
@@ -21,11 +22,6 @@ namespace {
 using HVEngine::HVComponent;
 using namespace HVEngine::Dialogs::PlayerPanel;
 
-void Print(const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-}
-
 HVPlayerPanel* Panel() { return HVComponent::GetInstance<HVPlayerPanel>(false, true); }
 
 std::string RowText(HVInboxItem& row) {
@@ -38,7 +34,19 @@ std::string RowText(HVInboxItem& row) {
 
 }  // namespace
 
-PanelDriver::PanelDriver(Control control) : control_(std::move(control)) {}
+PanelDriver::PanelDriver(const LobbyVisit& lobby, Control control) : lobby_(lobby), control_(std::move(control)) {}
+
+bool PanelDriver::Left() const { return state_ == State::Done || (state_ == State::Tap && !lobby_.Visited()); }
+
+bool PanelDriver::Finishing() {
+  // Part of the lobby visit: it plays to its end (each of its waits is bounded by game time).
+  if (state_ == State::Done || Failed()) return false;
+  return state_ != State::Tap || lobby_.Visited();
+}
+
+void PanelDriver::Report() {
+  if (state_ != State::Tap && state_ != State::Done) Fail("panel: the visit did not finish in the run");
+}
 
 double PanelDriver::InState() const { return platform::Time::GameTime() - enteredAt_; }
 
@@ -47,8 +55,8 @@ void PanelDriver::Enter(State s) {
   enteredAt_ = platform::Time::GameTime();
 }
 
-void PanelDriver::Fail(std::string why) {
-  failures_.push_back("panel: " + why);
+void PanelDriver::Stop(std::string why) {
+  Fail("panel: " + why);
   if (HVPlayerPanel* panel = Panel()) panel->Release();
   Enter(State::Done);
 }
@@ -70,8 +78,9 @@ std::optional<double> PanelDriver::ServerBalance() const {
 void PanelDriver::Step() {
   switch (state_) {
     case State::Tap: {
+      if (!lobby_.Visited()) return;
       auto* button = HVComponent::GetInstance<HVEngine::Actions::ShowPlayerPanel>(false, true);
-      if (!button) return Fail("the lobby has no panel button");
+      if (!button) return Stop("the lobby has no panel button");
       tappedAt_ = platform::Time::GameTime();
       button->GetGameObject().SendMessage("OnClick");
       return Enter(State::Opening);
@@ -79,16 +88,16 @@ void PanelDriver::Step() {
     case State::Opening: {
       HVPlayerPanel* panel = Panel();
       if (!panel || !panel->GetGameObject().ActiveInHierarchy()) {
-        if (InState() > kOpenSeconds) return Fail("did not open within " + std::to_string(kOpenSeconds) + " s");
+        if (InState() > kOpenSeconds) return Stop("did not open within " + std::to_string(kOpenSeconds) + " s");
         if (InState() > 1 && !HVEngine::Actions::ShowPlayerPanel::clicked)
-          return Fail("the opening ended without a panel");
+          return Stop("the opening ended without a panel");
         return;
       }
       char line[300];
       std::snprintf(line, sizeof line, "panel: open after %.1f s (inbox %d, recipients %zu, top %d, friends %d, avatars %zu)",
                     platform::Time::GameTime() - tappedAt_, HVInbox::count.Value(), HVPlayerGifts::personList.size(),
                     HVTopPlayersList::Count, HVFriendsList::Count, HVEngine::HVAvatarCache::Cache().size());
-      Print(line);
+      Say(line);
       // The heads-up card beside the panel button shows the same player.
       if (auto* card = HVComponent::GetInstance<HVPlayerCard>(false, true)) {
         const auto text = [card](const char* child) {
@@ -96,7 +105,7 @@ void PanelDriver::Step() {
           auto* l = o ? o->GetComponent<platform::Label>() : nullptr;
           return l ? l->Text() : std::string();
         };
-        Print("card: " + text("Player Name") + ", level " + text("LevelNumber") + ", bar heading for " +
+        Say("card: " + text("Player Name") + ", level " + text("LevelNumber") + ", bar heading for " +
               std::to_string(static_cast<int>(std::lround(card->targetValue * 100))) + "%");
       }
       return Enter(State::Inbox);
@@ -105,16 +114,16 @@ void PanelDriver::Step() {
       auto* inbox = HVComponent::GetInstance<HVInbox>(false, true);
       // Its rows are made when the page first runs, a frame after the panel.
       if (!inbox || !inbox->GetGameObject().ActiveInHierarchy() || InState() < 0.1) {
-        if (InState() > kStepSeconds) return Fail("the inbox page did not show");
+        if (InState() > kStepSeconds) return Stop("the inbox page did not show");
         return;
       }
       for (const auto& h : inbox->allMessages)
-        if (HVInboxItem* row = h.Get()) Print("inbox: " + RowText(*row));
+        if (HVInboxItem* row = h.Get()) Say("inbox: " + RowText(*row));
       if (HVInbox::count.Value() != static_cast<int>(HVInbox::messages.size()))
-        return Fail("the badge says " + std::to_string(HVInbox::count.Value()) + " but the inbox holds " +
+        return Stop("the badge says " + std::to_string(HVInbox::count.Value()) + " but the inbox holds " +
                     std::to_string(HVInbox::messages.size()));
       if (inbox->coinsMessages.Size() == 0) {
-        Print("inbox: no gift to collect");
+        Say("inbox: no gift to collect");
         ShowPage(1);
         return Enter(State::Gifts);
       }
@@ -131,11 +140,11 @@ void PanelDriver::Step() {
                            !HVEngine::Network::HVNetworkCore::pendingRequest;
       if (InState() < 1 || !settled || (server && std::fabs(*server - shown) > 0.5)) {
         if (InState() > kStepSeconds)
-          return Fail("after the claim the balance is " + Coins(shown) +
+          return Stop("after the claim the balance is " + Coins(shown) +
                       (server ? ", the server's " + Coins(*server) : std::string()));
         return;
       }
-      Print("inbox: collected 1,000 coins from " + giftFrom_ + ": balance " + Coins(shown) + " (server " +
+      Say("inbox: collected 1,000 coins from " + giftFrom_ + ": balance " + Coins(shown) + " (server " +
             (server ? Coins(*server) : std::string("?")) + ")");
       ShowPage(1);
       return Enter(State::Gifts);
@@ -143,11 +152,11 @@ void PanelDriver::Step() {
     case State::Gifts: {
       auto* gifts = HVComponent::GetInstance<HVPlayerGifts>(false, true);
       if (!gifts || !gifts->started) {
-        if (InState() > kStepSeconds) return Fail("the gift page did not show");
+        if (InState() > kStepSeconds) return Stop("the gift page did not show");
         return;
       }
       if (gifts->itemList.empty()) {
-        Print("gifts: nobody to send to");
+        Say("gifts: nobody to send to");
         ShowPage(2);
         return Enter(State::Profile);
       }
@@ -163,12 +172,12 @@ void PanelDriver::Step() {
     case State::Sending: {
       auto* gifts = HVComponent::GetInstance<HVPlayerGifts>(false, true);
       if (!gifts || gifts->Selected() != 0) {
-        if (InState() > kStepSeconds) return Fail("the gifts were not sent");
+        if (InState() > kStepSeconds) return Stop("the gifts were not sent");
         return;
       }
       std::string names;
       for (const std::string& n : sentTo_) names += (names.empty() ? "" : ", ") + n;
-      Print("gifts: sent to " + names);
+      Say("gifts: sent to " + names);
       if (control_) {
         const std::string me = HVEngine::HVSharedData::currentPlayerID.Value().value_or("");
         for (std::size_t i = 0; i < sentIds_.size(); ++i) {
@@ -178,7 +187,7 @@ void PanelDriver::Step() {
             for (const auto& m : (*view)["inbox"])
               found = found || (m.value("Subject", "") == "Player Coins Gift" &&
                                 std::to_string(m.value("From_Player_ID", 0)) == me);
-          if (!found) return Fail(sentTo_[i] + "'s inbox on the server holds no gift from the player");
+          if (!found) return Stop(sentTo_[i] + "'s inbox on the server holds no gift from the player");
         }
       }
       ShowPage(2);
@@ -187,11 +196,11 @@ void PanelDriver::Step() {
     case State::Profile: {
       auto* profile = HVComponent::GetInstance<HVPlayerInfo>(false, true);
       if (!profile || !profile->GetGameObject().ActiveInHierarchy() || !HVPlayerInfo::DataIsLoaded) {
-        if (InState() > kStepSeconds) return Fail("the profile page did not show");
+        if (InState() > kStepSeconds) return Stop("the profile page did not show");
         return;
       }
-      const auto& pi = HVPlayerInfo::result.player_info;
-      Print("profile: " + pi.Level_Label + ", " + Coins(static_cast<double>(pi.User_Points)) + " of " +
+      const auto& pi = HVPlayerInfo::result->player_info;
+      Say("profile: " + pi.Level_Label + ", " + Coins(static_cast<double>(pi.User_Points)) + " of " +
             Coins(static_cast<double>(pi.Points_To_Advance)) + " points; friends " +
             (profile->friendsNoLabel.Get() ? profile->friendsNoLabel->Text() : std::string("?")));
       ShowPage(3);
@@ -200,7 +209,7 @@ void PanelDriver::Step() {
     case State::Rankings: {
       auto* top = HVComponent::GetInstance<HVTopPlayersList>(false, true);
       if (!top || !top->GetGameObject().ActiveInHierarchy()) {
-        if (InState() > kStepSeconds) return Fail("the top players did not show");
+        if (InState() > kStepSeconds) return Stop("the top players did not show");
         return;
       }
       std::string line = "top:";
@@ -208,7 +217,7 @@ void PanelDriver::Step() {
         const auto& p = HVTopPlayersList::personList[i];
         line += " " + std::to_string(i + 1) + ". " + p.Name() + " " + Coins(std::atof(p.Total_Wins().c_str())) + ";";
       }
-      Print(line);
+      Say(line);
       if (HVPlayerPanel* panel = Panel()) panel->SwitchRanksDialogs();
       return Enter(State::Friends);
     }
@@ -217,21 +226,21 @@ void PanelDriver::Step() {
       auto* friends = HVComponent::GetInstance<HVFriendsList>(false, true);
       const bool shown = friends && friends->GetGameObject().ActiveInHierarchy() && HVFriendsList::containsPlayer;
       if (!shown && HVFriendsList::Count > 0) {
-        if (InState() > kStepSeconds) return Fail("the player is not ranked among the friends");
+        if (InState() > kStepSeconds) return Stop("the player is not ranked among the friends");
         return;
       }
       const std::string me = HVEngine::HVSharedData::currentPlayerID.Value().value_or("");
       int place = 0;
       for (std::size_t i = 0; i < HVFriendsList::personList.size(); ++i)
         if (HVFriendsList::personList[i].PlayerId() == me) place = static_cast<int>(i) + 1;
-      Print("friends: " + std::to_string(HVFriendsList::Count) + " friends, you are place " + std::to_string(place));
+      Say("friends: " + std::to_string(HVFriendsList::Count) + " friends, you are place " + std::to_string(place));
       if (HVPlayerPanel* panel = Panel()) panel->Release();
       return Enter(State::Closing);
     }
     case State::Closing:
       if (Panel() && InState() < kStepSeconds) return;
-      if (Panel()) return Fail("did not close");
-      Print("panel: closed");
+      if (Panel()) return Stop("did not close");
+      Say("panel: closed");
       return Enter(State::Done);
     case State::Done:
       return;

@@ -10,20 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "app/Driver.h"
 #include "platform/data/Json.h"
 
 namespace slotclient {
 
-class PanelDriver {
+class LobbyVisit;
+
+class PanelDriver : public Driver {
  public:
   /// The local server's control reads (GET), by name; none with an outside server.
   using Control = std::function<std::optional<platform::Json>(const std::string& name)>;
-  explicit PanelDriver(Control control);
+  PanelDriver(const LobbyVisit& lobby, Control control);
 
-  /// After every frame, once the lobby visit is over.
-  void Step();
+  /// Once the lobby visit is over.
+  void Step() override;
+  bool Finishing() override;
+  void Report() override;
   bool Done() const { return state_ == State::Done; }
-  const std::vector<std::string>& Failures() const { return failures_; }
+  /// The visit is over, or never began: a game may be launched.
+  bool Left() const;
 
   /// Game seconds the opening and each later step may take.
   static constexpr double kOpenSeconds = 40, kStepSeconds = 20;
@@ -32,17 +38,17 @@ class PanelDriver {
   enum class State { Tap, Opening, Inbox, Claiming, Gifts, Sending, Profile, Rankings, Friends, Closing, Done };
   void Enter(State s);
   double InState() const;
-  void Fail(std::string why);
+  void Stop(std::string why);
   void ShowPage(int page);
   std::optional<double> ServerBalance() const;
 
+  const LobbyVisit& lobby_;
   Control control_;
   State state_ = State::Tap;
   double enteredAt_ = 0;
   double tappedAt_ = 0;
   std::string giftFrom_;
   std::vector<std::string> sentTo_, sentIds_;
-  std::vector<std::string> failures_;
 };
 
 }  // namespace slotclient

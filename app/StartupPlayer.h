@@ -2,15 +2,14 @@
 // The runner's stand-in for the player at start-up: accepts the agreement and
 // closes the tutorial and the social-login invitation, as a first-time player
 // would, so a headless run reaches the lobby.
+#include "app/Driver.h"
 #include "platform/core/Core.h"
 
 namespace slotclient {
 
-class StartupPlayer : public platform::Component {
-  HV_COMPONENT(StartupPlayer, platform::Component)
-
- protected:
-  void Update() override;
+class StartupPlayer : public Driver {
+ public:
+  void Step() override;
 
  private:
   /// The dialogs already answered: a release may take frames to finish.

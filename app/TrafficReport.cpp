@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace slotclient {
 namespace {
@@ -52,13 +51,18 @@ void TrafficReport::On(const platform::HttpTraffic& t) {
   if (!t.ended) {
     ++callsSent;
     if (tick) ++ticksSent;
-    platform::Log("sent " + std::string(t.method) + " " + path +
-                  (tick ? " (tick " + std::to_string(ticksSent) + ")" : std::string()) + At());
+    if (calls_)
+      Say("sent " + std::string(t.method) + " " + path +
+          (tick ? " (tick " + std::to_string(ticksSent) + ")" : std::string()) + At());
     return;
   }
   const bool answered = t.state == platform::HttpState::Finished && t.status == 200;
   if (answered) ++callsAnswered;
-  platform::Log((answered ? "answered " : "not answered ") + path + ": " + Outcome(t) + At());
+  if (calls_) Say((answered ? "answered " : "not answered ") + path + ": " + Outcome(t) + At());
+}
+
+void TrafficReport::Report() {
+  if (installed_) Say(Summary());
 }
 
 std::string TrafficReport::Summary() const {

@@ -1,43 +1,40 @@
 // slotclient: the headless runner. Loads the shipped data, logs in to the game
-// server (the local one unless another is given), keeps the lobby's network
-// life going for the run and reports what happened; exits non-zero exactly
-// when the run's job failed, and says why.
+// server (the local one unless another is given), and runs its drivers, each
+// one job a player does, in order; reports what happened and exits non-zero
+// exactly when the run's job failed, and says why. This file only reads the
+// options, sets the engine up and runs the drivers.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "app/AllGamesDriver.h"
-#include "app/AutoplayMenuDriver.h"
-#include "app/BarsReport.h"
-#include "app/FeatureWinCheck.h"
-#include "app/GambleDriver.h"
+#include "app/BalanceCheck.h"
+#include "app/Driver.h"
 #include "app/GamePlayer.h"
-#include "app/HelpScreenDriver.h"
-#include "app/PickDriver.h"
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
-#include "app/Money.h"
-#include "app/LobbyDriver.h"
+#include "app/LoginDriver.h"
 #include "app/PanelDriver.h"
-#include "engine/dialogs/HVAvatarDownload.h"
+#include "app/PlayDrivers.h"
+#include "app/PopupReport.h"
+#include "app/PurchaseDriver.h"
 #include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
 #include "app/TrafficReport.h"
-#include "engine/core/HVBundleLoader.h"
+#include "engine/dialogs/HVAvatarDownload.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVPushNotifications.h"
 #include "engine/core/HVSharedData.h"
+#include "engine/network/HVNetworkGame.h"
 #include "engine/network/HVNetworkIAP.h"
-#include "engine/network/HVNetworkPlayer.h"
 #include "engine/network/HVNetworkSettings.h"
 #include "platform/core/Application.h"
 #include "platform/data/PrefsStore.h"
@@ -54,9 +51,6 @@ using HVEngine::Network::HVNetworkSettings;
 
 /// Longest run, in seconds of game time: a year.
 constexpr double kMaxSeconds = 365.0 * 24 * 3600;
-/// Seconds logged in by which a tick must have been answered: 3 quiet
-/// seconds, then at most one 3-second check, with a second to spare.
-constexpr double kTickDueSeconds = 7;
 constexpr int kMaxSpins = 1000000;
 /// Game seconds a game run may take by default: ample for its spins.
 constexpr double kGameSecondsPerSpin = 30;
@@ -75,6 +69,8 @@ struct Options {
   std::optional<double> seconds;
   bool fast = false;
   bool offline = false;
+  bool calls = false;    ///< a line per server call
+  bool verbose = false;  ///< the client's own log lines besides warnings and errors
   std::uint64_t seed = 1;
 };
 
@@ -82,7 +78,7 @@ void Usage() {
   std::puts(
       "usage: slotclient [--fast] [--seconds S] [--buy PRODUCT] [--game KEY [--spins N [--gamble G]] [--pick N]]\n"
       "                  [--all-games --spins N] [--feature-first] [--offline]\n"
-      "                  [--scene NAME] [--data DIR]\n"
+      "                  [--calls] [--verbose] [--scene NAME] [--data DIR]\n"
       "                  [--app-data DIR] [--seed N] [--base-url URL] [--server-config-url URL]\n"
       "                  [--app-id HEX] [--slots-id N] [--push-app-id GUID]\n"
       "  --fast      run on virtual time: frames as fast as they compute (server round trips\n"
@@ -102,6 +98,8 @@ void Usage() {
       "  --pick      with --game: a pick screen's taps go to its N-th closed item (default 1,\n"
       "              counting round past the last); 0 never taps\n"
       "  --offline   no server: play the boot scene only\n"
+      "  --calls     say each server call as it is sent and as it ends (paths only)\n"
+      "  --verbose   show the client's log besides its warnings and errors\n"
       "  --app-data  keep preferences here (default: a new folder per run)\n"
       "  --base-url, --server-config-url  an outside game server (either names it); without\n"
       "              them the local game server is started\n");
@@ -135,6 +133,10 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
       o.featureFirst = true;
     } else if (a == "--offline") {
       o.offline = true;
+    } else if (a == "--calls") {
+      o.calls = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--data") {
       if (!value(o.data)) return false;
     } else if (a == "--scene") {
@@ -239,76 +241,6 @@ void InstallStore() {
   for (const auto& p : packs) store.catalogue[p.id] = {p.price, p.title, p.title, "USD", true};
 }
 
-std::string SecondsText(double seconds) {
-  char text[32];  // seconds of a run are at most kMaxSeconds
-  std::snprintf(text, sizeof text, "%.1f", seconds);
-  return text;
-}
-
-/// What the run waits for and reports once.
-struct Session {
-  bool printedPlayer = false;
-  double loggedInAt = 0;  ///< game time of the first login
-  bool purchaseStarted = false;
-  bool purchaseDone = false;
-  bool purchaseFailed = false;
-  double balanceBefore = 0;
-  double balanceBought = 0;  ///< the balance the purchase's answer left (the wheel may pay later)
-  std::string failure;
-  /// Dialog and common-asset bundles reported as loaded.
-  std::set<std::string> bundlesLoaded;
-};
-
-/// Reports each dialog or common-asset bundle once it has loaded.
-void WatchBundles(Session& s) {
-  using HVEngine::HVBundleLoader;
-  using HVEngine::Network::HVNetworkPlayer;
-  if (!HVBundleLoader::instance.Get()) return;
-  for (const auto& [key, data] : HVBundleLoader::instance.Get()->assetBundles) {
-    const bool shared = key.find(HVNetworkPlayer::bundledResourcesKey) != std::string::npos ||
-                        key.find(HVNetworkPlayer::commonAssetsKey) != std::string::npos;
-    if (!shared || s.bundlesLoaded.contains(key) || !HVBundleLoader::IsAvailable(key)) continue;
-    const auto bundle = HVBundleLoader::GetBundleData(key);
-    if (!bundle) continue;
-    s.bundlesLoaded.insert(key);
-    std::string names;
-    for (const std::string& name : bundle->TemplateNames()) names += (names.empty() ? "" : ", ") + name;
-    std::printf("bundle %s loaded from %s: %zu templates (%s)\n", key.c_str(), data.url.c_str(),
-                bundle->TemplateNames().size(), names.c_str());
-    std::fflush(stdout);
-  }
-}
-
-void Watch(Session& s, const Options& o) {
-  HVNetworkCore* core = HVNetworkCore::Current();
-  auto* net = dynamic_cast<HVNetworkIAP*>(core);
-  if (!net || !HVNetworkCore::playerAuthed || net->IsInitializing()) return;
-  using HVEngine::HVSharedData;
-  if (!s.printedPlayer) {
-    s.printedPlayer = true;
-    s.loggedInAt = platform::Time::UnscaledTime();
-    std::printf("player %s: balance %s coins, level %s\n", HVSharedData::currentPlayerID.Value().value_or("?").c_str(),
-                slotclient::Coins(HVSharedData::playerBalance.Value()).c_str(),
-                HVSharedData::currentLevel.Value().value_or("?").c_str());
-    std::fflush(stdout);
-  }
-  WatchBundles(s);
-  if (!o.buy.empty() && !s.purchaseStarted && HVNetworkIAP::readyToPurchase) {
-    s.purchaseStarted = true;
-    s.balanceBefore = HVSharedData::playerBalance.Value();
-    HVNetworkIAP::onPurchaseSuccessful = [&s](const std::string&, const auto&) {
-      s.purchaseDone = true;
-      s.balanceBought = HVSharedData::playerBalance.Value();
-    };
-    HVNetworkIAP::onPurchaseFailed = [&s](const std::optional<std::string>&, const std::string& reason) {
-      s.purchaseFailed = true;
-      s.failure = reason;
-    };
-    platform::Log("buying " + o.buy);
-    net->StartTask(net->Purchase(o.buy, "SHOP"));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -334,32 +266,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slotclient: --feature-first is an option of the local game server\n");
     return 2;
   }
-  std::optional<slotclient::GamePlayer> gamePlayer;
-  if (opt.spins && !opt.allGames) gamePlayer.emplace(opt.game, *opt.spins);
-  // A game's pick screens and the wins of its features, whatever the game.
-  std::optional<slotclient::PickDriver> pickDriver;
-  std::optional<slotclient::FeatureWinCheck> featureCheck;
-  // A game's own autoplay menu takes the place of the hold.
-  std::optional<slotclient::AutoplayMenuDriver> menuDriver;
-  if (gamePlayer) {
-    pickDriver.emplace(opt.pick);
-    featureCheck.emplace();
-    menuDriver.emplace(*opt.spins);
-    gamePlayer->AutoplayBy([&menuDriver] { return menuDriver->Start(); }, [&menuDriver] { menuDriver->Stop(); });
-  }
-  std::optional<slotclient::AllGamesDriver> allGames;
   // Every game of the table could be played: the tour's time is bounded by its own per-game limit.
   const double seconds =
       opt.seconds.value_or(opt.allGames ? 60 + slotclient::AllGamesDriver::SecondsFor(*opt.spins, 40)
-                           : gamePlayer ? 60 + kGameSecondsPerSpin * *opt.spins
+                           : opt.spins  ? 60 + kGameSecondsPerSpin * *opt.spins
                            : opt.offline ? 3
                                          : 10);
   int errors = 0;
-  std::optional<slotclient::SceneFlow> flow;
-  SetLogSink([&errors, &flow, &allGames](const LogEntry& e) {
+  slotclient::SceneFlow* flow = nullptr;
+  slotclient::TourDriver* tour = nullptr;
+  // The player's story goes to standard output from the drivers; of the client's own log,
+  // warnings and errors always join it, the rest only with --verbose.
+  SetLogSink([&errors, &flow, &tour, verbose = opt.verbose](const LogEntry& e) {
     if (e.level == LogLevel::Error) ++errors;
     if (flow) flow->OnLog(e);
-    if (allGames) allGames->OnLog(e);
+    if (tour) tour->OnLog(e);
+    if (e.level == LogLevel::Info && !verbose) return;
     const char* prefix = e.level == LogLevel::Error ? "error: " : e.level == LogLevel::Warning ? "warning: " : "";
     std::printf("%s%s\n", prefix, e.text.c_str());
     std::fflush(stdout);
@@ -367,7 +289,6 @@ int main(int argc, char** argv) {
 
   std::optional<app::LocalGameServer> server;
   if (!opt.offline && !serverGiven) {
-    // Virtual time runs ahead of the server's clock by up to the whole run.
     // With --app-data the server's players and games live beside the preferences, so a
     // feature left open in one run is resumed by the next.
     std::string stateDir;
@@ -376,7 +297,8 @@ int main(int argc, char** argv) {
       std::error_code made;
       std::filesystem::create_directories(stateDir, made);
     }
-    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, opt.fast ? seconds + 60 : 0, stateDir, opt.featureFirst);
+    // The server keeps its own timestamp slack: posts are stamped with the real clock, whatever game time does.
+    server.emplace(HV_PYTHON, HV_GAMESERVER, opt.seed, 0, stateDir, opt.featureFirst);
     if (!server->Running()) {
       std::fprintf(stderr, "slotclient: the local game server did not start\n");
       return 1;
@@ -418,8 +340,6 @@ int main(int argc, char** argv) {
   HVNetworkCore::ApplySettings(settings);
   // The local server serves the social network's profile pictures too.
   if (server) HVEngine::Dialogs::PlayerPanel::HVAvatarDownload::pictureBaseUrl = server->BaseURL() + "pictures";
-  slotclient::TrafficReport traffic;
-  if (!opt.offline) traffic.Install();
   HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
   HVEngine::HVPlayerPrefs::instance = std::make_unique<HVEngine::HVPlayerPrefsBase>();
   Random::Seed(opt.seed);
@@ -439,20 +359,69 @@ int main(int argc, char** argv) {
   std::string loadedName;
   SceneManager::AddSceneLoadedListener([&](Scene& s, LoadSceneMode) {
     loadedName = s.name;
-    Log("scene \"" + s.name + "\" loaded (build index " + std::to_string(s.buildIndex) + ", " +
-        std::to_string(s.roots.size()) + " root objects)");
+    slotclient::Say("scene \"" + s.name + "\" loaded (build index " + std::to_string(s.buildIndex) + ", " +
+                    std::to_string(s.roots.size()) + " root objects)");
   });
+
+  // The drivers, in the order they step and report; made after the engine reset,
+  // which forgets scene listeners. A new job is one driver and one line here.
+  slotclient::DriverRun run;
   if (!opt.offline) {
-    GameObject* player = GameObject::Create("StartupPlayer");
-    player->AddComponent<slotclient::StartupPlayer>();
-    Engine::DontDestroyOnLoad(player);
+    run.Add<slotclient::StartupPlayer>();
+    const auto& login = run.Add<slotclient::LoginDriver>(seconds, server.has_value());
+    if (!opt.buy.empty()) run.Add<slotclient::PurchaseDriver>(opt.buy);
+    // The player's visit of the lobby (its tiles, the daily wheel) before any game.
+    slotclient::LobbyDriver::Ledger booked;
+    if (server) booked = [&server](const std::string& id) { return server->ControlGet("ledger?player_id=" + id); };
+    const auto& lobby = run.Add<slotclient::LobbyVisit>(login, booked);
+    // Then the player panel, opened from the lobby before any game.
+    slotclient::PanelDriver::Control control;
+    if (server) control = [&server](const std::string& name) { return server->ControlGet(name); };
+    const auto& panel = run.Add<slotclient::PanelDriver>(lobby, control);
+    const auto lobbyLeft = [&lobby, &panel] { return lobby.Left() && panel.Left(); };
+    slotclient::GamePlayer* game = nullptr;
+    if (opt.allGames) {
+      tour = &run.Add<slotclient::TourDriver>(
+          login, *opt.spins, opt.pick,
+          [&server]() -> std::optional<double> {
+            if (!server) return std::nullopt;
+            return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
+          },
+          seconds);
+      tour->LaunchAfter(lobbyLeft);
+    } else {
+      flow = &run.Add<slotclient::SceneFlow>(opt.game);
+      flow->LaunchAfter(lobbyLeft);
+      // The game's first visit opens its help screen: the player reads it and closes it.
+      const slotclient::HelpDriver* help = opt.game.empty() ? nullptr : &run.Add<slotclient::HelpDriver>(opt.game);
+      if (opt.spins) {
+        // Its pick screens and the wins of its features, whatever the game, checked before the player's step.
+        auto& checks = run.Add<slotclient::PlayChecks>(opt.game, opt.pick);
+        game = &run.Add<slotclient::GamePlayer>(opt.game, *opt.spins, flow, seconds);
+        checks.Watch(*game);
+        // A game's own autoplay menu takes the place of the hold.
+        auto& menu = run.Add<slotclient::AutoplayMenu>(*game, opt.game, *opt.spins);
+        game->AutoplayBy([&menu] { return menu.Start(); }, [&menu] { menu.Stop(); });
+        slotclient::GambleRun* gamble = nullptr;
+        if (opt.gamble) {
+          std::function<std::optional<Json>()> ledger;
+          if (server) ledger = [&server] { return server->ControlGet("ledger"); };
+          gamble = &run.Add<slotclient::GambleRun>(opt.game, *opt.gamble, *game, help, ledger);
+        }
+        auto& balance = run.Add<slotclient::BalanceCheck>(*game, *flow, server ? &*server : nullptr);
+        if (gamble) balance.CountGambles([gamble] { return gamble->Net(); });
+      }
+    }
+    run.Add<slotclient::BarsDriver>(login, game);
+    run.Add<slotclient::PopupReport>();
+    run.Add<slotclient::TrafficReport>(opt.calls).Install();
   }
+
   if (!SceneManager::LoadScene(first)) {
     std::fprintf(stderr, "slotclient: cannot load the scene\n");
     return 1;
   }
 
-  Session session;
   const double dt = 1.0 / 60.0;
   std::int64_t frames = 0;
   const auto wallStart = std::chrono::steady_clock::now();
@@ -461,65 +430,15 @@ int main(int argc, char** argv) {
   // A fast run must not let game time race past answers still on the wire.
   bool tooLong = false;
   const auto wallLimit = wallStart + std::chrono::seconds(static_cast<long long>(seconds) + 120);
-  // Made after the engine reset, which forgets scene listeners.
-  if (!opt.offline && !opt.allGames) flow.emplace(opt.game);
-  if (opt.allGames)
-    allGames.emplace(*opt.spins, opt.pick, [&server]() -> std::optional<double> {
-      if (!server) return std::nullopt;
-      return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
-    });
-  // The game's first visit opens its help screen: the player reads it and closes it.
-  std::optional<slotclient::HelpScreenDriver> help;
-  if (!opt.game.empty()) help.emplace();
-  std::optional<slotclient::GambleDriver> gamble;
-  if (gamePlayer && opt.gamble) {
-    std::function<std::optional<Json>()> ledger;
-    if (server) ledger = [&server] { return server->ControlGet("ledger"); };
-    gamble.emplace(
-        *opt.gamble,
-        [&gamePlayer]() -> std::optional<int> {
-          if (!gamePlayer->Idle()) return std::nullopt;
-          return gamePlayer->Spins();
-        },
-        ledger);
-    gamePlayer->PressEachSpin([&gamble, &help] { return gamble->Busy() || gamble->Wants() || (help && help->Busy()); });
-  }
-  // A game run ends once its spins are played (or its time is up), then goes back to the lobby.
-  auto playing = [&] {
+  // The run ends when its time is up, a driver has failed or one that holds it open is done;
+  // then its drivers wind down (the way back to the lobby).
+  bool over = false;
+  auto more = [&] {
     if (frames == 0) return true;
-    if (allGames && allGames->Done()) return false;
-    // A failed gamble or help screen ends the run at once, with its reason.
-    if ((gamble && !gamble->Failures().empty()) || (help && !help->Failures().empty())) return false;
-    // A job that can no longer be done (the game did not start) ends the run now, with its reason.
-    if (flow && !flow->Failure().empty()) return false;
-    // The last spin's gamble plays out before the run ends.
-    if (gamePlayer && gamePlayer->Done()) return gamble && gamble->Busy() && gamePlayer->Failures().empty();
-    return Time::UnscaledTime() < seconds - Time::kTimeSlack;
+    if (!over) over = run.Over() || Time::UnscaledTime() >= seconds - Time::kTimeSlack;
+    return !over || run.Finishing();
   };
-  // The player's visit of the lobby (its tiles, the daily wheel) before any game.
-  std::optional<slotclient::LobbyDriver> lobby;
-  if (!opt.offline) {
-    slotclient::LobbyDriver::Ledger ledger;
-    if (server) ledger = [&server](const std::string& id) { return server->ControlGet("ledger?player_id=" + id); };
-    lobby.emplace(ledger);
-  }
-  // Then the player panel, opened from the lobby before any game.
-  std::optional<slotclient::PanelDriver> panel;
-  if (lobby) {
-    slotclient::PanelDriver::Control control;
-    if (server) control = [&server](const std::string& name) { return server->ControlGet(name); };
-    panel.emplace(control);
-  }
-  const auto panelOpen = [&] {
-    return panel && lobby->Started() && lobby->Done() && lobby->Failures().empty() && !panel->Done();
-  };
-  const auto inLobby = [&] {
-    return lobby && session.printedPlayer && lobby->Started() && (!lobby->Done() || panelOpen());
-  };
-  // A game is launched once the visit is over (or when the run never reached the lobby).
-  const auto lobbyLeft = [&] { return !lobby || !lobby->Started() || (lobby->Done() && !panelOpen()); };
-  slotclient::BarsReport bars;
-  while (playing() || inLobby() || (flow && flow->Finishing()) || (session.printedPlayer && bars.Finishing())) {
+  while (more()) {
     if (std::chrono::steady_clock::now() > wallLimit) {
       LogError("the run took too long in real time");
       tooLong = true;
@@ -541,116 +460,23 @@ int main(int argc, char** argv) {
       last = now;
     }
     ++frames;
-    if (!opt.offline) Watch(session, opt);
-    if (lobby && session.printedPlayer && !lobby->Done()) lobby->Step();
-    else if (panelOpen() && session.printedPlayer) panel->Step();
-    if (flow && lobbyLeft()) flow->Step();
-    if (help) help->Step();
-    if (gamePlayer && session.printedPlayer) {
-      // A feature's end is reported before the summary the player prints in the same frame.
-      pickDriver->Step();
-      featureCheck->Step(gamePlayer->Game());
-      gamePlayer->Step();
-      menuDriver->Step(gamePlayer->Spins());
-      // A failed check ends the play at once.
-      if (!gamePlayer->Done() && (!pickDriver->Failures().empty() || !featureCheck->Failures().empty()))
-        gamePlayer->Stop(!pickDriver->Failures().empty() ? pickDriver->Failures().front()
-                                                         : featureCheck->Failures().front());
-    }
-    if (allGames && session.printedPlayer && lobbyLeft()) allGames->Step();
-    if (gamble && gamePlayer && gamePlayer->Started() && gamePlayer->Failures().empty()) gamble->Step();
-    if (session.printedPlayer) bars.Step();
-    if (gamePlayer && gamePlayer->Done()) bars.GameEnded();
+    run.Step();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   // The run's job, each failed part with its reason.
   std::vector<std::string> failures;
   if (loadedName.empty()) failures.push_back("no scene was loaded");
   if (tooLong) failures.push_back("the run took too long in real time");
-  if (!opt.offline && !session.printedPlayer) {
-    failures.push_back("the player was not logged in within " + SecondsText(seconds) + " s of game time");
-  } else if (!opt.offline) {
-    using HVEngine::Network::HVNetworkGame;
-    const double loggedIn = Time::UnscaledTime() - session.loggedInAt;
-    std::printf("heartbeat: %d ticks sent, %d answered\n", HVNetworkGame::ticksSent, HVNetworkGame::ticksAnswered);
-    if (HVNetworkGame::ticksAnswered == 0 && loggedIn >= kTickDueSeconds)
-      failures.push_back("no tick was answered in " + SecondsText(loggedIn) + " s logged in");
-  }
-  if (!opt.offline && server && session.printedPlayer) {
-    // The local server lists both kinds; each must have loaded in the run.
-    const auto has = [&](const char* kind) {
-      for (const std::string& key : session.bundlesLoaded)
-        if (key.find(kind) != std::string::npos) return true;
-      return false;
-    };
-    if (!has(HVEngine::Network::HVNetworkPlayer::bundledResourcesKey) ||
-        !has(HVEngine::Network::HVNetworkPlayer::commonAssetsKey))
-      failures.push_back("the dialog and common-asset bundles did not load in the run");
-  }
-  if (!opt.buy.empty() && !opt.offline) {
-    if (session.purchaseDone) {
-      std::printf("bought %s: balance %s coins (was %s)\n", opt.buy.c_str(),
-                  slotclient::Coins(session.balanceBought).c_str(), slotclient::Coins(session.balanceBefore).c_str());
-    } else {
-      failures.push_back("buying " + opt.buy +
-                         (session.purchaseFailed ? " failed: " + session.failure : " did not finish in the run"));
-    }
-  }
-  if (lobby) {
-    if (inLobby()) failures.push_back("lobby: the visit did not finish in the run");
-    for (const std::string& f : lobby->Failures()) failures.push_back("lobby: " + f);
-  }
-  if (panel) {
-    if (lobby->Done() && lobby->Failures().empty() && !panel->Done())
-      failures.push_back("panel: the visit did not finish in the run");
-    for (const std::string& f : panel->Failures()) failures.push_back(f);
-  }
-  if (flow && !flow->Failure().empty()) failures.push_back(flow->Failure());
-  if (allGames) {
-    if (!allGames->Done()) {
-      std::printf("%s\n", allGames->Report().c_str());
-      failures.push_back("all games: the tour did not finish within " + SecondsText(seconds) + " s of game time");
-    }
-    for (const std::string& f : allGames->Failures()) failures.push_back(f);
-  }
-  if (gamePlayer) {
-    // A game that never opened has failed already, with the launch's reason.
-    if (!gamePlayer->Done() && gamePlayer->Started()) {
-      std::printf("%s\n", gamePlayer->Summary().c_str());
-      failures.push_back("game " + opt.game + ": the spins did not finish within " + SecondsText(seconds) +
-                         " s of game time");
-    } else if (!gamePlayer->Started() && (!flow || flow->Failure().empty())) {
-      failures.push_back("game " + opt.game + ": the game scene did not open");
-    }
-    for (const std::string& f : gamePlayer->Failures()) failures.push_back("game " + opt.game + ": " + f);
-    for (const std::string& f : pickDriver->Failures())
-      if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
-        failures.push_back("game " + opt.game + ": " + f);
-    for (const std::string& f : featureCheck->Failures())
-      if (gamePlayer->Failures().empty() || f != gamePlayer->Failures().front())
-        failures.push_back("game " + opt.game + ": " + f);
-    for (const std::string& f : menuDriver->Failures()) failures.push_back("game " + opt.game + ": " + f);
-    if (gamePlayer->Started()) bars.GameEnded();
-  }
-  if (help)
-    for (const std::string& f : help->Failures()) failures.push_back("game " + opt.game + ": help screen: " + f);
-  if (gamble) {
-    std::printf("%s\n", gamble->Summary().c_str());
-    for (const std::string& f : gamble->Failures()) failures.push_back("game " + opt.game + ": gamble: " + f);
-    if (gamble->Failures().empty() && !gamble->Done())
-      failures.push_back("game " + opt.game + ": " + std::to_string(gamble->Played()) + " of " +
-                         std::to_string(*opt.gamble) + " gambles played");
-  }
-  for (const std::string& f : bars.Failures()) failures.push_back(f);
-  flow.reset();
-  if (!opt.offline) std::printf("%s\n", traffic.Summary().c_str());
-  traffic.Uninstall();
+  const std::vector<std::string> driverFailures = run.Report();
+  failures.insert(failures.end(), driverFailures.begin(), driverFailures.end());
   std::printf(
       "ran %lld frames, %.2f s of game time in %.2f s (%s time), %d objects, %d tasks; %d calls restarted "
       "after a new login, %d logins after a failed exchange, %d errors logged\n",
       static_cast<long long>(frames), Time::GameTime(), wall, opt.fast ? "virtual" : "real", Engine::ObjectCount(),
       Engine::RunningTaskCount(), HVNetworkCore::restartCount, HVEngine::Network::HVNetworkGame::reloginCount, errors);
   std::fflush(stdout);
+  flow = nullptr;
+  tour = nullptr;
   Engine::Reset();
   HVEngine::HVPlayerPrefs::instance.reset();
   for (const std::string& failure : failures) std::fprintf(stderr, "slotclient: failed: %s\n", failure.c_str());

@@ -9,9 +9,13 @@
 //   BM_ReelsetSpin: the reference, spins/s.
 //   BM_SpinCycle: the full cycle, spins/s, and the ratio to the reference
 //     (goal: at least 1,000 spins/s).
-//   BM_SpinCycleMemory: 100,000 cycles; heap allocations per spin, frames
-//     per spin, allocations in frames without a spin event, resident memory
-//     before and after (goals: flat, and no allocation in such frames).
+//   BM_SpinCycleMemory: 100,000 cycles once warm; heap allocations per spin
+//     (allocs_per_spin), of them the fake server's copy of its answer, which
+//     stands in for the parse of a real answer (answer_allocs_per_spin), and
+//     the client's own (client_allocs_per_spin; goal: 0), beside the reel
+//     engine's own spin (reference_allocs_per_spin, 0); frames per spin,
+//     allocations in frames without a spin event, resident memory before and
+//     after (goals: flat, and no allocation in such frames).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -35,6 +39,8 @@
 
 namespace {
 std::atomic<long long> allocations{0};
+/// Allocations made by the fake server while it hands its answer over.
+std::atomic<long long> answerAllocations{0};
 }  // namespace
 
 void* operator new(std::size_t n) {
@@ -72,7 +78,10 @@ class BenchNetwork : public TestSlotNetwork {
 
   platform::Task PostSpinToServerSS(Form form, Reelset* r, SpinResult result) override {
     UpdatePendingBet(r);
-    if (result) result(answers[next++ % answers.size()]);
+    const long long before = allocations.load(std::memory_order_relaxed);
+    std::optional<Network::SSSpinResponse> answer = answers[next++ % answers.size()];
+    answerAllocations.fetch_add(allocations.load(std::memory_order_relaxed) - before, std::memory_order_relaxed);
+    if (result) result(std::move(answer));
     co_return;
   }
 
@@ -129,7 +138,8 @@ struct Game {
     BenchNetwork::next = 0;
     Network::HVNetworkGame::sessionID = "bench";
     Network::HVNetworkCore::playerAuthed = true;
-    HVSharedData::playerBalance.SetValue(1e12);
+    // Enough for every spin of the runs, in the widths a player's balance has.
+    HVSharedData::playerBalance.SetValue(1e8);
     HVSharedData::playerMaxBet.SetValue(1e9f);
     gameplay = platform::GameObject::Find("Gameplay")->GetComponent<TestSlotGameplay>();
     button = platform::GameObject::Find("UI/SpinButton")->GetComponent<TestSlotSpinButton>();
@@ -275,18 +285,27 @@ void BM_SpinCycleMemory(benchmark::State& state) {
   for (auto _ : state) {
     Game g;
     for (int i = 0; i < 1000; ++i) g.Spin();
-    const long long allocBefore = allocations.load();
+    const long long allocBefore = allocations.load(), answerBefore = answerAllocations.load();
     const long rssBefore = ResidentKb();
     long long quiet = 0, frames = 0;
     const int spins = static_cast<int>(state.range(0));
     for (int i = 0; i < spins; ++i) frames += g.Spin(&quiet);
-    state.counters["allocs_per_spin"] =
-        static_cast<double>(allocations.load() - allocBefore) / static_cast<double>(spins);
+    const double all = static_cast<double>(allocations.load() - allocBefore) / static_cast<double>(spins);
+    const double answer = static_cast<double>(answerAllocations.load() - answerBefore) / static_cast<double>(spins);
+    state.counters["allocs_per_spin"] = all;
+    state.counters["answer_allocs_per_spin"] = answer;
+    state.counters["client_allocs_per_spin"] = all - answer;
     state.counters["frames_per_spin"] = static_cast<double>(frames) / static_cast<double>(spins);
     state.counters["allocs_in_quiet_frames"] = static_cast<double>(quiet);
     state.counters["rss_kb_before"] = static_cast<double>(rssBefore);
     state.counters["rss_kb_after"] = static_cast<double>(ResidentKb());
   }
+  // The flat reference of the same run: the reel engine's own spin, warm.
+  ReelsOnly m;
+  for (int i = 0; i < 100; ++i) m.Spin(i);
+  const long long refBefore = allocations.load();
+  for (int i = 0; i < 1000; ++i) m.Spin(i);
+  state.counters["reference_allocs_per_spin"] = static_cast<double>(allocations.load() - refBefore) / 1000.0;
 }
 BENCHMARK(BM_SpinCycleMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -73,7 +73,7 @@ std::string MakeAnswer() {
     if (b) t += ",";
     t += Q("offer" + std::to_string(b)) + R"(:{"url":"https://cdn.example.net/bundles/android/offer_)" +
          std::to_string(b) +
-         R"(.unity3d","dependencies":"client.common_assets;client.bundled_resources.dialogs",)"
+         R"(.bundle","dependencies":"client.common_assets;client.bundled_resources.dialogs",)"
          R"("version":"20240501)" +
          std::to_string(b) + R"(","size":")" + std::to_string(1048576 + b) + R"(","expire_time":1715564800,"crc":")" +
          std::to_string(3735928559u - b) + R"(","blocking":"0"})";

@@ -8,8 +8,10 @@
 //   BM_DisplaySpin: spins per second (goal: 350), beside the reel engine's
 //     plain spin (Animate only, no frames) on the same machine in the same
 //     run, as the ratio display_over_plain.
-//   BM_DisplaySpinMemory: 100,000 such spins once warm; heap allocations,
-//     resident memory before and after and the ribbons cached (goal: flat).
+//   BM_DisplaySpinMemory: 100,000 such spins once warm; heap allocations
+//     (allocs_per_spin; goal: 0) beside the plain spin's
+//     (reference_allocs_per_spin), resident memory before and after and the
+//     ribbons cached (goal: flat).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -230,10 +232,16 @@ void BM_DisplaySpinMemory(benchmark::State& state) {
     const long long allocBefore = allocations.load();
     const long rssBefore = ResidentKb();
     for (int i = 0; i < 100000; ++i) m.DisplaySpin(i);
-    state.counters["allocs_100k_spins"] = static_cast<double>(allocations.load() - allocBefore);
+    const long long allocs = allocations.load() - allocBefore;
+    state.counters["allocs_100k_spins"] = static_cast<double>(allocs);
+    state.counters["allocs_per_spin"] = static_cast<double>(allocs) / 100000.0;
     state.counters["rss_kb_before"] = static_cast<double>(rssBefore);
     state.counters["rss_kb_after"] = static_cast<double>(ResidentKb());
     state.counters["cached_ribbons"] = static_cast<double>(m.reelset->paylineCache.size());
+    // The flat reference of the same run: the reel engine's plain spin on the same machine, warm.
+    const long long plainBefore = allocations.load();
+    for (int i = 0; i < 10000; ++i) m.PlainSpin(i);
+    state.counters["reference_allocs_per_spin"] = static_cast<double>(allocations.load() - plainBefore) / 10000.0;
   }
 }
 BENCHMARK(BM_DisplaySpinMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

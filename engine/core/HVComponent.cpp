@@ -83,9 +83,16 @@ HVComponent* HVComponent::First(const TypeInfo& type, bool activeOnly) {
 
 const TypeInfo* HVComponent::ResolveType(std::string_view typeName) {
   if (const TypeInfo* t = TypeInfo::Find(typeName)) return t;
-  for (const auto& [key, entry] : OrderedEntries())
-    if (key->Name() == typeName || (key->Arity() > 0 && key->GenericName() == typeName)) return key;
-  return nullptr;
+  // The earliest registered match, found without a sorted copy of the registry (asked every spin).
+  const TypeInfo* found = nullptr;
+  const Entry* first = nullptr;
+  for (const auto& [key, entry] : instances)
+    if ((key->Name() == typeName || (key->Arity() > 0 && key->GenericName() == typeName)) &&
+        (!first || entry.order < first->order)) {
+      found = key;
+      first = &entry;
+    }
+  return found;
 }
 
 HVComponent* HVComponent::GetInstance(const TypeInfo* type, bool instantiate) {

@@ -125,6 +125,7 @@ bool SwitchToLoader(const std::string& name, SwitchGuard& guard) {
   HVSharedData::winMultiplier = 1;
   HVSharedData::autoPlay = false;
   HVSharedData::GetAllReelsets = nullptr;
+  HVSharedMethods::visitReelsets = nullptr;
   HVComponent::ClearAll();
   HVSharedBase::ClearAllListeners();
   HVSharedData::TargetScene = name;
@@ -234,6 +235,14 @@ void HVSharedMethods::ForEachReelset(const std::vector<Reelsets::Reelset*>& reel
   }
 }
 
+void HVSharedMethods::ForEachGameReelset(platform::FunctionRef<bool(Reelsets::Reelset*)> action) {
+  if (visitReelsets) {
+    visitReelsets(action);
+    return;
+  }
+  if (GetAllReelsets) ForEachReelset(GetAllReelsets(), ReelsetAction(action));
+}
+
 platform::Task HVSharedMethods::WaitForReelsets() { return WaitForReels(); }
 
 void HVSharedMethods::SetFreeGamesLabelState(bool state) {
@@ -260,6 +269,7 @@ std::int64_t HVSharedMethods::DateTimeToServerTime(platform::UtcTime time) {
 
 void HVSharedMethods::ParseUTCTime(std::int64_t time) {
   timeOffset = platform::Time::UtcNow() - ServerTimeToDateTime(time);
+  wallTimeOffset = platform::Time::WallUtcNow() - ServerTimeToDateTime(time);
 }
 
 void HVSharedMethods::ParseUTCTime(std::string_view time) {
@@ -269,9 +279,12 @@ void HVSharedMethods::ParseUTCTime(std::string_view time) {
     return;
   }
   timeOffset = platform::Time::UtcNow() - ServerTimeToDateTime(micros);
+  wallTimeOffset = platform::Time::WallUtcNow() - ServerTimeToDateTime(micros);
 }
 
 platform::UtcTime HVSharedMethods::UTCNow() { return platform::Time::UtcNow() - timeOffset; }
+
+platform::UtcTime HVSharedMethods::PostTimeNow() { return platform::Time::WallUtcNow() - wallTimeOffset; }
 
 void HVSharedMethods::SetLayerRecursively(platform::GameObject* object, int layer) {
   if (!object) return;
@@ -300,6 +313,8 @@ float HVSharedMethods::FMOD(float x, float y) { return x - y * std::trunc(x / y)
 
 void HVSharedMethods::ResetStatics() {
   timeOffset = {};
+  wallTimeOffset = {};
+  visitReelsets = nullptr;
   serverLog = nullptr;
   loadingScene = false;
   switchTarget_.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/HVSharedData.h"
+#include "platform/core/FunctionRef.h"
 #include "platform/core/Clock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -52,6 +53,8 @@ class HVSharedMethods : public HVSharedData {
  public:
   /// The device's UTC clock minus the server's, as measured at the last answer.
   static inline std::chrono::system_clock::duration timeOffset{};
+  /// The same against the real clock (they part when game time is virtual).
+  static inline std::chrono::system_clock::duration wallTimeOffset{};
 
   /// Where busy-cursor requests go; see HVBusyCursorPort. Wiring: resets keep it.
   static inline HVBusyCursorPort busyCursor{};
@@ -96,6 +99,12 @@ class HVSharedMethods : public HVSharedData {
   /// dead reelsets, those whose object is inactive in the hierarchy and those
   /// flagged inactive. The pointers must be good for this frame.
   static void ForEachReelset(const std::vector<Reelsets::Reelset*>& reelsets, const ReelsetAction& action);
+  /// ForEachReelset over the game's reelsets (GetAllReelsets), walked in place
+  /// when the game's controller offers its walk (`visitReelsets`): a walk
+  /// made every fixed step copies no list.
+  static void ForEachGameReelset(platform::FunctionRef<bool(Reelsets::Reelset*)> action);
+  /// The controller's walk of its reelsets, with ForEachReelset's filter; set by the controller.
+  static inline std::function<void(platform::FunctionRef<bool(Reelsets::Reelset*)>)> visitReelsets;
   /// Ends once no reelset of the game spins, or after reelsetWaitLimit (logged).
   static platform::Task WaitForReelsets();
   /// Enables or disables the registered free-games label, when there is one.
@@ -112,6 +121,10 @@ class HVSharedMethods : public HVSharedData {
   static void ParseUTCTime(std::string_view time);
   /// The server's present time: device UTC now minus timeOffset.
   static platform::UtcTime UTCNow();
+  /// The server's present time by the real clock: what a post's timestamp
+  /// says. A virtual game clock runs ahead of the server between answers and
+  /// back at each one; the server judges timestamps by its real clock.
+  static platform::UtcTime PostTimeNow();
 
   /// Picks an item with probability proportional to its odds; the default of T
   /// (logged) when the arrays differ in length or rounding leaves none chosen.

@@ -128,18 +128,24 @@ class HVSharedValue : public HVSharedBase {
   /// the list as it was when it began, whatever the callbacks change.
   void NotifyListeners() {
     if (listeners.empty()) return;
-    const auto walk = listeners;
-    std::vector<const HVListener<T>*> dead;
+    // The snapshot lives in a buffer kept for the next walk, so that a value
+    // notified every frame allocates nothing; a walk inside a walk (a
+    // callback notifying again) takes one of its own.
+    std::vector<std::shared_ptr<HVListener<T>>> nested;
+    std::vector<std::shared_ptr<HVListener<T>>>& walk = notifying_ ? nested : walk_;
+    walk.assign(listeners.begin(), listeners.end());
+    ++notifying_;
+    bool dead = false;
     for (const auto& l : walk) {
       if (l->owner.Get() == nullptr) {
-        dead.push_back(l.get());
+        dead = true;
         continue;
       }
       if (l->listener) l->listener(_value);
     }
-    if (!dead.empty())
-      std::erase_if(listeners,
-                    [&](const auto& l) { return std::find(dead.begin(), dead.end(), l.get()) != dead.end(); });
+    --notifying_;
+    walk.clear();
+    if (dead) std::erase_if(listeners, [](const auto& l) { return l->owner.Get() == nullptr; });
   }
 
   /// Stores and notifies; with checkDifferent an equal value does nothing at all.
@@ -172,6 +178,8 @@ class HVSharedValue : public HVSharedBase {
 
  private:
   std::vector<std::shared_ptr<HVListener<T>>> listeners;
+  std::vector<std::shared_ptr<HVListener<T>>> walk_;  ///< the snapshot of the outermost walk
+  int notifying_ = 0;
 };
 
 class HVSharedBool : public HVSharedValue<bool> {

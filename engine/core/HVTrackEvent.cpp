@@ -58,10 +58,19 @@ void HVTrackEvent::TrackFBLogin() { Send("fb_mobile_complete_registration", {{"f
 void HVTrackEvent::TrackAppleLogin() { Send("fb_mobile_complete_registration", {{"fb_registration_method", "Apple"}}); }
 
 void HVTrackEvent::TrackCredits(std::string_view eventName, std::string_view itemName, std::string_view value) {
-  fbCreditsParams.clear();
-  fbCreditsParams.emplace_back("fb_content_id", Text(itemName));
-  fbCreditsParams.emplace_back("fb_currency", "credits");
-  fbCreditsParams.emplace_back("fb_num_items", Text(value));
+  // Sent with every spin: the parameters are written into the kept list, whose texts keep their storage.
+  if (fbCreditsParams.size() != 3) {
+    fbCreditsParams.clear();
+    fbCreditsParams.emplace_back("fb_content_id", std::string());
+    fbCreditsParams.emplace_back("fb_currency", "credits");
+    fbCreditsParams.emplace_back("fb_num_items", std::string());
+  }
+  fbCreditsParams[0].first.assign("fb_content_id");
+  fbCreditsParams[0].second.assign(itemName);
+  fbCreditsParams[1].first.assign("fb_currency");
+  fbCreditsParams[1].second.assign("credits");
+  fbCreditsParams[2].first.assign("fb_num_items");
+  fbCreditsParams[2].second.assign(value);
   Send(eventName, fbCreditsParams);
 }
 

@@ -38,7 +38,7 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 void SaveRenderTexture::OnEnable() {
   platform::Handle<SaveRenderTexture> self(this);
   guiPass = platform::ImmediateGui::AddPass(this, [self] {
-    if (SaveRenderTexture* s = self.Get()) s->OnGUI();
+    if (SaveRenderTexture* s = self.Get()) s->DrawSaveButton();
   });
 }
 
@@ -47,7 +47,7 @@ void SaveRenderTexture::OnDisable() {
   guiPass = 0;
 }
 
-void SaveRenderTexture::OnGUI() {
+void SaveRenderTexture::DrawSaveButton() {
   if (platform::ImmediateGui::Button("Save")) Save();
 }
 

@@ -13,8 +13,8 @@ class SaveRenderTexture : public platform::Component {
   HV_COMPONENT(SaveRenderTexture, platform::Component)
 
  public:
-  /// The button's pass: draws "Save" and saves when it is pressed.
-  void OnGUI();
+  /// Its pass of the immediate-mode drawing: the "Save" button, which saves when pressed.
+  void DrawSaveButton();
   /// What pressing does; the path written, or none (logged) when the camera,
   /// its render texture or the data folder is missing or the file cannot be written.
   std::optional<std::string> Save();

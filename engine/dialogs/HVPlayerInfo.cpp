@@ -42,7 +42,7 @@ void SetSprite(const platform::Handle<platform::Sprite>& sprite, const std::stri
 }  // namespace
 
 Network::PersonInfo HVPlayerInfo::BuildRecord() {
-  const Network::PlayerInfoData& pi = result.player_info;
+  const Network::PlayerInfoData& pi = result->player_info;
   Network::PersonInfo record;
   record.SetName(pi.First_Name.empty() ? pi.Name_Public : pi.First_Name + " " + pi.Last_Name);
   record.SetPlayerId(HVSharedData::currentPlayerID.Value().value_or(""));
@@ -78,11 +78,11 @@ void HVPlayerInfo::PreloadData() {
   auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance());
   if (!net) return;
   const std::string id = HVSharedData::currentPlayerID.Value().value_or("");
-  net->StartTask(net->GetPlayerInfo(id, &result, [] {
+  net->StartTask(net->GetPlayerInfo(id, result, [] {
     playerDataRead = true;
     haveResult = true;
   }));
-  net->StartTask(net->GetLevelInfo(&levelBenefits, [] {
+  net->StartTask(net->GetLevelInfo(levelBenefits, [] {
     if (!playerDataRead) return;  // the player info got no answer: the set stays not loaded
     PlayerInfo = BuildRecord();
     DataIsLoaded = true;
@@ -90,8 +90,8 @@ void HVPlayerInfo::PreloadData() {
 }
 
 void HVPlayerInfo::ClearData() {
-  levelBenefits = {};
-  result = {};
+  levelBenefits = std::make_shared<Network::LevelMap>();
+  result = std::make_shared<Network::PlayerInfoResponse>();
   PlayerInfo.reset();
   DataIsLoaded = false;
   playerDataRead = false;
@@ -99,7 +99,7 @@ void HVPlayerInfo::ClearData() {
 }
 
 void HVPlayerInfo::UpdateCoins(double sum) {
-  if (haveResult) result.player_info.Coins = sum;
+  if (haveResult) result->player_info.Coins = sum;
 }
 
 void HVPlayerInfo::Start() {
@@ -112,11 +112,11 @@ void HVPlayerInfo::Start() {
     // On the page itself: the requests end with it.
     platform::Handle<HVPlayerInfo> self(this);
     const std::string id = HVSharedData::currentPlayerID.Value().value_or("");
-    StartTask(net->GetPlayerInfo(id, &result, [self] {
+    StartTask(net->GetPlayerInfo(id, result, [self] {
       haveResult = true;
       if (HVPlayerInfo* page = self.Get()) page->SetPlayerData();
     }));
-    StartTask(net->GetLevelInfo(&levelBenefits, [self] {
+    StartTask(net->GetLevelInfo(levelBenefits, [self] {
       if (HVPlayerInfo* page = self.Get()) page->SetBenefitsData();
     }));
   }
@@ -135,7 +135,7 @@ void HVPlayerInfo::SetFriendsNumber() {
 }
 
 void HVPlayerInfo::SetPlayerData() {
-  Network::PlayerInfoData& pi = result.player_info;
+  Network::PlayerInfoData& pi = result->player_info;
   if (HVPerson* card = player.Get()) card->SetInfo(BuildRecord());
   SetText(joinedLabel, JoinDate(pi.Joined_Time));
   if (pi.Next_Label.empty() && !pi.Level_Label.empty()) pi.Next_Label = pi.Level_Label;
@@ -164,7 +164,7 @@ void HVPlayerInfo::SetPlayerData() {
 
 void HVPlayerInfo::SetBenefitsData() {
   platform::GameObject* parent = benefitsParent.Get();
-  for (const auto& [key, info] : levelBenefits) {
+  for (const auto& [key, info] : *levelBenefits) {
     platform::GameObject* row = parent ? parent->FindChild(key) : nullptr;
     if (!row) continue;
     const auto label = [row](const char* child) -> platform::Label* {

@@ -6,6 +6,7 @@
 // level-benefits answers and the player's own person record, which the panel
 // uses for the avatar prefetch and the friends ranking. Main thread only.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -47,8 +48,10 @@ class HVPlayerInfo : public HVComponent {
   }
 
   // ---- the data set (process lifetime) ----------------------------------------------
-  static inline Network::PlayerInfoResponse result;
-  static inline Network::LevelMap levelBenefits;
+  /// Shared with the request that fills it: a clear starts a new one, so an
+  /// answer still on its way fills the old one and not the cleared set.
+  static inline std::shared_ptr<Network::PlayerInfoResponse> result = std::make_shared<Network::PlayerInfoResponse>();
+  static inline std::shared_ptr<Network::LevelMap> levelBenefits = std::make_shared<Network::LevelMap>();
   /// The player's own record; none until both answers came.
   static inline std::optional<Network::PersonInfo> PlayerInfo;
   /// Both answers came, the player info first.

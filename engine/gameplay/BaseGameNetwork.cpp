@@ -13,6 +13,7 @@
 #include "engine/network/PlayerServicesPort.h"
 #include "engine/reelsets/PayoutManager.h"
 #include "platform/core/Log.h"
+#include "platform/data/CommaParts.h"
 #include "platform/data/Json.h"
 #include "platform/data/Number.h"
 
@@ -21,16 +22,6 @@ namespace HVEngine::Gameplay {
 using Network::SSFeatureData;
 
 namespace {
-
-std::vector<std::string_view> SplitCommas(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    out.push_back(text.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    text.remove_prefix(comma + 1);
-  }
-}
 
 }  // namespace
 
@@ -55,15 +46,17 @@ std::optional<int> FeatureCount(const SSFeatureData& feature, std::string_view k
 
 std::optional<std::string> CheckStops(Reelsets::Reelset& reelset, const Network::OptText& stops) {
   if (!stops || stops->empty()) return std::string("no stops");
-  const std::vector<std::string_view> parts = SplitCommas(*stops);
+  const platform::CommaParts parts(*stops);
   if (static_cast<int>(parts.size()) < reelset.ReelsCount()) return "fewer stops than reels in \"" + *stops + "\"";
-  for (int i = 0; i < reelset.ReelsCount(); ++i) {
+  int i = 0;
+  for (const std::string_view part : parts) {
+    if (i >= reelset.ReelsCount()) break;
     std::int64_t stop = 0;
-    const std::string_view part = parts[static_cast<std::size_t>(i)];
     const int length = reelset.AppliedReelHeight(i);
     if (!platform::ParseInt64(part, stop) || stop < 0 || stop >= length)
       return "stop \"" + std::string(part) + "\" outside the " + std::to_string(length) + " cells of reel " +
              std::to_string(i);
+    ++i;
   }
   return std::nullopt;
 }

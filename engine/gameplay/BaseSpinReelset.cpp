@@ -1,6 +1,7 @@
 #include "engine/gameplay/BaseSpinReelset.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -30,6 +31,7 @@
 #include "engine/reelsets/SymbolManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/CommaParts.h"
 #include "platform/data/Number.h"
 
 namespace HVEngine::Gameplay {
@@ -46,17 +48,12 @@ constexpr int kSpinAmount = 100000;
 constexpr double kLeastSpinSeconds = 2.0;
 /// Symbols between the landings of neighbouring reels.
 constexpr int kLandingSpacing = 8;
+/// Reels of a reelset whose landing data fits the landing task's own frame.
+constexpr int kInlineReels = 16;
+/// Records of spin starts kept for the next spins: one per reelset spinning at once.
+constexpr std::size_t kSpareStartups = 16;
 constexpr const char* kReelsetRunning = "CheckReelsetRunning";
 
-std::vector<std::string_view> SplitCommas(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    out.push_back(text.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    text.remove_prefix(comma + 1);
-  }
-}
 
 /// Releases every open instance of T.
 template <class T>
@@ -185,9 +182,9 @@ void SpinReelsetCycle::TryStop() {
   if (HVPlayerWin* meter = GetInstance<HVPlayerWin>(false)) meter->CompleteCount();
   wasStopped = false;
   allStopped = true;
-  if (!GetAllReelsets) return;
+  if (!GetAllReelsets && !visitReelsets) return;
   const platform::Handle<SpinReelsetCycle> self(this);
-  ForEachReelset(GetAllReelsets(), [&](Reelset* r) {
+  ForEachGameReelset([&](Reelset* r) {
     if (!r->Spinning()) return true;
     allStopped = false;
     if (CanStop(r)) {
@@ -208,10 +205,9 @@ void SpinReelsetCycle::TryStop() {
 // ---- the spin ----------------------------------------------------------------------------
 
 void SpinReelsetCycle::OnSpin() {
-  if (!AllStopped() || !GetAllReelsets) return;
-  const std::vector<Reelset*> reelsets = GetAllReelsets();
+  if (!AllStopped() || (!GetAllReelsets && !visitReelsets)) return;
   bool ready = true;
-  ForEachReelset(reelsets, [&](Reelset* r) {
+  ForEachGameReelset([&ready](Reelset* r) {
     ready = ready && r->canSpin;
     return true;
   });
@@ -223,7 +219,7 @@ void SpinReelsetCycle::OnSpin() {
   Network::HVNetwork* net = Network::HVNetwork::Instance();
   bool started = false;
   const platform::Handle<SpinReelsetCycle> self(this);
-  ForEachReelset(reelsets, [&](Reelset* r) {
+  ForEachGameReelset([&](Reelset* r) {
     started = true;
     lastSpinType = freeGames > 0 ? "free" : "normal";
     lastSpinLines = panel ? panel->betLines : 0;
@@ -232,7 +228,7 @@ void SpinReelsetCycle::OnSpin() {
     r->TerminateAnimations(true);
     r->FullHighlight();
     r->canRespin = true;
-    std::vector<int> startup(static_cast<std::size_t>(std::max(0, r->ReelsCount())));
+    std::vector<int> startup = TakeStartup(r->ReelsCount());
     const platform::Handle<Reelset> target(r);
     for (int i = 0; i < r->ReelsCount(); ++i) {
       startup[static_cast<std::size_t>(i)] = r->GetReelStartSymbol(i);
@@ -259,7 +255,11 @@ void SpinReelsetCycle::OnSpin() {
   ReleaseAll<HVFeatureDialog>();
   ReleaseAllNamed("HVFeatureWins");
   ReleaseAll<Dialogs::HVShareWinDialog>();
-  if (freeGames == 0) {
+  // The last win counts as balance from this press on, but only while the
+  // server still holds it back: a win open to the gamble, which this spin
+  // settles. A feature's wins were paid as they came; counting them again
+  // would show more than the server holds.
+  if (freeGames == 0 && (finishPreviousSpinGamble || !OnlineGame())) {
     pendingWinSS += playerWin.Value();
     playerBalance.NotifyListeners();
   }
@@ -295,14 +295,17 @@ platform::Task SpinReelsetCycle::RequestOutcome(Reelset* reelset, std::vector<in
   const platform::Handle<Reelset> target(reelset);
   Network::HVNetwork* net = Network::HVNetwork::Instance();
   if (!net) co_return;
-  auto arrived = std::make_shared<bool>(false);
-  Network::HVNetworkGame::SpinSuccess landed = [self, arrived](Reelset* r, std::vector<int> s) {
-    *arrived = true;
-    if (SpinReelsetCycle* b = self.Get()) b->ShiftReelsHelper(r, std::move(s));
+  // The request is this task's child: it calls back only while this task,
+  // and so this button and this frame, live (captures that fit the callback
+  // itself, so that a spin allocates nothing).
+  bool arrived = false;
+  Network::HVNetworkGame::SpinSuccess landed = [button = this, flag = &arrived](Reelset* r, std::vector<int> s) {
+    *flag = true;
+    button->ShiftReelsHelper(r, std::move(s));
   };
   platform::Task request = net->GetSpinDataSS(reelset, std::move(startup), landed, nullptr);
   co_await request;
-  if (*arrived) co_return;
+  if (arrived) co_return;
   // The network has dropped the pending bet and gone back to the lobby; here
   // the reels stop without an outcome.
   SpinReelsetCycle* b = self.Get();
@@ -328,19 +331,20 @@ std::optional<std::string> SpinReelsetCycle::MissingStrips(const Reelset& reelse
   if (reelset.offline || !reelset.reelIDs || reelset.reelIDs->empty() || reelset.reelIDs == reelset.currentReelIDs)
     return std::nullopt;
   Reelsets::SymbolManager* table = reelset.symbols.Get();
-  const std::vector<std::string_view> ids = SplitCommas(*reelset.reelIDs);
-  const int count = std::min(static_cast<int>(ids.size()), reelset.ReelsCount());
-  for (int i = 0; i < count; ++i) {
-    const std::string id(ids[static_cast<std::size_t>(i)]);
+  int i = 0;
+  for (const std::string_view part : platform::CommaParts(*reelset.reelIDs)) {
+    if (i >= reelset.ReelsCount()) break;
+    const std::string id(part);
     const std::optional<std::string> text = HVPlayerPrefs::GetString("reel" + id);
     bool known = false;
     if (text && table)
-      for (std::string_view e : SplitCommas(*text))
+      for (std::string_view e : platform::CommaParts(*text))
         if (table->GetSymbolID(e) >= 0) {
           known = true;
           break;
         }
     if (!known) return "strip " + id + " of reel " + std::to_string(i) + " is not stored";
+    ++i;
   }
   return std::nullopt;
 }
@@ -372,36 +376,67 @@ void SpinReelsetCycle::ShiftReelsHelper(Reelset* reelset, std::vector<int> start
   StartTask(ShiftReels(reelset, std::move(startup), 0));
 }
 
+std::vector<int> SpinReelsetCycle::TakeStartup(int reels) {
+  std::vector<int> out;
+  if (!spareStartups_.empty()) {
+    out = std::move(spareStartups_.back());
+    spareStartups_.pop_back();
+  }
+  out.assign(static_cast<std::size_t>(std::max(0, reels)), 0);
+  return out;
+}
+
 platform::Task SpinReelsetCycle::ShiftReels(Reelset* reelset, std::vector<int> startup, float delay) {
+  // The record of the spin's start goes back for the next spin, also when this task is stopped.
+  struct GiveBack {
+    platform::Handle<SpinReelsetCycle> owner;
+    std::vector<int>& startup;
+    ~GiveBack() {
+      SpinReelsetCycle* b = owner.Get();
+      if (b && b->spareStartups_.size() < kSpareStartups) b->spareStartups_.push_back(std::move(startup));
+    }
+  } giveBack{platform::Handle<SpinReelsetCycle>(this), startup};
   const platform::Handle<Reelset> target(reelset);
-  const int count = reelset->ReelsCount();
-  std::vector<int> stops(static_cast<std::size_t>(std::max(0, count)));
+  const int count = std::max(0, reelset->ReelsCount());
+  // In the task's own frame for the reel counts games have: no allocation per spin.
+  std::array<int, kInlineReels> stopsInline{};
+  std::array<char, kInlineReels> readyInline{};
+  std::vector<int> stopsMore;
+  std::vector<char> readyMore;
+  int* stops = stopsInline.data();
+  char* ready = readyInline.data();
+  if (count > kInlineReels) {
+    stopsMore.assign(static_cast<std::size_t>(count), 0);
+    readyMore.assign(static_cast<std::size_t>(count), 0);
+    stops = stopsMore.data();
+    ready = readyMore.data();
+  }
   if (!reelset->nextSpinStops || reelset->nextSpinStops->empty()) {
     if (OnlineGame() && !reelset->offline) platform::LogError("No stop positions found");
     for (int i = 0; i < count; ++i)
-      stops[static_cast<std::size_t>(i)] = platform::Random::Range(0, std::max(1, reelset->AppliedReelHeight(i)));
+      stops[i] = platform::Random::Range(0, std::max(1, reelset->AppliedReelHeight(i)));
   } else {
     if (const std::optional<std::string> bad = detail::CheckStops(*reelset, reelset->nextSpinStops)) {
       platform::LogError("Spin outcome refused: '" + reelset->GetGameObject().Name() + "': " + *bad);
       EndSpinCleanly(reelset, *bad);
       co_return;
     }
-    const std::vector<std::string_view> parts = SplitCommas(*reelset->nextSpinStops);
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    for (const std::string_view part : platform::CommaParts(*reelset->nextSpinStops)) {
+      if (i >= count) break;
       std::int64_t stop = 0;
-      (void)platform::ParseInt64(parts[static_cast<std::size_t>(i)], stop);
-      stops[static_cast<std::size_t>(i)] = static_cast<int>(stop);
+      (void)platform::ParseInt64(part, stop);
+      stops[i++] = static_cast<int>(stop);
     }
   }
 
   // Every reel must have left its spin-start position before its strip may move under it.
-  std::vector<char> ready(stops.size(), 0);
   while (true) {
     Reelset* r = target.Get();
     if (!r) co_return;
     bool all = true;
     for (int i = 0; i < count && i < r->ReelsCount(); ++i) {
-      char& done = ready[static_cast<std::size_t>(i)];
+      char& done = ready[i];
       if (!done) {
         const int recorded = static_cast<std::size_t>(i) < startup.size() ? startup[static_cast<std::size_t>(i)] : -1;
         int now = r->GetReelStartSymbol(i);
@@ -419,7 +454,7 @@ platform::Task SpinReelsetCycle::ShiftReels(Reelset* reelset, std::vector<int> s
   reelset->ApplyReelIDs();
   reelset->ResetOffset();
   for (int i = 0; i < count && i < reelset->ReelsCount(); ++i)
-    reelset->SetReelStartSymbol(i, reelset->TargetStartup(i) - stops[static_cast<std::size_t>(i)], true);
+    reelset->SetReelStartSymbol(i, reelset->TargetStartup(i) - stops[i], true);
   reelset->currentSpinStops = reelset->nextSpinStops;
   if (delay > 0) co_await platform::Seconds(delay);
   reelset = target.Get();

@@ -74,7 +74,12 @@ class SpinReelsetCycle : public DefaultSpinReelset {
   /// Null when every strip the reelset is to apply is stored, else why not.
   static std::optional<std::string> MissingStrips(const Reelset& reelset);
 
+  /// A spin start's record of each reel's start symbol, from the ones kept.
+  std::vector<int> TakeStartup(int reels);
+
   std::vector<std::pair<platform::Handle<Reelset>, bool>> canStop;
+  /// Records of spin starts given back by the landing: their storage serves the next spins.
+  std::vector<std::vector<int>> spareStartups_;
   platform::Handle<HVComponent> gameplay_;
 };
 

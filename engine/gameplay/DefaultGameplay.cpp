@@ -39,6 +39,7 @@ void GameplayCycle::Describe(platform::TypeBuilder<GameplayCycle>& t) {
       .Field("autoplayPaddingFeature", &GameplayCycle::autoplayPaddingFeature)
       .Field("spinMusic", &GameplayCycle::spinMusic)
       .Field("winMusic", &GameplayCycle::winMusic)
+      .Field("winMusicRefs", &GameplayCycle::winMusicRefs)
       .Field("ignoreNetworkReels", &GameplayCycle::ignoreNetworkReels)
       .Field("shuffleAfterFeature", &GameplayCycle::shuffleAfterFeature)
       .Field("normalPlayObjects", &GameplayCycle::normalPlayObjects)
@@ -65,6 +66,12 @@ void GameplayCycle::Awake() {
     GameplayCycle* g = self.Get();
     return g ? g->GetActiveReelsets() : std::vector<Reelset*>{};
   };
+  visitReelsets = [self](platform::FunctionRef<bool(Reelset*)> action) {
+    if (GameplayCycle* g = self.Get()) g->VisitReelsets(action);
+  };
+  for (const auto& ref : winMusicRefs)
+    if (const Actions::HVPlaySoundRef* sound = ref.Get())
+      if (platform::AudioClipPtr clip = sound->GetSound()) winMusic.push_back(std::move(clip));
 }
 
 void GameplayCycle::Start() {
@@ -101,7 +108,7 @@ std::vector<GameplayCycle::Reelset*> GameplayCycle::GetActiveReelsets() {
   return out;
 }
 
-void GameplayCycle::VisitReelsets(const std::function<bool(Reelset*)>& action) {
+void GameplayCycle::VisitReelsets(platform::FunctionRef<bool(Reelset*)> action) {
   for (std::size_t i = 0; i < reelsets.size(); ++i) {
     Reelset* r = reelsets[i].Get();
     if (!HVComponentExtensions::isValid(r) || !r->GetGameObject().ActiveInHierarchy() || r->IsInactive()) continue;
@@ -176,11 +183,15 @@ void GameplayCycle::ProcessSpin() {
   canGamble.SetValue(true);
   if (auto* button = GetInstance<DefaultSpinReelset>(false)) button->Activate(false);
   OnSpinProcessed();
+  // An award earned during the spin was held back until now (VerifyAwards).
+  VerifyAwards();
   StartTask(WaitForDialogsAndAwards());
 }
 
 platform::Task GameplayCycle::WaitForDialogsAndAwards() {
-  while (ModalExists() && HVAward::QueuedAwards() > 0) co_await platform::NextFrame();
+  // An award popup asked for in ProcessSpin may take frames to stand (its
+  // template comes from a bundle): it counts as open meanwhile.
+  while ((ModalExists() || awardPending) && HVAward::QueuedAwards() > 0) co_await platform::NextFrame();
   UpdateFreeGames(true);
   AutoPlay();
 }
@@ -205,6 +216,10 @@ void GameplayCycle::TriggerAward() {
 
 void GameplayCycle::VerifyAwards() {
   if (HVAward::QueuedAwards() <= 0 || InstanceExists<HVAward>() || awardPending) return;
+  // Not over a spin under way: an award arrives with the spin's answer while
+  // its reels still turn, and is shown once the spin has been processed
+  // (ProcessSpin verifies again). At rest (an idle tick's award) it shows now.
+  if (!hasProcessedSpin || !AllReelsetsStopped() || reelsPending.Value()) return;
   awardPending = true;
   const platform::Handle<GameplayCycle> self(this);
   ExecutePendingModal([self] {

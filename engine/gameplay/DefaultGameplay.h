@@ -19,6 +19,7 @@
 #include "engine/gameplay/FreeGamesLabel.h"
 #include "engine/gameplay/HVBaseScreens.h"
 #include "engine/gameplay/IDefaultGameplay.h"
+#include "engine/ui/SoundActions.h"
 #include "platform/core/Log.h"
 #include "platform/media/AudioClip.h"
 
@@ -48,6 +49,8 @@ class GameplayCycle : public HVComponent, public IDefaultGameplay {
   /// Music while reels spin when there is no gameplay music.
   std::vector<platform::AudioClipPtr> spinMusic;
   std::vector<platform::AudioClipPtr> winMusic;
+  /// Win music named by resource path; their clips join `winMusic` at creation.
+  std::vector<platform::Handle<Actions::HVPlaySoundRef>> winMusicRefs;
   bool ignoreNetworkReels = false;
   bool shuffleAfterFeature = true;
   std::vector<platform::Handle<platform::GameObject>> normalPlayObjects, featureObjects;
@@ -79,7 +82,7 @@ class GameplayCycle : public HVComponent, public IDefaultGameplay {
   bool PlayGameplayMusic() override;
   void PauseGameplayMusic() override;
   void StopGameplayMusic() override;
-  void VisitReelsets(const std::function<bool(Reelset*)>& action) final;
+  void VisitReelsets(platform::FunctionRef<bool(Reelset*)> action) final;
 
   // ---- the spin --------------------------------------------------------------------------
   /// Entries whose object is active, in order.

@@ -113,19 +113,19 @@ void DefaultSpinReelset::Activate(bool verbose) {
 // ---- blocking conditions -----------------------------------------------------------
 
 bool DefaultSpinReelset::HasStateUpdater(std::string_view name) const {
-  return std::any_of(stateUpdaters.begin(), stateUpdaters.end(), [&](const StateUpdater& u) { return u.name == name; });
+  return std::any_of(stateUpdaters.begin(), stateUpdaters.end(), [&](const auto& u) { return u->name == name; });
 }
 
 void DefaultSpinReelset::RegisterStateUpdater(std::string name, std::function<bool()> test, bool autoDelete) {
   if (HasStateUpdater(name)) return;
   listChanged = true;
-  stateUpdaters.push_back({std::move(name), std::move(test), autoDelete});
+  stateUpdaters.push_back(std::make_shared<const StateUpdater>(StateUpdater{std::move(name), std::move(test), autoDelete}));
   if (!updatingState) ProcessStateUpdaters(false);
 }
 
 void DefaultSpinReelset::UnregisterStateUpdater(std::string_view name) {
   const auto it =
-      std::find_if(stateUpdaters.begin(), stateUpdaters.end(), [&](const StateUpdater& u) { return u.name == name; });
+      std::find_if(stateUpdaters.begin(), stateUpdaters.end(), [&](const auto& u) { return u->name == name; });
   if (it == stateUpdaters.end()) return;
   stateUpdaters.erase(it);
   listChanged = true;
@@ -135,12 +135,23 @@ void DefaultSpinReelset::UnregisterStateUpdater(std::string_view name) {
 void DefaultSpinReelset::ProcessStateUpdaters(bool verbose) {
   const platform::Handle<DefaultSpinReelset> self(this);
   bool blocked = false;
+  // An evaluation started from a test walks a copy of its own.
+  std::vector<std::shared_ptr<const StateUpdater>> nested;
+  std::vector<std::shared_ptr<const StateUpdater>>& walk = evaluating_ ? nested : evaluation;
+  struct Depth {
+    platform::Handle<DefaultSpinReelset> owner;
+    explicit Depth(DefaultSpinReelset* b) : owner(b) { ++b->evaluating_; }
+    ~Depth() {
+      if (DefaultSpinReelset* b = owner.Get()) --b->evaluating_;
+    }
+  } depth(this);
   do {
     updatingState = true;
     listChanged = false;
-    evaluation = stateUpdaters;
+    walk.assign(stateUpdaters.begin(), stateUpdaters.end());
     blocked = false;
-    for (const StateUpdater& u : evaluation) {
+    for (const auto& held : walk) {
+      const StateUpdater& u = *held;
       const bool holds = u.test && u.test();
       if (!self.Get()) return;  // a test may close the scene
       if (holds) {
@@ -161,9 +172,9 @@ void DefaultSpinReelset::ProcessStateUpdaters(bool verbose) {
 // ---- captions --------------------------------------------------------------------------
 
 bool DefaultSpinReelset::AnyReelsetSpinning() {
-  if (!GetAllReelsets) return false;
+  if (!GetAllReelsets && !visitReelsets) return false;
   bool spinning = false;
-  ForEachReelset(GetAllReelsets(), [&](Reelsets::Reelset* r) {
+  ForEachGameReelset([&spinning](Reelsets::Reelset* r) {
     spinning = r->Spinning();
     return !spinning;
   });

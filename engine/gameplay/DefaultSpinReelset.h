@@ -8,6 +8,7 @@
 // Main thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,8 +113,11 @@ class DefaultSpinReelset : public HVComponent, public IDefaultSpinReelset {
   void OnKey(int keyCode);
   void SetCaption(std::string_view childName, const std::string* text, int shown);
 
-  std::vector<StateUpdater> stateUpdaters;
-  std::vector<StateUpdater> evaluation;  ///< the copy an evaluation walks
+  // Shared, so that the copy an evaluation walks (every spin, several times)
+  // copies no test; kept between evaluations with its storage.
+  std::vector<std::shared_ptr<const StateUpdater>> stateUpdaters;
+  std::vector<std::shared_ptr<const StateUpdater>> evaluation;  ///< the copy the outermost evaluation walks
+  int evaluating_ = 0;
   bool updatingState = false;
   bool listChanged = false;
   std::uint64_t keyListener = 0;

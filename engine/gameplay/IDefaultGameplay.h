@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/FunctionRef.h"
 #include "platform/media/AudioClip.h"
 
 namespace HVEngine::Reelsets {
@@ -44,7 +45,7 @@ class IDefaultGameplay {
   /// `action` on each listed reelset that is live, active and not flagged
   /// inactive, until it answers false; unlike GetReelsets it copies nothing,
   /// so per-step checks can run on it.
-  virtual void VisitReelsets(const std::function<bool(Reelsets::Reelset*)>& action) = 0;
+  virtual void VisitReelsets(platform::FunctionRef<bool(Reelsets::Reelset*)> action) = 0;
 };
 
 }  // namespace HVEngine::Gameplay

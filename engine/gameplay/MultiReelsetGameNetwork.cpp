@@ -35,6 +35,15 @@ std::optional<Network::SSSpinResponse> MultiReelsetGameNetwork::Extract(const SS
   return one;
 }
 
+platform::Task MultiReelsetGameNetwork::FetchStripsOfEveryPart(SSMultiReelsetResponse answer) {
+  if (!answer.res) co_return;
+  std::string ids;
+  for (const auto& [key, part] : *answer.res)
+    if (part.stop_reels && !part.stop_reels->empty()) ids += (ids.empty() ? "" : ",") + *part.stop_reels;
+  if (ids.empty()) co_return;
+  co_await GetReelsData(ids, false, nullptr, nullptr);
+}
+
 platform::Task MultiReelsetGameNetwork::WaitForReelsetResponse() {
   co_await platform::NextFrame();
   const platform::Handle<MultiReelsetGameNetwork> self(this);

@@ -85,7 +85,9 @@ void PlayerBetLines::UpdateValues() {
 
 void PlayerBetLines::UpdateFromServer() {
   if (!server_bets) return;
-  std::vector<double> ladder;
+  // Every spin's answer names the ladder: read into storage kept between spins.
+  std::vector<double>& ladder = serverLadder_;
+  ladder.clear();
   std::string_view rest = *server_bets;
   while (true) {
     const std::size_t comma = rest.find(',');
@@ -100,7 +102,8 @@ void PlayerBetLines::UpdateFromServer() {
     rest.remove_prefix(comma + 1);
   }
   if (ladder.empty()) return;
-  Bets = std::move(ladder);
+  if (ladder == Bets && maxBetValue > 0) return;  // the same ladder, seen before: nothing changes
+  Bets = ladder;
   // A shorter ladder would leave the rung outside it: the line bet sent and
   // the bet charged would no longer agree.
   activeBet = std::clamp(activeBet, 0, static_cast<int>(Bets.size()) - 1);

@@ -122,6 +122,9 @@ class PlayerBetLines : public HVComponent {
   bool _canChange = false;
   platform::Handle<HVComponent> gameplay_;
   std::function<bool(Reelsets::Reelset*)> checkCanChange;
+
+ private:
+  std::vector<double> serverLadder_;  ///< the last server ladder read, storage kept between answers
 };
 
 }  // namespace HVEngine

@@ -68,7 +68,7 @@ void HVMetaBlock::ParseMeta(const MetaHost& host, std::string_view url, const ht
     else if (meta.time > 0)
       platform::LogWarning("Server time out of range; the clock stays as it was");
     if (beforeStats) beforeStats();
-    if (meta.stats) ParsePlayerStats(host, url, *meta.stats);
+    if (meta.stats) ParsePlayerStats(host, url, *meta.stats, meta.time);
     ParseBonuses(url, meta);
     ParseMessages(url, meta.player_messages, meta.system_messages);
     ParseEvents(url, meta.game_events);
@@ -81,9 +81,10 @@ void HVMetaBlock::ParseMeta(const MetaHost& host, std::string_view url, const ht
   ParseFlags(url, meta, meta.flags);
 }
 
-void HVMetaBlock::ParsePlayerStats(const MetaHost& host, std::string_view, const httpStats& stats) {
+void HVMetaBlock::ParsePlayerStats(const MetaHost& host, std::string_view, const httpStats& stats,
+                                   std::int64_t serverTime) {
   if (!host.component) return;
-  host.component->StartTask(UpdatePlayerStats(stats, host.updateBalance), "UpdatePlayerStats");
+  host.component->StartTask(UpdatePlayerStats(stats, host.updateBalance, serverTime), "UpdatePlayerStats");
 }
 
 void HVMetaBlock::ParseBonuses(std::string_view, const httpMeta& meta) {
@@ -154,9 +155,14 @@ void HVMetaBlock::ParseFlags(std::string_view, const httpMeta& meta,
   if (!shown && playerServices.ShowLowFundsDialog) playerServices.ShowLowFundsDialog();
 }
 
-platform::Task HVMetaBlock::UpdatePlayerStats(httpStats stats, const bool* updateBalance) {
+platform::Task HVMetaBlock::UpdatePlayerStats(httpStats stats, const bool* updateBalance, std::int64_t serverTime) {
   if (HVSharedData::playerBalance.Value() < 0) co_return;
   if (WaitForReelsets) co_await WaitForReelsets();
+  // Applied in the order the waits end, which is the order of arrival, not of the server's answers.
+  if (serverTime > 0) {
+    if (serverTime < lastStatsTime) co_return;
+    lastStatsTime = serverTime;
+  }
 
   if (!updateBalance || *updateBalance) {
     double balance = 0;
@@ -203,6 +209,9 @@ platform::Task HVMetaBlock::UpdatePlayerStats(httpStats stats, const bool* updat
   HVSharedData::currentPoints.SetValue(std::min(needed, gained));
 }
 
-void HVMetaBlock::ResetStatics() { WaitForReelsets = &HVSharedMethods::WaitForReelsets; }
+void HVMetaBlock::ResetStatics() {
+  WaitForReelsets = &HVSharedMethods::WaitForReelsets;
+  lastStatsTime = 0;
+}
 
 }  // namespace HVEngine::Network

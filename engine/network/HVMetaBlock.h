@@ -37,7 +37,9 @@ class HVMetaBlock {
                         const std::function<void()>& beforeStats);
 
   // The steps of ParseMeta, in its order.
-  static void ParsePlayerStats(const MetaHost& host, std::string_view url, const httpStats& stats);
+  /// `serverTime`: the answer's "time" (0: none), which orders it among the others.
+  static void ParsePlayerStats(const MetaHost& host, std::string_view url, const httpStats& stats,
+                               std::int64_t serverTime = 0);
   static void ParseBonuses(std::string_view url, const httpMeta& meta);
   static void ParseMessages(std::string_view url, const std::optional<httpMessages>& player_messages,
                             const std::optional<httpMessages>& system_messages);
@@ -51,9 +53,15 @@ class HVMetaBlock {
 
   /// Frame task on the network component: once no reel spins, balance (while
   /// `updateBalance`), maximum bet, level and points from `stats`. Does nothing
-  /// while the balance held is negative. A text that is not a number leaves its
-  /// field as it was.
-  static platform::Task UpdatePlayerStats(httpStats stats, const bool* updateBalance);
+  /// while the balance held is negative, nor for an answer older (by its
+  /// `serverTime`) than the one whose statistics were applied last: answers
+  /// may arrive out of order (a tick sent before a spin, answered after it),
+  /// and an older one would put the state before the spin back. A text that
+  /// is not a number leaves its field as it was.
+  static platform::Task UpdatePlayerStats(httpStats stats, const bool* updateBalance, std::int64_t serverTime = 0);
+
+  /// Server time of the answer whose statistics were applied last; 0: none yet.
+  static inline std::int64_t lastStatsTime = 0;
 
   /// Ends once no reelset spins; empty: nothing to wait for. Tests replace it.
   static inline std::function<platform::Task()> WaitForReelsets = &HVSharedMethods::WaitForReelsets;

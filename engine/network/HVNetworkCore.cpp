@@ -223,7 +223,7 @@ platform::Task HVNetworkCore::Exchange(URLPair url, Form form, Parser parser, bo
   if (post) form->Add("request_id", requestID);
   int attempt = 0;
   while (attempt <= maxRetries - 1) {
-    if (post) AddSignedAttemptFields(*form, DateTimeToServerTime(UTCNow()), attempt, sessionSalt);
+    if (post) AddSignedAttemptFields(*form, DateTimeToServerTime(PostTimeNow()), attempt, sessionSalt);
     auto& client = platform::HttpClient::Instance();
     std::shared_ptr<platform::HttpRequest> request =
         post ? client.Post(url.url, *form, RequestOptions(url)) : client.Get(url.url, RequestOptions(url));
@@ -349,7 +349,7 @@ platform::Task HVNetworkCore::httpSimplePost(URLPair url, Form form) {
   SimplePostGuard guard;
   guard.Take();
   for (int attempt = 0; attempt < maxRetries; ++attempt) {
-    AddAttemptFields(*form, DateTimeToServerTime(UTCNow()), attempt);
+    AddAttemptFields(*form, DateTimeToServerTime(PostTimeNow()), attempt);
     auto request = platform::HttpClient::Instance().Post(url.url, *form, RequestOptions(url));
     // A raw pointer: GCC 12 may destroy a closure in a co_await operand twice.
     const platform::HttpRequest* pending = request.get();

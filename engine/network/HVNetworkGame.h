@@ -81,6 +81,8 @@ class HVNetworkGame : public HVNetworkPlayer {
   /// Editor-set: the refresh fetches the game's awards list.
   bool hasAwards = false;
   bool gettingReelsData = false;
+  /// Some strip of `ids` (comma list) would be fetched: not stored, or `force`. Allocates nothing.
+  static bool StripsToFetch(std::string_view ids, bool force);
 
   bool IsInitializing() const { return isInitializing_; }
   void SetIsInitializing(bool value) { isInitializing_ = value; }
@@ -186,6 +188,9 @@ class HVNetworkGame : public HVNetworkPlayer {
                            std::function<void()> onFailure);
 
   bool isInitializing_ = true;
+  /// The spin post's form and analytics item name, storage kept between spins.
+  Form spinForm_;
+  std::string spinItem_;
 };
 
 template <class T>

@@ -15,6 +15,7 @@
 #include "engine/network/HVNetworkGame.h"
 #include "engine/network/SpinReport.h"
 #include "platform/core/Log.h"
+#include "platform/data/CommaParts.h"
 #include "platform/data/Json.h"
 
 namespace HVEngine::Network {
@@ -116,41 +117,50 @@ platform::Task HVNetworkGame::GetSpinDataSS(Reelsets::Reelset* reelset, std::vec
     co_return;
   }
   const bool normal = lastSpinType && *lastSpinType == "normal";
-  Form form = NewForm();
+  // The form and the item name are written into storage kept between spins,
+  // so that once warm a spin allocates nothing of its own; a form still held
+  // by the last post (a retry, another reelset's round) is left to it.
+  if (!spinForm_ || spinForm_.use_count() > 1) spinForm_ = NewForm();
+  Form form = spinForm_;
+  form->Clear();
   form->Add("game_session_id", *sessionID);
   if (finishPreviousSpinGamble && normal) form->Add("finish_previous_spin_gamble", *finishPreviousSpinGamble);
   const std::optional<double> lineBet = gameplayPort.LineBet ? gameplayPort.LineBet() : std::nullopt;
   const std::string lineBetText = platform::FormatNumber(lineBet.value_or(0));
   form->Add("line_bet", lineBetText);
-  const std::string item = HVSharedMethods::ActiveSceneName() + "_" + lastSpinType.value_or(std::string());
+  std::string& item = spinItem_;
+  item.assign(HVSharedMethods::ActiveSceneName());
+  item += '_';
+  item += lastSpinType.value_or(std::string());
   HVTrackEvent::TrackSpendCredits(item, lineBetText);
   reelsPending.SetValue(true);
 
-  auto answer = std::make_shared<std::optional<SSSpinResponse>>();
-  SpinResult keep = [answer](std::optional<SSSpinResponse> r) { *answer = std::move(r); };
+  // The post is this task's child: the answer lives in this frame until it ends.
+  std::optional<SSSpinResponse> answer;
+  SpinResult keep = [slot = &answer](std::optional<SSSpinResponse> r) { *slot = std::move(r); };
   if (normal)
     co_await PostSpinToServerSS(form, reelset, keep);
   else
     co_await PostFeatureSpinToServerSS(form, reelset, keep);
-  if (!*answer || !(*answer)->res) {
-    if (*answer) platform::LogError("Spin answer without a result");
+  if (!answer || !answer->res) {
+    if (answer) platform::LogError("Spin answer without a result");
     FailSpin();
     co_return;
   }
-  HVTrackEvent::TrackEarnCredits(item, platform::FormatNumber((*answer)->res->paytable_win));
-  SpinReport::Record(reelset, **answer);
-  ProcessSpinResponseSS(reelset, **answer);
-  if (pendingReels) {
+  HVTrackEvent::TrackEarnCredits(spinItem_, platform::FormatNumber(answer->res->paytable_win));
+  SpinReport::Record(reelset, *answer);
+  ProcessSpinResponseSS(reelset, *answer);
+  if (pendingReels && StripsToFetch(*pendingReels, false)) {
     reelsPending.SetValue(true);
     co_await GetReelsData(*pendingReels, false, nullptr, nullptr);
   }
   // Landing on cells that do not exist would corrupt the reels; the spin fails instead.
-  if (const std::optional<std::string> bad = CheckSpinOutcome(reelset, **answer)) {
+  if (const std::optional<std::string> bad = CheckSpinOutcome(reelset, *answer)) {
     platform::LogError("Spin outcome refused: " + *bad);
     FailSpin();
     co_return;
   }
-  if (onSuccess) onSuccess(reelset, startup);
+  if (onSuccess) onSuccess(reelset, std::move(startup));
   reelsPending.SetValue(false);
 }
 
@@ -255,6 +265,23 @@ platform::Task HVNetworkGame::GetAwardsListSS() {
 }
 
 // ---- reel strips --------------------------------------------------------------------
+
+bool HVNetworkGame::StripsToFetch(std::string_view ids, bool force) {
+  std::size_t at = 0;
+  for (const std::string_view id : platform::CommaParts(ids)) {
+    const std::string_view before = ids.substr(0, at);
+    at += id.size() + 1;
+    if (id.empty()) continue;
+    if (force) return true;
+    bool seen = false;
+    for (const std::string_view earlier : platform::CommaParts(before)) seen = seen || (!before.empty() && earlier == id);
+    if (seen) continue;
+    std::string key("reel");
+    key += id;
+    if (!HVPlayerPrefs::HasKey(key)) return true;
+  }
+  return false;
+}
 
 platform::Task HVNetworkGame::GetReelsData(std::string ids, bool force, std::function<void()> onSuccess,
                                            TextCallback onFailure) {

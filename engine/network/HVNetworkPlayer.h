@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -97,10 +98,12 @@ class HVNetworkPlayer : public HVNetworkCore {
   platform::Task GetInboxContent(Callback onSuccess);
   /// deleteMessage: one message ID or several joined by ","; the answer is what remains.
   platform::Task DeleteInboxContent(std::string deleteMessage, Callback onSuccess);
-  platform::Task GetPlayerInfo(std::string playerID, PlayerInfoResponse* response, Callback onSuccess);
+  /// Fills the caller's cached record. Shared: the page that asked may close
+  /// before the answer, and the task must not write into freed memory.
+  platform::Task GetPlayerInfo(std::string playerID, std::shared_ptr<PlayerInfoResponse> response, Callback onSuccess);
   platform::Task GetPlayerInfo(std::string playerID, std::function<void(PlayerInfoData)> onSuccess);
-  /// Replaces *dictionary; onSuccess runs whatever the outcome.
-  platform::Task GetLevelInfo(LevelMap* dictionary, Callback onSuccess);
+  /// Replaces *dictionary (shared, as above); onSuccess runs whatever the outcome.
+  platform::Task GetLevelInfo(std::shared_ptr<LevelMap> dictionary, Callback onSuccess);
   platform::Task NewsletterOptIn();
   /// Starts the list call of page type T on this component (Q: its row type);
   /// a type that declares no list call does nothing.

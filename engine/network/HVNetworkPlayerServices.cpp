@@ -127,7 +127,8 @@ platform::Task HVNetworkPlayer::DeleteInboxContent(std::string deleteMessage, Ca
   if (onSuccess) onSuccess();
 }
 
-platform::Task HVNetworkPlayer::GetPlayerInfo(std::string playerID, PlayerInfoResponse* response, Callback onSuccess) {
+platform::Task HVNetworkPlayer::GetPlayerInfo(std::string playerID, std::shared_ptr<PlayerInfoResponse> response,
+                                              Callback onSuccess) {
   Delivered<PlayerInfoResponse> answer;
   co_await TalkToServer<PlayerInfoResponse>("a/get_player_info.php", OneField("player_id", playerID), "", answer.Sink(),
                                             nullptr, nullptr, nullptr, 0);
@@ -143,7 +144,7 @@ platform::Task HVNetworkPlayer::GetPlayerInfo(std::string playerID, std::functio
   if (answer && onSuccess) onSuccess(std::move(answer->player_info));
 }
 
-platform::Task HVNetworkPlayer::GetLevelInfo(LevelMap* dictionary, Callback onSuccess) {
+platform::Task HVNetworkPlayer::GetLevelInfo(std::shared_ptr<LevelMap> dictionary, Callback onSuccess) {
   Delivered<LevelResponse> answer;
   co_await TalkToServer<LevelResponse>("a/get_level_benefits.php", std::make_shared<platform::Form>(), "",
                                        answer.Sink(), nullptr, nullptr, nullptr, 0);

@@ -186,10 +186,22 @@ platform::Mesh* ReelsetPaylines::Ribbon(std::size_t first, std::size_t count) {
       if (it->second.lastDrawn < frame &&
           (oldest == paylineCache.end() || it->second.lastDrawn < oldest->second.lastDrawn))
         oldest = it;
-    if (oldest != paylineCache.end()) paylineCache.erase(oldest);
+    if (oldest != paylineCache.end()) {
+      // The evicted shape's entry, key and mesh storage serve the new shape: no allocation once warm.
+      auto node = paylineCache.extract(oldest);
+      node.key().assign(ribbonKey_);
+      CachedRibbon& entry = node.mapped();
+      if (!entry.mesh) entry.mesh = std::make_unique<platform::Mesh>();
+      BuildRibbonInto(first, count, *entry.mesh);
+      entry.lastDrawn = frame;
+      platform::Mesh* mesh = entry.mesh.get();
+      paylineCache.insert(std::move(node));
+      return mesh;
+    }
   }
   CachedRibbon& entry = paylineCache[ribbonKey_];
-  entry.mesh = std::make_unique<platform::Mesh>(BuildRibbon(first, count));
+  entry.mesh = std::make_unique<platform::Mesh>();
+  BuildRibbonInto(first, count, *entry.mesh);
   entry.lastDrawn = frame;
   return entry.mesh.get();
 }
@@ -243,9 +255,19 @@ void ReelsetPaylines::FillTris(platform::Mesh& mesh, int quad) {
 
 platform::Mesh ReelsetPaylines::BuildRibbon(std::size_t first, std::size_t count) const {
   platform::Mesh mesh;
-  mesh.name = "payline";
+  BuildRibbonInto(first, count, mesh);
+  return mesh;
+}
+
+void ReelsetPaylines::BuildRibbonInto(std::size_t first, std::size_t count, platform::Mesh& mesh) const {
+  mesh.name.assign("payline");
+  mesh.vertices.clear();
+  mesh.normals.clear();
+  mesh.uv.clear();
+  mesh.triangles.clear();
+  mesh.bounds = {};
   const int u = static_cast<int>(count);
-  if (u <= 0 || first + count > paylineLines.size()) return mesh;
+  if (u <= 0 || first + count > paylineLines.size()) return;
   const float H = paylineLineHeight;
   const auto s = [&](int k) { return static_cast<float>(paylineLines[first + static_cast<std::size_t>(k)].source); };
   const auto d = [&](int k) {
@@ -279,7 +301,6 @@ platform::Mesh ReelsetPaylines::BuildRibbon(std::size_t first, std::size_t count
   }
   mesh.RecalculateBounds();
   mesh.RecalculateNormals();
-  return mesh;
 }
 
 }  // namespace HVEngine::Reelsets

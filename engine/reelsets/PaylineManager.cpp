@@ -36,6 +36,12 @@ namespace HVEngine::Reelsets {
 
 // ---- PaylineConfig ------------------------------------------------------------------
 
+void PaylineConfig::ClearPaylines() {
+  for (PaylineData& line : paylines)
+    if (line.elements.capacity() > 0) spareElements.push_back(std::move(line.elements));
+  paylines.clear();
+}
+
 void PaylineConfig::SetPaylineCount(int count) {
   count = std::max(count, 0);
   if (count < PaylineCount()) {
@@ -46,6 +52,10 @@ void PaylineConfig::SetPaylineCount(int count) {
   while (PaylineCount() < count) {
     const int i = PaylineCount();
     PaylineData& line = paylines.emplace_back();
+    if (!spareElements.empty()) {
+      line.elements = std::move(spareElements.back());
+      spareElements.pop_back();
+    }
     line.elements.assign(static_cast<std::size_t>(std::max(reels, 0)), 1);
     if (fromServer && !fromServerColors.empty())
       line.color = fromServerColors[static_cast<std::size_t>(i) % fromServerColors.size()];

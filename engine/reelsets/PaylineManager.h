@@ -74,6 +74,8 @@ class PaylineConfig {
   std::string name;
   platform::Handle<platform::GameObject> PaylineButtons;  ///< groups of buttons named by 1-based line number
   std::vector<PaylineData> paylines;
+  /// Element storage of cleared lines, handed to the next lines made.
+  std::vector<std::vector<int>> spareElements;
   bool fromServer = false;  ///< lines from the session's payline table; wins from the server when online
   std::vector<platform::Color> fromServerColors;
 
@@ -90,7 +92,9 @@ class PaylineConfig {
   bool Dynamic() const { return dynamic; }
   /// Becoming dynamic clears the lines.
   void SetDynamic(bool value);
-  void ClearPaylines() { paylines.clear(); }
+  /// Empties the list; the lines' element storage is kept for the next lines
+  /// (dynamic lines are built anew every spin).
+  void ClearPaylines();
   void AddPayline(PaylineData payline) { paylines.push_back(std::move(payline)); }
   void RemovePayline(int id);
   /// Appends a line with the same order and rows.

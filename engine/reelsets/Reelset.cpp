@@ -557,7 +557,6 @@ void Reelset::UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, i
     const HVSpriteSheet& sheet = sData->animation;
     if (sheet.canAnimate()) {
       const float frames = static_cast<float>(sheet.MaxFrames());
-      const float before = s.frameID;
       s.frameID += s.animDirection * sData->animSpeed;
       if (s.loopAnimation) {
         if (s.frameID >= frames || s.frameID < 0) s.frameID = FMOD(s.frameID, frames);
@@ -569,10 +568,9 @@ void Reelset::UpdateMaterial(ReelSymbol& s, ReelData& data, SymbolData* sData, i
           ended = true;
         }
       }
-      // The copy shows whole frames: it changes only when the whole frame does,
-      // and once more from a frame set back to 0 (a restarted animation).
-      if (static_cast<int>(s.frameID) != static_cast<int>(before) || before == 0)
-        SetSpriteFrame(sheet, sData->material(), s.material, static_cast<int>(s.frameID));
+      // Every step: the copy may show another frame than frameID says (a
+      // frame set mid-sheet, a cell written while it animates).
+      SetSpriteFrame(sheet, sData->material(), s.material, static_cast<int>(s.frameID));
     } else {
       // A still image pulses its transparency instead.
       s.frameID += ALPHA_STEP * s.animDirection;

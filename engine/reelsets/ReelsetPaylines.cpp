@@ -1,6 +1,7 @@
 #include "engine/reelsets/ReelsetPaylines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "engine/network/HVNetworkCore.h"
 #include "engine/reelsets/ReelMath.h"
 #include "platform/core/Log.h"
+#include "platform/data/CommaParts.h"
 #include "platform/core/Random.h"
 #include "platform/data/Number.h"
 #include "platform/media/Material.h"
@@ -294,26 +296,43 @@ void ReelsetPaylines::BuildPaylines(PaylineConfig& config, int ID, int symbolID)
   if (next >= ReelsCount()) return;
   const ReelData& reel = reels[static_cast<std::size_t>(next)];
   if (reel.symbols.empty()) return;
-  const std::vector<int> before = line->elements;
-  // (line, symbol it goes on with) for every line extended onto this reel.
-  std::vector<std::pair<int, int>> extended;
+  // (line, symbol it goes on with) for every line extended onto this reel: in
+  // this call's own frame for the rows a window has, so that the lines of a
+  // spin are built without allocating once their storage is warm.
+  constexpr int kInlineRows = 16;
+  std::array<std::pair<int, int>, kInlineRows> inlineExtended;
+  std::vector<std::pair<int, int>> moreExtended;
+  int extended = 0;
   const int top = reel.TargetStartup();
   for (int row = 0; row < reel.visibleSymbols; ++row) {
     const int s = reel.Cell(static_cast<long long>(top) + row)->symbolID;
     const SymbolData* data = Symbol(s);
     if (!data || data->scatter || !(symbolID == -1 || s == symbolID || data->wildcard)) continue;
     int target = ID;
-    if (extended.empty()) {
+    if (extended == 0) {
       config.paylines[static_cast<std::size_t>(ID)].elements.push_back(row);
     } else {
-      PaylineData& branch = AppendLine(config, true);
-      branch.elements = before;
-      branch.elements.push_back(row);
+      // A branch: the line's rows before this reel, then this row (the list may move as it grows).
+      AppendLine(config, true);
       target = config.PaylineCount() - 1;
+      const std::vector<int>& stem = config.paylines[static_cast<std::size_t>(ID)].elements;
+      std::vector<int>& branch = config.paylines[static_cast<std::size_t>(target)].elements;
+      branch.assign(stem.begin(), stem.begin() + next);
+      branch.push_back(row);
     }
-    extended.emplace_back(target, symbolID == -1 && !data->wildcard ? s : symbolID);
+    const std::pair<int, int> entry{target, symbolID == -1 && !data->wildcard ? s : symbolID};
+    if (extended < kInlineRows) {
+      inlineExtended[static_cast<std::size_t>(extended)] = entry;
+    } else {
+      moreExtended.push_back(entry);
+    }
+    ++extended;
   }
-  for (const auto& [target, s] : extended) BuildPaylines(config, target, s);
+  for (int i = 0; i < extended; ++i) {
+    const auto [target, s] =
+        i < kInlineRows ? inlineExtended[static_cast<std::size_t>(i)] : moreExtended[static_cast<std::size_t>(i - kInlineRows)];
+    BuildPaylines(config, target, s);
+  }
 }
 
 // ---- server matches ------------------------------------------------------------------------
@@ -335,29 +354,38 @@ void ReelsetPaylines::ProcessCurrentMatches() {
   const bool dynamic = config->Dynamic();
   if (dynamic) config->ClearPaylines();
   if (!currentPaylineMatches->paylines) return;
-  // A listener may replace the matches from its hook.
-  const Network::SSMatchDataList matches = *currentPaylineMatches->paylines;
+  // A listener may replace the matches from its hook: the walk is over a copy,
+  // kept between spins so that its storage is reused (a listener importing
+  // again from its hook takes a copy of its own).
+  Network::SSMatchDataList nested;
+  Network::SSMatchDataList& matches = importing_ ? nested : matchesCopy_;
+  matches = *currentPaylineMatches->paylines;
+  struct Importing {
+    int& depth;
+    explicit Importing(int& d) : depth(d) { ++depth; }
+    ~Importing() { --depth; }
+  } importing{importing_};
   for (const auto& [key, match] : matches) {
     manager = paylines.Get();
     config = manager ? manager->GetPaylineConfig(manager->activeConfig) : nullptr;
     if (!config) return;
-    const std::string where = " in match " + platform::Quoted(key) + " on '" + GetGameObject().Name() + "'";
+    const auto where = [&key, this] {
+      return " in match " + platform::Quoted(key) + " on '" + GetGameObject().Name() + "'";
+    };
 
     // The cells of the match; a malformed pair is left out.
-    struct Location {
-      int reel = 0, row = 0;
-      bool valid = false;
-    };
-    std::vector<Location> locations;
+    // Shared with a nested import: the hook that may start one comes after their last use.
+    std::vector<Location>& locations = locations_;
+    locations.clear();
     if (match.symbols_location)
-      for (std::string_view pair : detail::SplitCommas(*match.symbols_location)) {
+      for (std::string_view pair : platform::CommaParts(*match.symbols_location)) {
         Location& l = locations.emplace_back();
         l.valid = ParseLocation(pair, l.reel, l.row);
         if (l.valid && l.reel >= ReelsCount()) {
-          platform::LogError("Location " + platform::Quoted(pair) + " names no reel" + where);
+          platform::LogError("Location " + platform::Quoted(pair) + " names no reel" + where());
           l.valid = false;
         } else if (!l.valid) {
-          platform::LogError("Invalid location " + platform::Quoted(pair) + where);
+          platform::LogError("Invalid location " + platform::Quoted(pair) + where());
         }
       }
 
@@ -389,17 +417,20 @@ void ReelsetPaylines::ProcessCurrentMatches() {
     line.PayAmount += info.coins();
     const std::size_t dash = entry.find('-');
     SymbolManager* table = symbols.Get();
-    line.SymbolID = dash != std::string::npos && table ? table->GetSymbolID(entry.substr(dash + 1)) : -1;
+    line.SymbolID =
+        dash != std::string::npos && table ? table->GetSymbolID(std::string_view(entry).substr(dash + 1)) : -1;
     line.SymbolCount = 0;
-    const std::optional<std::string> maskText = info.match_mask();
-    const std::vector<std::string_view> mask =
-        maskText ? detail::SplitCommas(*maskText) : std::vector<std::string_view>{};
-    if (mask.size() > locations.size())
-      platform::LogError("Mask " + platform::Quoted(*maskText) + " is longer than the locations" + where);
-    for (std::size_t i = 0; i < mask.size() && i < locations.size(); ++i) {
-      const Location& l = locations[i];
+    const std::string* maskText = info.get("match_mask");
+    const platform::CommaParts mask(maskText ? std::string_view(*maskText) : std::string_view());
+    const std::size_t maskSize = maskText ? mask.size() : 0;
+    if (maskSize > locations.size())
+      platform::LogError("Mask " + platform::Quoted(*maskText) + " is longer than the locations" + where());
+    std::size_t i = 0;
+    for (std::string_view flag : mask) {
+      if (i >= maskSize || i >= locations.size()) break;
+      const Location& l = locations[i++];
       if (!l.valid) continue;
-      if (mask[i] == "1") {
+      if (flag == "1") {
         ++line.SymbolCount;
         ReelData& reel = reels[static_cast<std::size_t>(l.reel)];
         if (ReelSymbol* cell = reel.Cell(static_cast<long long>(reel.TargetStartup()) + l.row))

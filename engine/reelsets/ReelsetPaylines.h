@@ -103,6 +103,19 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   /// Copies the server's payline matches of the spin onto the lines and
   /// cells. A malformed match key or location is skipped with a logged error.
   void ProcessCurrentMatches();
+
+ private:
+  /// A cell of a server match; a malformed pair is not valid.
+  struct Location {
+    int reel = 0, row = 0;
+    bool valid = false;
+  };
+  // Storage of the import, kept between spins.
+  Network::SSMatchDataList matchesCopy_;
+  std::vector<Location> locations_;
+  int importing_ = 0;
+
+ public:
   /// Offline: reports each symbol's longest run on the enabled lines (plus
   /// its scatter cells) through ProcessPaylineSymbol.
   void ProcessPaylines();
@@ -180,6 +193,9 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   /// The ribbon of `count` segments from `first` on, in cells (x reels from
   /// reel 0's left edge, y rows from the window's bottom), caps and joints included.
   platform::Mesh BuildRibbon(std::size_t first, std::size_t count) const;
+  /// BuildRibbon into `mesh`, whose storage it keeps (a ribbon shape evicted
+  /// from the cache serves the next one).
+  void BuildRibbonInto(std::size_t first, std::size_t count, platform::Mesh& mesh) const;
   /// The cache key of that run: "source-destination," per segment.
   void RibbonKey(std::size_t first, std::size_t count, std::string& key) const;
 

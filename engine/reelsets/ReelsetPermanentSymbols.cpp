@@ -36,10 +36,9 @@ void ReelsetPermanentSymbols::StorePermanentSymbol(int reelID, int symbolID, boo
     if (p.symbolID != symbolID) continue;
     p.reelSymbol = cell.symbolID;
     // The old copy goes back also when the new symbol is 3D (it would be held
-    // until the reelset's end), and the new copy keeps the snapshot's place
-    // in front of or behind the strip.
+    // until the reelset's end); the new copy keeps the cell material's queue.
     ReleaseMaterial(p.material);
-    if (!is3D) p.material = SnapshotMaterial(cell, p.onTop ? kSnapshotQueue : -kSnapshotQueue);
+    if (!is3D) p.material = SnapshotMaterial(cell, 0);
     return;
   }
   PermanentSymbol& p = reel->permanentSymbols.emplace_back();
@@ -76,10 +75,17 @@ void ReelsetPermanentSymbols::PlacePermanentSymbols() {
       cell.visible = p.visible;
       const SymbolData* data = Symbol(p.reelSymbol);
       if (data && data->prefab3d) continue;
-      // Like every cell copy: the symbol's depth is added.
-      TakeSymbolMaterial(cell, p.reelSymbol);
-      if (cell.material && data)
-        cell.material->SetName(std::to_string(reel.id) + ", " + std::to_string(p.symbolID) + ", " + data->name());
+      // A copy of the symbol's template at frame 0, at the template's queue:
+      // unlike a cell copy of the strip, the symbol's depth is not added.
+      ReleaseMaterial(cell.material);
+      if (data && data->material()) {
+        cell.material = materialPool->Get(data->material());
+        if (cell.material) {
+          SetSpriteFrame(data->animation, data->material(), cell.material, 0);
+          cell.material->SetRenderQueue(data->material()->RenderQueue());
+          cell.material->SetName(std::to_string(reel.id) + ", " + std::to_string(p.symbolID) + ", " + data->name());
+        }
+      }
       for (SymbolOverlay& o : reel.overlays)
         if (!o.deleted && o.symbolID == (o.spin ? index : p.symbolID)) {
           o.deleted = true;

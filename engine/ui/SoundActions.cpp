@@ -59,6 +59,7 @@ void HVPlaySoundRef::OnEnable() {
 platform::AudioClipPtr HVPlaySoundRef::GetSound() const {
   const std::size_t dot = soundName.rfind('.');
   const std::string path = dot == std::string::npos ? soundName : soundName.substr(0, dot);
+  if (path.empty()) return nullptr;
   const std::optional<std::string> text = platform::Resources::LoadText(path);
   platform::AudioClip clip;
   if (!text || !platform::ParseJson(*text, clip)) {
@@ -73,6 +74,7 @@ void HVPlaySoundRef::Play() {
   HVMusicSource* audio = HVMusicSource::instance.Get();
   if (!audio) return;
   platform::AudioClipPtr clip = GetSound();
+  if (!clip) return;
   if (oneShot) {
     audio->PlayOneShot(clip, 1);
   } else {

@@ -60,22 +60,21 @@ bool EventHandler::ScatterLanded(Reelset* reelset, int reelID) {
 
 void EventHandler::HandleScatters(Reelset* reelset, int reelID, int scattersFound, int reelsSpinning) {
   if (!IsNormalReelset(reelset) || reelID != kSecondReel || scattersFound < 2 || reelsSpinning != kPopupReels) return;
-  // The pop-up promises free games: it opens only on a spin the server gave them to.
-  if (freeGames > 0) {
-    Screens* screens = nullptr;
-    if (auto* g = dynamic_cast<HVGS::Thornvale::Gameplay*>(gameplay_.Get())) screens = g->GameScreens();
-    if (!screens) screens = GetInstance<Screens>(false);
-    if (FreeGamesPopup* prefab = screens ? screens->popup.Get() : nullptr)
-      GetInstance<FreeGamesPopup>(prefab);
-    else
-      platform::LogWarning("No free-games pop-up template on the screens holder");
-  }
+  // The pop-up counts what a third scatter would bring, whether or not it comes.
+  Screens* screens = nullptr;
+  if (auto* g = dynamic_cast<HVGS::Thornvale::Gameplay*>(gameplay_.Get())) screens = g->GameScreens();
+  if (!screens) screens = GetInstance<Screens>(false);
+  if (FreeGamesPopup* prefab = screens ? screens->popup.Get() : nullptr)
+    GetInstance<FreeGamesPopup>(prefab);
+  else
+    platform::LogWarning("No free-games pop-up template on the screens holder");
   for (int r = kThirdReel; r < reelset->ReelsCount(); ++r) reelset->Spin(r, kPopupExtraSpin, false, true);
 }
 
 void EventHandler::OnReelLand(Reelset* reelset, int reelID) {
   if (reelID == kThirdReel)
     if (FreeGamesPopup* popup = GetInstance<FreeGamesPopup>(false)) {
+      // The feature's layout only for free games the server gave: a third scatter it did not pay closes the count.
       if (ScatterLanded(reelset, kThirdReel) && freeGames > 0) popup->freeGames = true;
       popup->Release();
     }

@@ -13,6 +13,9 @@ class Clock {
   /// Monotonic seconds since the clock started.
   virtual double Seconds() const = 0;
   virtual UtcTime UtcNow() const = 0;
+  /// The machine's own UTC clock, whatever virtual time does: what a peer
+  /// with a real clock (a server checking timestamps) compares against.
+  virtual UtcTime WallUtcNow() const { return std::chrono::system_clock::now(); }
   /// Moves virtual time by the frame's delta; real clocks ignore it.
   virtual void Advance(double seconds) {}
 };

@@ -47,6 +47,7 @@ double Time::TimeScale() { return EngineAccess::Get().timeScale; }
 void Time::SetTimeScale(double scale) { EngineAccess::Get().timeScale = scale < 0 ? 0 : scale; }
 std::int64_t Time::FrameCount() { return EngineAccess::Get().frame; }
 UtcTime Time::UtcNow() { return EngineAccess::Get().clock->UtcNow(); }
+UtcTime Time::WallUtcNow() { return EngineAccess::Get().clock->WallUtcNow(); }
 
 // ---- engine -----------------------------------------------------------------
 

@@ -49,6 +49,7 @@ class Time {
   static void SetTimeScale(double scale);
   static std::int64_t FrameCount();
   static UtcTime UtcNow();
+  static UtcTime WallUtcNow();  ///< the clock's real UTC, also under virtual time
 };
 
 class Engine {

@@ -59,6 +59,9 @@ struct EngineAccess {
   std::vector<Handle<Object>> destroyQueue;
   std::vector<TimedDestroy> timedDestroys;
   std::vector<std::unique_ptr<TaskRecord>> tasks;
+  /// Records of ended tasks, reused by the next starts.
+  std::vector<std::unique_ptr<TaskRecord>> spareTasks;
+  static constexpr std::size_t kSpareTasks = 256;
   std::vector<Hook> hooks;
   std::uint64_t nextTaskId = 1;
   std::uint64_t nextHookId = 1;

@@ -83,6 +83,13 @@ class GameObject final : public Object {
     if (T* c = GetComponent<T>()) return c;
     return AddComponent<T>();
   }
+  /// Calls fn(T&) for each component of class T (or derived), in order,
+  /// without copying the list (components added meanwhile are visited too).
+  template <class T, class F>
+  void ForEachComponent(F&& fn) const {
+    for (std::size_t i = 0; i < components_.size(); ++i)
+      if (Component* c = components_[i].get(); c && c->GetType().IsA(T::StaticType())) fn(*static_cast<T*>(c));
+  }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;

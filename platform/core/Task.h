@@ -46,6 +46,10 @@ class [[nodiscard]] Task {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from a pool of freed frames by size, so that once warm a
+    // task started every spin allocates nothing.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

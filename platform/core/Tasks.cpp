@@ -1,5 +1,7 @@
 // The frame-task scheduler.
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "platform/core/EngineState.h"
 #include "platform/core/Log.h"
@@ -54,7 +56,85 @@ void ArmWait(TaskRecord* r, WaitKind kind, double value, std::function<bool()> p
   }
 }
 bool JoinResult(TaskRecord* r) { return r && r->joinResult; }
+
+namespace {
+
+/// Freed coroutine frames by size class, per thread. The sanitizers' builds
+/// take every frame from the heap, so that a frame used after its task ended
+/// is still caught.
+class FramePool {
+ public:
+  static constexpr std::size_t kGrain = 64;
+  static constexpr std::size_t kClasses = 64;  ///< frames up to 4 KiB are kept
+
+  FramePool() { State() = kAlive; }
+  ~FramePool() {
+    State() = kGone;
+    for (auto& list : free_)
+      for (void* p : list) ::operator delete(p);
+  }
+  enum Lifetime : unsigned char { kUnborn, kAlive, kGone };
+  /// Once this thread's pool is gone, a frame made or freed by a later
+  /// destructor (a static holding a task) goes straight to the heap.
+  static Lifetime& State() {
+    thread_local Lifetime state = kUnborn;
+    return state;
+  }
+  void* Take(std::size_t size) {
+    const std::size_t c = Class(size);
+    if (c < kClasses && !free_[c].empty()) {
+      void* p = free_[c].back();
+      free_[c].pop_back();
+      return p;
+    }
+    return ::operator new(c < kClasses ? (c + 1) * kGrain : size);
+  }
+  void Give(void* p, std::size_t size) noexcept {
+    const std::size_t c = Class(size);
+    if (c < kClasses) {
+      try {
+        free_[c].push_back(p);
+        return;
+      } catch (...) {
+      }
+    }
+    ::operator delete(p);
+  }
+
+ private:
+  static std::size_t Class(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+  std::vector<void*> free_[kClasses];
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+FramePool& Frames() {
+  thread_local FramePool pool;
+  return pool;
+}
+
+}  // namespace
 }  // namespace detail
+
+// Every frame, pooled or not, comes from the global operator new, so either
+// side may free it.
+void* Task::promise_type::operator new(std::size_t size) {
+  using detail::FramePool;
+  return detail::kPoolFrames && FramePool::State() != FramePool::kGone ? detail::Frames().Take(size)
+                                                                       : ::operator new(size);
+}
+
+void Task::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  using detail::FramePool;
+  if (detail::kPoolFrames && FramePool::State() == FramePool::kAlive)
+    detail::Frames().Give(frame, size);
+  else
+    ::operator delete(frame);
+}
 
 TaskRecord* EngineAccess::FindTask(std::uint64_t id) {
   if (id == 0) return nullptr;
@@ -70,9 +150,19 @@ TaskHandle EngineAccess::Start(Task task, std::string_view name, Component* owne
                (owner->gameObject_ ? owner->gameObject_->Name() : std::string()) + "' is inactive");
     return {};  // the Task's destructor frees the frame; it never ran
   }
-  auto rec = std::make_unique<TaskRecord>();
+  // A record of an ended task is used again: no allocation per task once warm.
+  std::unique_ptr<TaskRecord> rec;
+  if (!spareTasks.empty()) {
+    rec = std::move(spareTasks.back());
+    spareTasks.pop_back();
+    std::string kept = std::move(rec->name);
+    *rec = TaskRecord{};
+    rec->name = std::move(kept);
+  } else {
+    rec = std::make_unique<TaskRecord>();
+  }
   rec->id = nextTaskId++;
-  rec->name = std::string(name);
+  rec->name.assign(name);
   rec->root = task.Release();
   rec->root.promise().record = rec.get();
   rec->leaf = rec->root;
@@ -189,7 +279,17 @@ void EngineAccess::Sweep(WaitKind phaseKind) {
 
 void EngineAccess::CompactTasks() {
   if (sweepDepth != 0) return;
-  std::erase_if(tasks, [](const std::unique_ptr<TaskRecord>& t) { return t->dead; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    if (!tasks[i]->dead) {
+      if (kept != i) tasks[kept] = std::move(tasks[i]);
+      ++kept;
+      continue;
+    }
+    // Kept for the next start, up to a bound: a burst of tasks must not stay resident.
+    if (spareTasks.size() < kSpareTasks) spareTasks.push_back(std::move(tasks[i]));
+  }
+  tasks.resize(kept);
 }
 
 }  // namespace platform

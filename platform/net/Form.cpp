@@ -42,7 +42,21 @@ std::string PercentEncode(std::string_view text) {
   return out;
 }
 
-void Form::Add(std::string_view key, std::string_view value) { fields_.emplace_back(key, value); }
+void Form::Add(std::string_view key, std::string_view value) {
+  if (spare_.empty()) {
+    fields_.emplace_back(key, value);
+    return;
+  }
+  Field& field = fields_.emplace_back(std::move(spare_.back()));
+  spare_.pop_back();
+  field.first.assign(key);
+  field.second.assign(value);
+}
+
+void Form::Clear() {
+  for (Field& f : fields_) spare_.push_back(std::move(f));
+  fields_.clear();
+}
 
 std::string Form::Encode() const {
   std::string out;

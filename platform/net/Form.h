@@ -19,6 +19,9 @@ class Form {
   /// Appends a field; an existing field of the same name is kept before it.
   void Add(std::string_view key, std::string_view value);
   const std::vector<Field>& Fields() const { return fields_; }
+  /// Empties the form, keeping the storage of its texts for the next fields
+  /// (a form filled again for every spin then allocates nothing).
+  void Clear();
 
   /// application/x-www-form-urlencoded text of the fields in order: bytes other
   /// than letters, digits and "-._~" become %XX (UTF-8 as it stands), a blank "+".
@@ -26,6 +29,7 @@ class Form {
 
  private:
   std::vector<Field> fields_;
+  std::vector<Field> spare_;  ///< cleared fields, their texts' storage kept
 };
 
 }  // namespace platform

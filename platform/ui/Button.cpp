@@ -4,7 +4,7 @@ namespace platform {
 
 void Button::SetIsEnabled(bool enabled) {
   isEnabled_ = enabled;
-  for (Collider* c : GetGameObject().GetComponents<Collider>()) c->SetEnabled(enabled);
+  GetGameObject().ForEachComponent<Collider>([enabled](Collider& c) { c.SetEnabled(enabled); });
 }
 
 }  // namespace platform

@@ -89,8 +89,8 @@ class RunnerExitCodes(unittest.TestCase):
         game_time = float(re.search(r"([0-9.]+) s of game time", out).group(1))
         self.assertLess(game_time, 30, "the run ends once the game cannot start, not at its 660 s budget")
 
-    # A fast run signs with virtual time, which runs ahead of the server's clock.
-    GAME_SERVER = ("--timestamp-slack", "100000", "--seed", "5")
+    # The server's default timestamp slack: a fast run's posts follow the real clock.
+    GAME_SERVER = ("--seed", "5")
 
     def test_a_game_run_plays_its_spins_and_reports_each(self):
         code, out, err = self.run_client(self.with_server(*self.GAME_SERVER), "--game", "testslot", "--spins", "12")

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SceneFlowFixture.h"
+#include "engine/core/HVMusicSource.h"
 #include "engine/core/HVTransition.h"
 
 namespace HVEngine {
@@ -310,6 +311,37 @@ TEST_F(LevelLoaderTest, WithoutAutoLoadTheLoaderWaitsAndWithoutTransitionItGoesA
   });
   EXPECT_FALSE(transition);
   EXPECT_EQ(loads.back(), "Game");
+}
+
+TEST_F(LevelLoaderTest, TheTargetsLoadStopsTheMusicAndTheLoaderGoesATenthOfASecondLater) {
+  for (bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "stopSound" : "stopSound off");
+    TearDown();
+    SetUp();
+    loads.clear();
+    AddScene("GameLoader", {{"stopSound", stop}, {"useTransition", false}});
+    platform::GameObject* audio = platform::GameObject::Create("Audio");
+    platform::Engine::DontDestroyOnLoad(audio);
+    HVMusicSource* music = audio->AddComponent<HVMusicSource>();
+    music->PlaySound(platform::MakeAudioClip("Song", 600), true);
+    ASSERT_TRUE(music->IsPlaying(-1));
+    Launch("Game", "game");
+    double loadedAt = -1, goneAt = -1;
+    platform::Handle<HVLevelLoader> loader;
+    bool seen = false;
+    ASSERT_TRUE(RunUntil([&] {
+      seen = seen || loader.Get();
+      const double now = platform::Time::GameTime();
+      if (!loader.Get() && loadedAt < 0)
+        if (platform::GameObject* go = platform::GameObject::Find("Loader")) loader = go->GetComponent<HVLevelLoader>();
+      if (loadedAt < 0 && !loads.empty() && loads.back() == "Game") loadedAt = now;
+      if (loadedAt >= 0 && goneAt < 0 && !loader.Get()) goneAt = now;
+      return goneAt >= 0;
+    }));
+    EXPECT_TRUE(seen) << "the loader was found while it lived";
+    EXPECT_EQ(music->IsPlaying(-1), !stop) << "the game scene's load stops the music";
+    EXPECT_NEAR(goneAt - loadedAt, 0.1, 1.0 / 60 + 1e-9) << "removed 0.1 s after the target has loaded";
+  }
 }
 
 TEST_F(LevelLoaderTest, ScenesWaitWhileTheCommonAssetsLoad) {

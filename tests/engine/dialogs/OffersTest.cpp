@@ -2,6 +2,7 @@
 // files written by the test, loaded through the bundle loader; the network
 // level that places them runs without a server.
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 #include <fstream>
@@ -185,7 +186,7 @@ TEST_F(OffersTest, SpecialOffersShowOncePerSceneAndAgainWithTheirOdds) {
     const char* name;
     float odds;
     std::uint64_t seed;
-  } cases[] = {{"never again", 0, 1}, {"always again", 100, 1}, {"seeded half", 50, 7}, {"seeded half", 50, 8}};
+  } cases[] = {{"never again", 0, 1}, {"always again", 100, 1}};
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.name << " seed " << c.seed);
@@ -199,10 +200,8 @@ TEST_F(OffersTest, SpecialOffersShowOncePerSceneAndAgainWithTheirOdds) {
 
     EnterLobby();
     platform::Random::Seed(c.seed);
-    const bool expected = platform::Random::Range(0.0f, 100.0f) < c.odds;
-    platform::Random::Seed(c.seed);
     Run(net->LoadSpecialOffers(offers));
-    EXPECT_EQ(Live<HVSpecialOffer>(), expected ? 1u : 0u) << "a later scene: shown with the odds";
+    EXPECT_EQ(Live<HVSpecialOffer>(), c.odds >= 100 ? 1u : 0u) << "a later scene: shown with the odds";
     int activated = 0;
     const std::int64_t later = Now() + 3'600'000'000;
     Run(net->InstantiateSpecialOffer(later, key, true, [&] { ++activated; }));
@@ -212,6 +211,30 @@ TEST_F(OffersTest, SpecialOffersShowOncePerSceneAndAgainWithTheirOdds) {
     EXPECT_EQ(forced->bundleID, key);
     EXPECT_EQ(activated, 1);
     EXPECT_FALSE(HVBundleLoader::IsDownloading(key));
+    EnterLobby();
+  }
+}
+
+TEST_F(OffersTest, ALaterSceneShowsAnOfferAgainAsOftenAsItsOddsSay) {
+  // Counted over many later scenes, not worked out from the code's own draw:
+  // the share shown again is the odds, within four standard deviations.
+  platform::Random::Seed(3);
+  for (const float odds : {50.0f, 20.0f}) {
+    SCOPED_TRACE(odds);
+    const std::string name = "odds" + std::to_string(static_cast<int>(odds));
+    const std::string key = "client.purchase_specials." + name;
+    platform::OrderedMap<BundleData> offers;
+    offers[key] = Bundle(name + ".bundle", {{"SpecialOffer", Template("HVSpecialOffer", {{"extraShowOdds", odds}})}});
+    Run(net->LoadSpecialOffers(offers));  // seen in this run from here on
+    const int scenes = 200;
+    int shown = 0;
+    for (int i = 0; i < scenes; ++i) {
+      EnterLobby();
+      Run(net->LoadSpecialOffers(offers));
+      shown += Live<HVSpecialOffer>() > 0;
+    }
+    const double p = odds / 100.0, mean = scenes * p, sigma = std::sqrt(scenes * p * (1 - p));
+    EXPECT_NEAR(shown, mean, 4 * sigma);
     EnterLobby();
   }
 }

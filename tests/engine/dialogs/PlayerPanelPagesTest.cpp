@@ -538,7 +538,7 @@ class ProfileTest : public PagesTest {
 
 TEST_F(ProfileTest, ThePageDrawsLevelsBarAndBenefitsFromTheCache) {
   HVSharedData::LobbyScene = HVSharedMethods::ActiveSceneName();
-  Network::PlayerInfoData& pi = HVPlayerInfo::result.player_info;
+  Network::PlayerInfoData& pi = HVPlayerInfo::result->player_info;
   pi.Name_Public = "anna77";
   pi.Level_Label = "Gold 3";
   pi.Starting_Points = 1000;
@@ -549,8 +549,8 @@ TEST_F(ProfileTest, ThePageDrawsLevelsBarAndBenefitsFromTheCache) {
   pi.Total_Wins = 99999;
   Network::LevelResponse::LevelInfo gold{"3", "0.15", "10", "25"};
   Network::LevelResponse::LevelInfo chrome{"1", "n/a", "0", "0"};
-  HVPlayerInfo::levelBenefits["Gold"] = gold;
-  HVPlayerInfo::levelBenefits["Chrome"] = chrome;
+  (*HVPlayerInfo::levelBenefits)["Gold"] = gold;
+  (*HVPlayerInfo::levelBenefits)["Chrome"] = chrome;
   HVPlayerInfo::DataIsLoaded = true;
   HVFriendsList::Count = 4;
   HVPlayerInfo* page = MakePage();
@@ -577,7 +577,7 @@ TEST_F(ProfileTest, ThePageDrawsLevelsBarAndBenefitsFromTheCache) {
 
 TEST_F(ProfileTest, TheServersTopLevelAndAnUnknownCategory) {
   HVSharedData::LobbyScene = HVSharedMethods::ActiveSceneName();
-  Network::PlayerInfoData& pi = HVPlayerInfo::result.player_info;
+  Network::PlayerInfoData& pi = HVPlayerInfo::result->player_info;
   pi.Level_Label = "Level 20";
   pi.Next_Label = "";
   pi.Starting_Points = 190000;
@@ -593,7 +593,7 @@ TEST_F(ProfileTest, TheServersTopLevelAndAnUnknownCategory) {
 
 TEST_F(ProfileTest, ABalanceChangeReachesTheCachedCoins) {
   HVPlayerInfo::UpdateCoins(5);  // nothing cached yet
-  EXPECT_DOUBLE_EQ(HVPlayerInfo::result.player_info.Coins, 0);
+  EXPECT_DOUBLE_EQ(HVPlayerInfo::result->player_info.Coins, 0);
 }
 
 }  // namespace

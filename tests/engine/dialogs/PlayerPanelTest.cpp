@@ -244,7 +244,7 @@ TEST_F(PlayerPanelServerTest, PreloadFillsTheFiveSetsAndAClearEmptiesThem) {
   ASSERT_TRUE(gametest::RunFramesUntil([] { return HVPlayerPanel::DataIsLoaded(); }));
   ASSERT_TRUE(HVPlayerInfo::PlayerInfo.has_value());
   EXPECT_EQ(HVPlayerInfo::PlayerInfo->PlayerId(), HVSharedData::currentPlayerID.Value().value_or("?"));
-  EXPECT_FALSE(HVPlayerInfo::levelBenefits.empty());
+  EXPECT_FALSE(HVPlayerInfo::levelBenefits->empty());
   EXPECT_EQ(HVInbox::count.Value(), static_cast<std::int32_t>(HVInbox::messages.size()));
   EXPECT_EQ(HVTopPlayersList::Count, static_cast<std::int32_t>(HVTopPlayersList::personList.size()));
   EXPECT_GE(HVTopPlayersList::Count, 1);  // the player is on the leaderboard

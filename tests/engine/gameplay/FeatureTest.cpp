@@ -83,6 +83,10 @@ class FeatureFixture : public SpinFixture {
 
 TEST_F(FeatureFixture, AFeatureWonByTheServerPlaysItsFreeSpinsByItselfAndEndsWithItsWinsDialog) {
   Open();
+  // The game's first feature also wins an award, whose pop-up would hold the
+  // feature's start until the win meter is done; this test is about the start.
+  ASSERT_TRUE(RunUntil([] { return HVAward::awards.has_value(); }, 30));
+  HVAward::awards->erase("testslot_free_games");
   const double total = ScriptFeature(10);
   ASSERT_TRUE(Tap("UI/SpinButton"));
   ASSERT_TRUE(RunUntil([&] { return LabelShown(); }));
@@ -127,8 +131,20 @@ TEST_F(FeatureFixture, AFeatureWonByTheServerPlaysItsFreeSpinsByItselfAndEndsWit
   EXPECT_EQ(HVSharedData::lastSpinType, "free");
   EXPECT_DOUBLE_EQ(HVSharedData::playerBalance.Value(), LastServerBalance());
   EXPECT_DOUBLE_EQ(balance->CurrentValue(), HVSharedData::playerBalance.Value());
-  // Normal play again: a tap is a paid spin.
-  ASSERT_TRUE(SpinOnce());
+  // Normal play again: a tap is a paid spin, whose shown balance is the
+  // server's less the bet; the feature's win, paid already, does not come again.
+  const double before = HVSharedData::playerBalance.Value();
+  ASSERT_TRUE(RunUntil([&] { return AtRest() && button->AllowSpin(); }, 90));
+  // A first press may only finish the meter's count.
+  for (int tap = 0; tap < 3 && !reelset->Spinning(); ++tap) {
+    ASSERT_TRUE(Tap("UI/SpinButton"));
+    RunUntil([&] { return reelset->Spinning(); }, 1);
+  }
+  ASSERT_TRUE(reelset->Spinning());
+  EXPECT_DOUBLE_EQ(HVSharedData::pendingWinSS, 0);
+  EXPECT_DOUBLE_EQ(balance->TargetValue(), before - panel->TotalBet());
+  ASSERT_TRUE(RunUntil([&] { return AtRest(); }, 30));
+  EXPECT_LE(balance->TargetValue(), HVSharedData::playerBalance.Value() + HVSharedData::playerWin.Value());
   EXPECT_EQ(PaidSpinPosts(), 2);
 }
 
@@ -260,6 +276,32 @@ TEST_F(FeatureFixture, AnAwardEventOnAnIdleTickIsShownAndTheButtonWorksAgainAfte
   EXPECT_FALSE(button->AllowSpin()) << "the queued award holds the next spin";
   ASSERT_TRUE(RunUntil([] { return !HVComponent::InstanceExists<HVAward>() && HVAward::QueuedAwards() == 0; }, 10));
   EXPECT_TRUE(SpinOnce());
+}
+
+TEST_F(FeatureFixture, AnAwardWonWithASpinIsShownOnlyOnceThatSpinIsProcessed) {
+  Open();
+  const std::vector<int> quiet = Stops(file, Reels(file["base"]), "ABCDE");  // no scatter, no win: one award only
+  Script("testslot", Json::array({quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet, quiet}));
+  ASSERT_TRUE(RunUntil([] { return HVAward::awards.has_value(); }, 30));
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(SpinOnce()) << i;
+  ASSERT_EQ(HVAward::QueuedAwards(), 0);
+  // The tenth spin's answer brings the award while its reels still turn.
+  ASSERT_TRUE(RunUntil([&] { return AtRest() && button->AllowSpin(); }, 30));
+  ASSERT_TRUE(Tap("UI/SpinButton"));
+  bool queuedInSpin = false, shownInSpin = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const bool underWay = reelset->Spinning() || !game->HasProcessedSpin();
+        queuedInSpin = queuedInSpin || (underWay && HVAward::QueuedAwards() > 0);
+        shownInSpin = shownInSpin || (underWay && HVComponent::InstanceExists<HVAward>());
+        return HVComponent::InstanceExists<HVAward>();
+      },
+      30));
+  EXPECT_TRUE(queuedInSpin);
+  EXPECT_FALSE(shownInSpin) << "the pop-up waits for the spin to be processed";
+  EXPECT_EQ(HVComponent::GetInstance<HVAward>(false)->ShownID(), "testslot_ten_spins");
+  EXPECT_FALSE(button->AllowSpin());
+  ASSERT_TRUE(RunUntil([] { return !HVComponent::InstanceExists<HVAward>() && HVAward::QueuedAwards() == 0; }, 10));
 }
 
 TEST_F(FeatureFixture, TheLevelBarFollowsTheServersPoints) {

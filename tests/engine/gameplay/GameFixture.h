@@ -48,7 +48,7 @@ class TestGameplay : public HVComponent, public IDefaultGameplay {
     for (auto& h : reelsets) out.push_back(h.Get());
     return out;
   }
-  void VisitReelsets(const std::function<bool(Reelset*)>& action) override {
+  void VisitReelsets(platform::FunctionRef<bool(Reelset*)> action) override {
     for (Reelset* r : GetReelsets())
       if (r && !action(r)) return;
   }

@@ -193,6 +193,46 @@ TEST_F(GameNetworkTest, ThreeReelsetsShareOneFeatureSpinPost) {
   }
   EXPECT_EQ(HVSharedData::freeGames, 9) << "parts 1 and 2 carry no count and must not zero it";
   EXPECT_EQ(lobbyLoads, 0);
+
+  // A round without reelset 0 posts nothing: its reelsets must not land on the last round's answer.
+  platform::LogCapture log;
+  landed = 0;
+  for (const char* name : {"Feature1", "Feature2"})
+    net->StartTask(net->GetSpinDataSS(
+        ReelsetNamed(name), {}, [&](Reelset*, std::vector<int>) { ++landed; }, nullptr));
+  ASSERT_TRUE(RunUntil([&] { return lobbyLoads > 0; }));
+  RunFor(0.5);
+  EXPECT_EQ(landed, 0);
+  EXPECT_EQ(Count("games/multislot/feature_spin.php"), 1);
+  EXPECT_TRUE(log.Contains("reelset 0 did not spin with it")) << log.Text();
+}
+
+TEST_F(GameNetworkTest, TheStripsEveryPartOfASharedAnswerNamesAreFetchedBeforeAnyReelsetLands) {
+  auto* net = StartGame<MultiReelsetGameNetwork>("multislot", {{"Feature0", 0}, {"Feature1", 1}, {"Feature2", 2}});
+  ASSERT_EQ(StartSession(net, "multislot"), "");
+  BaseGameNetwork::featureID = "f";
+  for (int id : {211, 212, 213, 214, 215, 221, 222, 223, 224, 225, 231, 232, 233, 234, 235})
+    HVPlayerPrefs::DeleteKey("reel" + std::to_string(id));
+  auto part = [](int i) {
+    Json p = {{"stop_stops", "0,0,0,0,0"},
+              {"stop_reels", Join({211 + 10 * i, 212 + 10 * i, 213 + 10 * i, 214 + 10 * i, 215 + 10 * i})},
+              {"spin_id", "9"},
+              {"paytable_win", 0}};
+    if (i == 0) p["feature"] = {{"feature_id", "f"}, {"spins_left", "4"}, {"spins_done", "1"}};
+    return p;
+  };
+  ASSERT_TRUE(server->Control(
+      "script", {{"path", "games/multislot/feature_spin.php"},
+                 {"answers", {{{"data", {{"res", {{"0", part(0)}, {"1", part(1)}, {"2", part(2)}}}}}}}}}));
+  HVSharedData::lastSpinType = "free";
+  // Reelset 0 spins alone: reelsets 1 and 2 stay closed this round, and land later on what their parts named.
+  bool landed = false;
+  net->StartTask(net->GetSpinDataSS(
+      ReelsetNamed("Feature0"), {}, [&](Reelset*, std::vector<int>) { landed = true; }, nullptr));
+  ASSERT_TRUE(RunUntil([&] { return landed; }));
+  for (int id : {211, 221, 235}) EXPECT_TRUE(HVPlayerPrefs::GetString("reel" + std::to_string(id))) << id;
+  EXPECT_EQ(Count("a/get_reels.php"), 2) << "the session's strips, then every part's in one post";
+  EXPECT_EQ(Field("a/get_reels.php", "reels"), "211,212,213,214,215,221,222,223,224,225,231,232,233,234,235");
 }
 
 TEST_F(GameNetworkTest, SharedAnswerWithoutAReelsetsPartFailsThatReelsetOnly) {
@@ -379,6 +419,117 @@ TEST_F(GameNetworkTest, GambleTurnAndSettlementRoundTrip) {
   net->StartTask(net->GambleWinSS(win, "colours", "R", nullptr, [&](std::string w) { failure = w; }));
   EXPECT_EQ(failure, "no open gamble");
   EXPECT_EQ(Count("games/testslot/spin_gamble.php"), 1);
+}
+
+TEST_F(GameNetworkTest, ASessionStartTakesTheOpenGambleAndTheUnfinishedFeatureTheServerHolds) {
+  auto* net = StartGame<FeatureGameNetwork>("testslot", {{"Reelset", 0}});
+  ASSERT_EQ(StartSession(net, "testslot"), "");
+  const Json game = GameFile("testslot");
+  Reelset* r = ReelsetNamed("Reelset");
+  // A winning spin leaves its win open to the gamble; a new session reports it.
+  Script("testslot", {Stops(game, Reels(game["base"]), "AAAFF")});
+  ASSERT_TRUE(Spin(net, r));
+  const std::string spinID = r->currentSpinID.value_or("");
+  const double win = r->currentWin;
+  ASSERT_GT(win, 0);
+  HVSharedData::finishPreviousSpinGamble.reset();
+  ASSERT_EQ(StartSession(net, "testslot"), "");
+  EXPECT_EQ(HVSharedData::finishPreviousSpinGamble, spinID);
+  ASSERT_TRUE(Network::HVNetworkGame::unfinishedGambleSS);
+  EXPECT_EQ(Network::HVNetworkGame::unfinishedGambleSS->spin_id, spinID);
+  EXPECT_DOUBLE_EQ(Network::HVNetworkGame::unfinishedGambleSS->gamble_balance, win);
+  EXPECT_FALSE(Network::HVNetworkGame::unfinishedFeature);
+
+  // A trigger (settling that win) leaves a feature open; a new session reports it, and no gamble.
+  Script("testslot", {Stops(game, Reels(game["base"]), "SSSFF")});
+  ASSERT_TRUE(Spin(net, r));
+  const std::optional<std::string> feature = BaseGameNetwork::featureID;
+  ASSERT_TRUE(feature);
+  ASSERT_EQ(StartSession(net, "testslot"), "");
+  ASSERT_TRUE(Network::HVNetworkGame::unfinishedFeature);
+  const platform::Json* id = Network::HVNetworkGame::unfinishedFeature->get("feature_id");
+  ASSERT_TRUE(id && id->is_string());
+  EXPECT_EQ(id->get<std::string>(), *feature);
+  const platform::Json* left = Network::HVNetworkGame::unfinishedFeature->get("spins_left");
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->is_string() ? left->get<std::string>() : left->dump(), "10");
+  EXPECT_FALSE(Network::HVNetworkGame::unfinishedGambleSS);
+  EXPECT_FALSE(HVSharedData::finishPreviousSpinGamble);
+}
+
+TEST_F(GameNetworkTest, AFailedGambleTurnOrAwardsListGoesBackToTheLobby) {
+  auto* net = StartGame<FeatureGameNetwork>("testslot", {{"Reelset", 0}});
+  ASSERT_EQ(StartSession(net, "testslot"), "");
+  const Json game = GameFile("testslot");
+  Script("testslot", {Stops(game, Reels(game["base"]), "AAAFF")});
+  Reelset* r = ReelsetNamed("Reelset");
+  ASSERT_TRUE(Spin(net, r));
+  const Json refused = {{"meta", {{"status", "error"}, {"status_reason", "gamble refused"}}}};
+
+  HVSharedData::TargetGameShortName = "testslot";
+  ASSERT_TRUE(server->Control("script", {{"path", "games/testslot/spin_gamble.php"}, {"answers", {refused}}}));
+  int lobbies = lobbyLoads;
+  bool succeeded = false;
+  std::string failure;
+  net->StartTask(net->GambleWinSS(
+      r->currentWin, "colours", "R", [&] { succeeded = true; }, [&](std::string why) { failure = why; }));
+  ASSERT_TRUE(RunUntil([&] { return lobbyLoads > lobbies; }));
+  EXPECT_FALSE(succeeded);
+  EXPECT_EQ(failure, "gamble refused") << "the server's reason";
+  EXPECT_FALSE(HVSharedData::TargetGameShortName) << "the target game is cleared";
+
+  HVSharedData::TargetGameShortName = "testslot";
+  ASSERT_TRUE(server->Control("script", {{"path", "games/testslot/get_awards.php"}, {"answers", {refused}}}));
+  lobbies = lobbyLoads;
+  bool listed = false;
+  net->StartTask([](Network::HVNetworkGame* n, bool* flag) -> platform::Task {
+    co_await n->GetAwardsListSS();
+    *flag = true;
+  }(net, &listed));
+  ASSERT_TRUE(RunUntil([&] { return listed; }));
+  EXPECT_GT(lobbyLoads, lobbies);
+  EXPECT_FALSE(HVSharedData::TargetGameShortName);
+  EXPECT_FALSE(HVAward::awardsPending) << "the awards dialog does not wait for ever";
+}
+
+TEST_F(GameNetworkTest, SpinsAndGambleTurnsAreTrackedUnderTheScenesItemNames) {
+  auto* net = StartGame<FeatureGameNetwork>("testslot", {{"Reelset", 0}});
+  ASSERT_EQ(StartSession(net, "testslot"), "");
+  const Json game = GameFile("testslot");
+  // A win, then a trigger and one free spin.
+  const std::vector<int> winning = Stops(game, Reels(game["base"]), "AAAFF");
+  Script("testslot", {winning});
+  Reelset* r = ReelsetNamed("Reelset");
+  social->events.clear();
+  ASSERT_TRUE(Spin(net, r));
+  const double win = r->currentWin;
+  net->StartTask(net->GambleWinSS(win, "colours", "R", nullptr, nullptr));
+  ASSERT_TRUE(
+      RunUntil([&] { return Count("games/testslot/spin_gamble.php") == 1 && !HVSharedData::reelsPending.Value(); }));
+  RunFor(0.5);
+  Script("testslot",
+         {Stops(game, Reels(game["base"]), "SSSFF"), Stops(game, Reels(game["feature"]["reelsets"][0]), "FFFFF")});
+  ASSERT_TRUE(Spin(net, r));
+  ASSERT_TRUE(Spin(net, r, "free"));
+  std::vector<std::string> seen;
+  for (const auto& e : social->events) {
+    if (e.name != "SPEND_CREDITS" && e.name != "EARN_CREDITS") continue;
+    std::string item, amount;
+    for (const auto& [k, v] : e.parameters) {
+      if (k == "fb_content_id") item = v;
+      if (k == "fb_num_items") amount = v;
+    }
+    seen.push_back(e.name + " " + item + " " + amount);
+  }
+  std::ostringstream won;
+  won << win;
+  const std::vector<std::string> expected = {"SPEND_CREDITS TestSlot_normal 1",
+                                             "EARN_CREDITS TestSlot_normal " + won.str(),
+                                             "SPEND_CREDITS TestSlot_gamble " + won.str()};
+  ASSERT_GE(seen.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(seen[i], expected[i]) << i;
+  EXPECT_EQ(seen[seen.size() - 2].rfind("SPEND_CREDITS TestSlot_free 1", 0), 0u) << seen[seen.size() - 2];
+  EXPECT_EQ(seen.back().rfind("EARN_CREDITS TestSlot_free ", 0), 0u) << seen.back();
 }
 
 TEST_F(GameNetworkTest, AmountsAreWrittenWithAPointWhateverTheLocale) {

@@ -354,5 +354,27 @@ TEST_F(GameplayParts, TheMultiplierDisplayShowsTheChildOfItsWholePart) {
   }
 }
 
+TEST(GameplayController, WinMusicNamedByReferenceJoinsTheWinMusicAtCreation) {
+  platform::Engine::Reset();
+  HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
+  platform::Resources::RegisterText("Sounds/Fanfare", R"({"name": "Fanfare", "length": 3})");
+  platform::LogCapture log;  // the controller has no reelsets here
+  platform::SceneManager::RegisterScene("Music", platform::Json::parse(R"({"objects": [
+      {"name": "Sound", "components": [{"type": "HVPlaySoundRef",
+        "fields": {"soundName": "Sounds/Fanfare.ogg", "playOnStart": false}}]},
+      {"name": "Gameplay", "components": [{"type": "TestSlotGameplay",
+        "fields": {"winMusic": [{"name": "Authored", "length": 2}],
+                   "winMusicRefs": [{"ref": "Sound", "component": "HVPlaySoundRef"}]}}]}]})"));
+  ASSERT_TRUE(platform::SceneManager::LoadScene("Music"));
+  platform::Engine::Tick(0);
+  auto* game = GameObject::Find("Gameplay")->GetComponent<TestSlotGameplay>();
+  ASSERT_TRUE(game);
+  std::vector<std::string> names;
+  for (const auto& clip : game->GetWinMusic()) names.push_back(clip ? clip->name : "none");
+  EXPECT_EQ(names, (std::vector<std::string>{"Authored", "Fanfare"}));
+  platform::Engine::Reset();
+  HVPlayerPrefs::instance.reset();
+}
+
 }  // namespace
 }  // namespace fixturegame

@@ -47,11 +47,10 @@ class SpinTrace : public HVEngine::Reelsets::ReelsetEventHandler {
 
 class SpinFixture : public GameFixture {
  protected:
-  // Virtual time runs seconds ahead of the server's clock with every spin;
-  // the draws are seeded so that a long run is the same run every time.
-  static void SetUpTestSuite() {
-    server = std::make_unique<GameServer>(GameServer::Options{false, {"--timestamp-slack", "864000", "--seed", "19"}});
-  }
+  // At the server's default timestamp slack: virtual time runs seconds ahead
+  // of its clock with every spin, posts follow the real one. The draws are
+  // seeded so that a long run is the same run every time.
+  static void SetUpTestSuite() { server = std::make_unique<GameServer>(GameServer::Options{false, {"--seed", "19"}}); }
 
   /// Logs in and starts the session in a loader scene, then loads the game scene.
   void SetUp() override {

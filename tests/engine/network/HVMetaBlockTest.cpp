@@ -172,6 +172,29 @@ TEST_F(MetaBlockTest, BalanceWaitsForTheReelsAndBeforeStatsRunsFirst) {
   EXPECT_EQ(HVSharedData::currentLevel.Value(), "New");
 }
 
+TEST_F(MetaBlockTest, AnAnswerOlderThanTheOneAppliedLastMovesNoBalance) {
+  bool spinning = true;
+  HVMetaBlock::WaitForReelsets = [&spinning] { return Wait(&spinning); };
+  // A tick sent before a spin, answered by the server before it (one second
+  // earlier), arrives after the spin's answer; both wait for the reels.
+  Apply(R"({"status":"ok","time":1767225602000000,"stats":{"Balance_Coins":"480"}})");
+  Apply(R"({"status":"ok","time":1767225601000000,"stats":{"Balance_Coins":"500","Current_Level_Name":"Old"}})");
+  spinning = false;
+  platform::Engine::Tick(1.0 / 60);
+  platform::Engine::Tick(1.0 / 60);
+  EXPECT_EQ(HVSharedData::playerBalance.Value(), 480) << "the pre-spin balance does not come back";
+  EXPECT_FALSE(HVSharedData::currentLevel.Value().has_value()) << "nothing of the older answer is applied";
+  // Newer answers move it, answers of one time alike, and an answer without a time always does.
+  for (const auto& [meta, balance] :
+       std::vector<std::pair<std::string, double>>{{R"("time":1767225603000000,"stats":{"Balance_Coins":"470"})", 470},
+                                                   {R"("time":1767225603000000,"stats":{"Balance_Coins":"465"})", 465},
+                                                   {R"("stats":{"Balance_Coins":"460"})", 460}}) {
+    Apply(R"({"status":"ok",)" + meta + "}");
+    platform::Engine::Tick(1.0 / 60);
+    EXPECT_EQ(HVSharedData::playerBalance.Value(), balance) << meta;
+  }
+}
+
 TEST_F(MetaBlockTest, FailureStatusOrMissingPartsApplyNothingOfThem) {
   HVSharedData::playerBalance.SetValue(5);
   HVSharedData::currentPlayerID.SetValue(std::string("P1"));

@@ -297,21 +297,31 @@ TEST_F(PlayerNetworkTest, InboxDeleteSendsTheIdsAndStoresTheAnswer) {
 TEST_F(PlayerNetworkTest, ProfileLevelsInvitesAndGifts) {
   TestNetwork* net = Ready();
   const std::string other = MakePlayer("other-key", 777);
-  PlayerInfoResponse profile;
-  ASSERT_TRUE(Await(net, net->GetPlayerInfo(other, &profile, nullptr)));
-  EXPECT_EQ(profile.player_info.Coins, 777);
+  auto profile = std::make_shared<PlayerInfoResponse>();
+  ASSERT_TRUE(Await(net, net->GetPlayerInfo(other, profile, nullptr)));
+  EXPECT_EQ(profile->player_info.Coins, 777);
   EXPECT_EQ(LastFields("a/get_player_info.php")["player_id"], other);
   std::optional<PlayerInfoData> handed;
   ASSERT_TRUE(Await(net, net->GetPlayerInfo(other, [&](PlayerInfoData d) { handed = d; })));
   ASSERT_TRUE(handed);
   EXPECT_EQ(handed->Name_Public, "Player " + other);
 
-  LevelMap levels;
-  levels["stale"] = {};
-  ASSERT_TRUE(Await(net, net->GetLevelInfo(&levels, nullptr)));
-  EXPECT_FALSE(levels.contains("stale"));
-  ASSERT_TRUE(levels.contains("Silver"));
-  EXPECT_EQ(levels.get("Silver")->Coins_Gift_Bonus, "0.1");
+  auto levels = std::make_shared<LevelMap>();
+  (*levels)["stale"] = {};
+  ASSERT_TRUE(Await(net, net->GetLevelInfo(levels, nullptr)));
+  EXPECT_FALSE(levels->contains("stale"));
+  ASSERT_TRUE(levels->contains("Silver"));
+  EXPECT_EQ(levels->get("Silver")->Coins_Gift_Bonus, "0.1");
+
+  // The page that asked closes before the answer: the task holds what it fills.
+  bool ran = false;
+  {
+    auto page = std::make_shared<PlayerInfoResponse>();
+    auto pageLevels = std::make_shared<LevelMap>();
+    net->StartTask(net->GetPlayerInfo(other, page, nullptr));
+    net->StartTask(net->GetLevelInfo(pageLevels, [&ran] { ran = true; }));
+  }
+  ASSERT_TRUE(RunUntil([&] { return ran; }));
 
   ASSERT_TRUE(Await(net, net->GetInvitableFriendList(nullptr)));
   ASSERT_TRUE(HVNetworkPlayer::FriendsNotInGame);

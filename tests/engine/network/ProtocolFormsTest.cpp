@@ -145,5 +145,33 @@ TEST_F(ProtocolFormsTest, PostsAreSignedWithTheServersClockNotTheDevices) {
   EXPECT_NEAR(static_cast<double>(std::stoll(stamp) - device) / 1e6, -7200, 5);
 }
 
+TEST_F(ProtocolFormsTest, PostsFollowTheRealClockWhateverGameTimeDoes) {
+  // A fast run's game time races ahead of the server between answers; the
+  // server (at its default slack of seconds) judges the real clock.
+  Prepare(server->BaseURL(), std::make_unique<platform::VirtualClock>(std::chrono::system_clock::now()));
+  TestNetwork* net = StartNetwork();
+  ASSERT_TRUE(RunUntil(&LoggedIn));
+  ASSERT_TRUE(RunUntil([&] { return !net->IsInitializing(); }));
+  platform::Engine::Tick(600);  // ten minutes of game time in one frame, no answer in between
+  bool posted = false;
+  auto post = [](TestNetwork* n, bool* flag) -> platform::Task {
+    co_await n->TalkToServer<httpGenericData>("a/email_opt_in.php", std::make_shared<platform::Form>(), "", nullptr,
+                                              nullptr, nullptr, nullptr, 0);
+    *flag = true;
+  };
+  net->StartTask(post(net, &posted));
+  ASSERT_TRUE(RunUntil([&] { return posted; }));
+  const auto entry = server->Log("a/email_opt_in.php").back();
+  EXPECT_EQ(entry.value("status", ""), "ok") << entry.dump();
+  std::string stamp;
+  for (const auto& [k, v] : FieldsOf(entry))
+    if (k == "timestamp") stamp = v;
+  ASSERT_TRUE(AllDigits(stamp));
+  const auto wall =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  EXPECT_NEAR(static_cast<double>(std::stoll(stamp) - wall) / 1e6, 0, 5);
+}
+
 }  // namespace
 }  // namespace logintest

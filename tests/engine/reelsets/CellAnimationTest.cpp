@@ -104,6 +104,37 @@ TEST_F(CellAnimationTest, FrameStepsOfASpriteSheet) {
   }
 }
 
+TEST_F(CellAnimationTest, TheCopyShowsTheCurrentFrameAtEveryStep) {
+  // The copy may show another frame than the cell's frameID: a frame set
+  // mid-sheet, or a copy written afresh at frame 0 while the cell animates
+  // (a permanent symbol placed on it). The next step shows the right one.
+  const struct {
+    const char* what;
+    bool rewrite;  ///< the copy is written again at frame 0 before the step
+  } cases[] = {{"frame set mid-sheet", false}, {"copy written at frame 0 while it animates", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sheet("B", 8);
+    ReelSymbol& cell = Cell(2, 1);
+    cell.animated = true;
+    cell.loopAnimation = true;
+    cell.animDirection = 1;
+    Step();  // the copy shows frame 0
+    ASSERT_FLOAT_EQ(cell.material->MainTextureOffset().x, 0);
+    cell.frameID = 5.5f;
+    if (c.rewrite) {
+      reelset->StorePermanentSymbol(2, 1, false, true, false, true);
+      reelset->PlacePermanentSymbols();
+      cell.animated = true;
+      ASSERT_FLOAT_EQ(cell.material->MainTextureOffset().x, 0) << "written at frame 0";
+    }
+    Step();
+    EXPECT_FLOAT_EQ(cell.frameID, 5.75f);
+    EXPECT_FLOAT_EQ(cell.material->MainTextureOffset().x, 5.0f / 8) << "frame 5 at once, not after 1/animSpeed steps";
+    reelset->DeleteAllPermanentSymbols();
+  }
+}
+
 TEST_F(CellAnimationTest, AStillPictureAnimatesByPulsingItsAlpha) {
   reelset->ALPHA_STEP = 0.05f;
   reelset->ALPHA_MAX = 1;

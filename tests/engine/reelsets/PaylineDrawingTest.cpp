@@ -256,6 +256,17 @@ TEST_F(PaylineDrawingTest, RibbonQuadsMeetAtTheirEdgesCrossings) {
   reelset->drawPayLineNoBox = true;
   reelset->ShowPaylineBoxes(0, {1, 1, 1, 1});
   EXPECT_EQ(reelset->BuildRibbon(0, 1).vertices.size(), 3u * 4);
+
+  // The storage of an evicted longer ribbon, built into for this shorter one, keeps nothing of the old shape.
+  platform::Mesh reused = mesh;
+  reelset->BuildRibbonInto(0, 1, reused);
+  const platform::Mesh fresh = reelset->BuildRibbon(0, 1);
+  EXPECT_EQ(reused.vertices, fresh.vertices);
+  EXPECT_EQ(reused.normals, fresh.normals);
+  EXPECT_EQ(reused.uv, fresh.uv);
+  EXPECT_EQ(reused.triangles, fresh.triangles);
+  EXPECT_EQ(reused.bounds.min, fresh.bounds.min);
+  EXPECT_EQ(reused.bounds.max, fresh.bounds.max);
 }
 
 TEST_F(PaylineDrawingTest, RibbonsBlinkAndAreBuiltOncePerShapeInABoundedCache) {
@@ -281,8 +292,13 @@ TEST_F(PaylineDrawingTest, RibbonsBlinkAndAreBuiltOncePerShapeInABoundedCache) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(show(0), first) << "the same shape, the same mesh";
   for (int k = 1; k < static_cast<int>(shapes); ++k) {
-    ASSERT_NE(show(k), nullptr);
+    const platform::Mesh* drawn = show(k);
+    ASSERT_NE(drawn, nullptr);
     EXPECT_LE(reelset->paylineCache.size(), ReelsetPaylines::kMaxCachedRibbons);
+    // Past the bound an evicted entry serves the shape: it must be this line's ribbon.
+    if (static_cast<std::size_t>(k) >= ReelsetPaylines::kMaxCachedRibbons) {
+      EXPECT_EQ(drawn->vertices, reelset->BuildRibbon(0, 4).vertices) << "line " << k;
+    }
   }
   EXPECT_EQ(reelset->paylineCache.count("4-4,4-4,4-4,4-4,"), 0u) << "the least recently drawn went first";
   // Shown lines draw all at once, one mesh per line.

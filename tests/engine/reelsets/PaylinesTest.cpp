@@ -88,10 +88,26 @@ TEST_F(PaylinesTest, ARowThatIsNotAWholeNumberEndsTheRebuildThere) {
   EXPECT_EQ(config.paylines[1].elements, (std::vector<int>{1, 1, 1, 1, 1}));
   EXPECT_EQ(config.paylines[2].elements, (std::vector<int>{1, 1, 1, 1, 1})) << "not read";
 
-  // A configuration index outside the list: nothing is rebuilt, nothing read past the list.
-  lines->activeConfig = 4;
-  lines->UpdateFromServer();
+  // A configuration index outside the list: no configuration is current,
+  // nothing is rebuilt and no line's result is cleared.
+  config.paylines[0].Active = true;
+  config.paylines[0].PayAmount = 7;
+  ServerTable({"0,0,0,0,0"});
+  for (int outside : {4, -1, 1}) {
+    SCOPED_TRACE(outside);
+    lines->activeConfig = outside;
+    EXPECT_EQ(lines->CurrentConfig(), nullptr);
+    EXPECT_EQ(lines->GetPaylineConfig(outside), nullptr);
+    lines->UpdateFromServer();
+    lines->ClearWins();
+    ASSERT_EQ(config.PaylineCount(), 3);
+    EXPECT_EQ(config.paylines[0].elements, (std::vector<int>{3, 3, 3, 3, 3})) << "not rebuilt";
+    EXPECT_TRUE(config.paylines[0].Active) << "not cleared";
+    EXPECT_EQ(config.paylines[0].PayAmount, 7);
+  }
+  lines->activeConfig = 0;
   lines->ClearWins();
+  EXPECT_FALSE(config.paylines[0].Active) << "the current one is";
 }
 
 TEST_F(PaylinesTest, LineAndReelCounts) {

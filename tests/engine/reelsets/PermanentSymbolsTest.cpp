@@ -53,15 +53,18 @@ TEST_F(PermanentSymbolsTest, StoringTakesOneSnapshotPerRowOfTheWindow) {
   EXPECT_EQ(p.material->MainTexture(), TextureOf("B"));
   EXPECT_EQ(p.material->RenderQueue(), cellQueue + 2);
 
-  // The cell changes; storing the row again refreshes the one snapshot,
-  // still in front of the strip.
+  // The cell changes; storing the row again refreshes the one snapshot, whose
+  // new copy keeps the cell material's queue.
+  symbols->GetSymbolData("D")->depth = 5;
   reelset->SetDirectReelItem(1, 1, Id("D"), true, true);
+  const int refreshedQueue = reelset->reels[1].symbols[1].material->RenderQueue();
+  ASSERT_EQ(refreshedQueue, symbols->GetSymbolData("D")->material()->RenderQueue() + 5);
   platform::Material* before = p.material;
   reelset->StorePermanentSymbol(1, 1, false, false, false, true);
   ASSERT_EQ(Snapshots(1).size(), 1u);
   EXPECT_EQ(p.reelSymbol, Id("D"));
   EXPECT_EQ(p.material->MainTexture(), TextureOf("D"));
-  EXPECT_EQ(p.material->RenderQueue(), cellQueue + 2) << "an on-top snapshot stays on top";
+  EXPECT_EQ(p.material->RenderQueue(), refreshedQueue) << "the cell material's queue, nothing added";
   EXPECT_TRUE(p.onTop) << "the other fields stay";
   EXPECT_FALSE(p.overwrite);
   EXPECT_NE(before, nullptr);
@@ -197,8 +200,8 @@ TEST_F(PermanentSymbolsTest, PlacingWritesTheLandingCellWithItsOverlay) {
   EXPECT_EQ(reel.symbols[1].symbolID, Id("B")) << "not the cell shown at row 1 now";
   ASSERT_NE(reel.symbols[6].material, nullptr);
   EXPECT_EQ(reel.symbols[6].material->MainTexture(), TextureOf("W"));
-  EXPECT_EQ(reel.symbols[6].material->RenderQueue(), symbols->GetSymbolData("W")->material()->RenderQueue() + 3)
-      << "with the symbol's depth, like every cell copy";
+  EXPECT_EQ(reel.symbols[6].material->RenderQueue(), symbols->GetSymbolData("W")->material()->RenderQueue())
+      << "the template's queue: the symbol's depth 3 is not added here";
   EXPECT_EQ(reel.symbols[6].material->Name(), "1, 1, W");
   ASSERT_EQ(reel.overlays.size(), 3u);
   EXPECT_FALSE(reel.overlays[0].deleted);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -105,10 +106,44 @@ TEST(PrimitiveTest, BoxesSpheresAndCylindersAreClosedAndFaceOutward) {
 }
 
 TEST(PrimitiveTest, ConesAndRefusedShapes) {
-  const auto cone = Primitive::CreateCylinderMesh(0.5f, 0, 1, 12, 3);
+  // A cone is a cylinder whose top radius is 0: its rings narrow linearly
+  // from the base to a tip of coinciding vertices.
+  const int slices = 12, stacks = 3;
+  const auto cone = Primitive::CreateCylinderMesh(0.5f, 0, 1, slices, stacks);
   ASSERT_NE(cone, nullptr);
-  for (std::size_t k = 1 + 3 * 12; k < 1 + 4 * 12; ++k)  // the last ring is the tip
-    EXPECT_EQ(cone->vertices[k], (Vec3{0, 0.5f, 0}));
+  EXPECT_EQ(cone->name, "CylinderMesh");
+  ASSERT_EQ(cone->vertices.size(), static_cast<std::size_t>(slices * (stacks + 1) + 2));
+  ASSERT_EQ(cone->normals.size(), cone->vertices.size());
+  EXPECT_EQ(cone->triangles.size(), static_cast<std::size_t>(slices * (stacks + 1) * 6));
+  EXPECT_EQ(cone->vertices.front(), (Vec3{0, -0.5f, 0})) << "the base's centre";
+  EXPECT_EQ(cone->normals.front(), (Vec3{0, -1, 0}));
+  EXPECT_EQ(cone->vertices.back(), (Vec3{0, 0.5f, 0})) << "the top's centre";
+  EXPECT_EQ(cone->normals.back(), (Vec3{0, 1, 0}));
+  for (int k = 0; k <= stacks; ++k) {
+    const float y = -0.5f + static_cast<float>(k) / stacks;
+    const float radius = 0.5f - 0.5f * static_cast<float>(k) / stacks;
+    for (int sl = 0; sl < slices; ++sl) {
+      SCOPED_TRACE(::testing::Message() << "ring " << k << ", slice " << sl);
+      const std::size_t v = static_cast<std::size_t>(1 + k * slices + sl);
+      const float theta = static_cast<float>(sl) * 2 * 3.14159265358979f / slices;
+      const Vec3 p = cone->vertices[v];
+      EXPECT_NEAR(p.x, radius * std::cos(theta), 1e-5);
+      EXPECT_NEAR(p.y, y, 1e-5);
+      EXPECT_NEAR(p.z, radius * std::sin(theta), 1e-5);
+      const Vec3 n = cone->normals[v];
+      EXPECT_NEAR(n.Length(), 1, 1e-5);
+      EXPECT_NEAR(Dot(n, p), p.Length(), 1e-5) << "the normal is the point normalised";
+    }
+  }
+  // Every triangle that is not flat (the tip's are) faces away from the axis.
+  for (std::size_t t = 0; t < cone->triangles.size(); t += 3) {
+    const Vec3 a = cone->vertices[static_cast<std::size_t>(cone->triangles[t])],
+               b = cone->vertices[static_cast<std::size_t>(cone->triangles[t + 1])],
+               c = cone->vertices[static_cast<std::size_t>(cone->triangles[t + 2])];
+    const Vec3 n = Cross(b - a, c - a);
+    if (n.Length() < 1e-6f) continue;
+    EXPECT_GT(Dot(n, (a + b + c) * (1.0f / 3)), 0) << "triangle " << t / 3;
+  }
   EXPECT_EQ(Primitive::CreateCylinderMesh(0, 0, 1, 12, 3), nullptr);
   EXPECT_EQ(Primitive::CreateCylinderMesh(-1, -0.5f, 1, 12, 3), nullptr);
   EXPECT_EQ(Primitive::CreateCylinderMesh(1, 1, 1, 0, 3), nullptr);

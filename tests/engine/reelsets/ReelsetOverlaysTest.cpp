@@ -164,6 +164,58 @@ TEST_F(ReelsetOverlaysTest, OverlaysArePushedAndQueuedByTheirState) {
   EXPECT_LT(lastCell, firstOver);
 }
 
+TEST_F(ReelsetOverlaysTest, EachOverlayGoesOnTheLayerItsStateAndPlaceAskFor) {
+  // Layers: 2 the reelset's own, 9 no clip, 11 animation. An animated
+  // overlay fully inside the window goes on the animation layer; a clipped
+  // one on the no-clip layer only while fully inside and still (or
+  // animated); an unclipped one always; underlays stay on the reelset's.
+  Template(0, 1);
+  OverlayData& under = Template(1, 1);
+  under.underlay = true;
+  reelset->useNoClipLayer = true;
+  reelset->noClipLayer = 9;
+  reelset->useAnimLayer = true;
+  reelset->animLayer = 11;
+  machine->SetLayer(2);
+  Add(0, 1, 0, true);                // animated, inside
+  Add(1, 1, 0);                      // still, inside, at rest
+  Add(2, 9, 0);                      // clipped, the row above the window
+  Add(3, 9, 0, false, true, false);  // unclipped, the row above the window
+  Add(4, 1, 1, true);                // an animated underlay
+  const struct {
+    bool spinning;
+    int reel, row;
+    DrawKind kind;
+    int layer;
+  } cases[] = {
+      {false, 0, 1, DrawKind::Overlay, 11}, {false, 1, 1, DrawKind::Overlay, 9},  {false, 2, -1, DrawKind::Overlay, 2},
+      {false, 3, -1, DrawKind::Overlay, 9}, {false, 4, 1, DrawKind::Underlay, 2}, {true, 1, 1, DrawKind::Overlay, 2},
+      {true, 3, -1, DrawKind::Overlay, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.spinning ? "spinning" : "at rest") << ", reel " << c.reel);
+    for (int r = 0; r < 5; ++r) reelset->reels[static_cast<std::size_t>(r)].spin = c.spinning ? 5 : 0;
+    Frame();
+    const DrawCall* d = At(c.kind, c.reel, c.row);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->layer, c.layer);
+  }
+}
+
+TEST_F(ReelsetOverlaysTest, AnOverlayOnAnInnerRowWithAPositionObjectIsQueuedOneAbove) {
+  Template(0, 1, 3000, 2);  // 3003 as an overlay
+  platform::GameObject* holder = platform::GameObject::Create("holder");
+  for (int row : {1, 9}) {  // an inner row, and the row above the window
+    ReelData& reel = reelset->reels[row == 1 ? 0 : 1];
+    reel.symbols[static_cast<std::size_t>(row)].PositionOffset = holder;
+  }
+  Add(0, 1, 0);
+  Add(1, 9, 0);
+  Frame();
+  EXPECT_EQ(At(DrawKind::Overlay, 0, 1)->material.renderQueue, 3004) << "one above the queue it keeps";
+  EXPECT_EQ(At(DrawKind::Overlay, 1, -1)->material.renderQueue, 3003) << "outside the inner rows: as it is";
+}
+
 TEST_F(ReelsetOverlaysTest, RepopulationRevivesOverlaysInPlaceAndPurgesTheRest) {
   Template(0, 1).SetSymbolID(symbols->GetSymbolID("B"));
   SetStrip(0, "A,B,C,D,E,A,B,C,D,E", 0);

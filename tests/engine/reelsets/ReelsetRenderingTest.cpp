@@ -236,6 +236,33 @@ TEST_F(ReelsetRenderingTest, OwnMeshesTurnAndPositionObjectsMoveTheCell) {
   EXPECT_NEAR(At(DrawKind::Cell, 2, 1)->matrix.GetPosition().x, ReelCentreX(2, 5), kEps) << "only overlays follow";
 }
 
+TEST_F(ReelsetRenderingTest, ATrimmedSheetFramePlacesItsPictureInsideTheCell) {
+  // A sprite-sheet frame trimmed of its empty border carries where its
+  // picture sits in the cell (offsetWidth/Height) and how much of it it
+  // fills (scaleWidth/Height); without an offset the scale alone applies.
+  Machine(5, 3);
+  ReelData& reel = reelset->reels[1];
+  platform::Material* copy = reel.symbols[static_cast<std::size_t>(reel.VisibleToReel(1))].material;
+  ASSERT_NE(copy, nullptr);
+  Frame();
+  const platform::Mat4 plain = At(DrawKind::Cell, 1, 1)->matrix;
+  const struct { float ow, oh, sw, sh; } cases[] = {{0.1f, -0.2f, 0.5f, 0.25f}, {0, 0, 0.5f, 0.25f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ow << "," << c.oh << " " << c.sw << "x" << c.sh);
+    copy->SetFloat("offsetWidth", c.ow);
+    copy->SetFloat("offsetHeight", c.oh);
+    copy->SetFloat("scaleWidth", c.sw);
+    copy->SetFloat("scaleHeight", c.sh);
+    copy->SetFloat("rotation", 0);
+    Frame();
+    const platform::Mat4 trimmed = At(DrawKind::Cell, 1, 1)->matrix;
+    const platform::Mat4 expected = plain * platform::Mat4::TS({c.ow, c.oh, 0}, {c.sw, c.sh, 1});
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_NEAR(trimmed.m[i][j], expected.m[i][j], kEps) << i << "," << j;
+    EXPECT_NEAR(At(DrawKind::Cell, 1, 0)->matrix.GetScale().x, plain.GetScale().x, kEps) << "other cells untouched";
+  }
+}
+
 TEST_F(ReelsetRenderingTest, OuterClipQuadsReachBeyondTheWindow) {
   const struct {
     int count, border;

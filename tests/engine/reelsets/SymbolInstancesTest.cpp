@@ -150,6 +150,56 @@ TEST_F(SymbolInstancesTest, AnAnimatedCellLocksItsInstanceUntilItIsResetOrDroppe
   }
 }
 
+TEST_F(SymbolInstancesTest, AStillInstanceWhoseCellStartsAnimatingStartsItsAnimation) {
+  // The win display sets a landed 3D symbol animating: the instance drawn
+  // still a frame ago is locked for it and counts as fresh, so it animates.
+  Frame();
+  SymbolInstance* s = ByKey({0, 1});
+  ASSERT_NE(s, nullptr);
+  SymbolController* c = s->controller.Get();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(s->locked);
+  EXPECT_FALSE(c->animated);
+  CellAt(0, 1).animated = true;
+  Frame();
+  ASSERT_EQ(ByKey({0, 1}), s) << "the same instance";
+  EXPECT_TRUE(s->locked);
+  EXPECT_TRUE(c->animated) << "its win animation starts";
+}
+
+TEST_F(SymbolInstancesTest, AParkedInstanceGoesOnTheInactiveLayerWhenTheReelsetSaysSo) {
+  for (bool inactive : {false, true}) {
+    SCOPED_TRACE(inactive ? "useInactiveLayer" : "own layer");
+    SetUp();
+    reelset->useInactiveLayer = inactive;
+    reelset->inactiveLayer = 7;
+    Frame();
+    GameObject* object = ByKey({0, 1})->instance.Get();
+    ASSERT_NE(object, nullptr);
+    const int own = object->Layer();
+    ASSERT_NE(own, 7);
+    Replace(0, 1, "A");
+    Frame();  // parked
+    EXPECT_EQ(object->Layer(), inactive ? 7 : own);
+    EXPECT_EQ(object->FindChild("glow")->Layer(), inactive ? 7 : own) << "with its children";
+    Replace(0, 1, "W");
+    Frame();
+    EXPECT_EQ(object->Layer(), own) << "back on its cell, back on the reelset's layer";
+  }
+}
+
+TEST_F(SymbolInstancesTest, ThreeDSymbolsAreLitWithTheirCell) {
+  Frame();
+  SymbolController* c = ByKey({0, 1})->controller.Get();
+  ASSERT_NE(c, nullptr);
+  for (bool lit : {false, true, false}) {
+    SCOPED_TRACE(lit ? "lit" : "dimmed");
+    CellAt(0, 1).fullBright = lit;
+    Frame();
+    EXPECT_EQ(c->lightIsOn, lit);
+  }
+}
+
 TEST_F(SymbolInstancesTest, AnUnlockedRequestTakesALockedInstanceOnlyWhenResetting) {
   bool fresh = false;
   reelset->ResetSymbolAvailability();

@@ -2,9 +2,13 @@
 // scatters, multipliers and both directions; dynamic lines; offline counts;
 // and every stop of tiny strips against an oracle written from the reading
 // rules.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "tests/engine/reelsets/WinFixture.h"
@@ -461,99 +465,206 @@ TEST_F(WinEvaluationTest, ARowPastTheReelsIsNeverRead) {
 
 // ---- every stop of tiny strips against an oracle ------------------------------------------
 
-/// The reading rules, written out once more on plain arrays: a run goes on
-/// while its cells are wilds or show its first non-wild symbol; a scatter
-/// before that symbol ends it. A symbol run counts all its cells; an all-wild
-/// run pays as the best of its wild kinds (the first met on a tie).
+/// The reading rules, written out on plain arrays as they are stated, not as
+/// the code takes them: each line is read on the landing window (where each
+/// reel will rest: its startup, less the whole cells of its remaining spin,
+/// less one while it stands between cells), at the line's own rows, also
+/// rows outside the window; per reading, symbol counts in the order first
+/// recorded and a wild count; a symbol that is both wild and scatter is a
+/// wild on a line and a scatter in the scatter count; pays come from the
+/// paytable by count, 0 past its list. Both directions multiply in double
+/// precision (the client's choice, so that a symmetric line never picks a
+/// side by rounding).
 struct Oracle {
-  std::vector<std::string> window;  // rows
-  std::map<char, double> multiplier;
-  std::map<char, std::vector<double>> pays;
-  static bool Wild(char c) { return c == 'W' || c == 'V'; }
-  static bool Scatter(char c) { return c == 'S'; }
+  struct Symbol {
+    char name = 0;
+    bool wild = false, scatter = false;
+    double multiplier = 1;
+    std::vector<double> pays;  ///< for 1, 2, ... cells
+  };
+  std::vector<Symbol> table;            ///< by symbol id
+  std::vector<std::string> strips;      ///< per reel, one symbol name per cell
+  std::vector<int> startup, spinState;  ///< per reel
+  std::vector<double> spin, offset;     ///< per reel
+  int visibleRows = 3;
+
+  int IdOf(char c) const {
+    for (std::size_t i = 0; i < table.size(); ++i)
+      if (table[i].name == c) return static_cast<int>(i);
+    return -1;
+  }
+  int Target(int reel) const {
+    const int n = static_cast<int>(strips[static_cast<std::size_t>(reel)].size());
+    if (spinState[static_cast<std::size_t>(reel)] != 0) return startup[static_cast<std::size_t>(reel)];
+    const long long back = (offset[static_cast<std::size_t>(reel)] != 0 ? 1 : 0) +
+                           static_cast<long long>(std::trunc(spin[static_cast<std::size_t>(reel)]));
+    return static_cast<int>(((startup[static_cast<std::size_t>(reel)] - back) % n + n) % n);
+  }
+  /// The strip index resting at a landing row (0 = top; any row, inside the window or not).
+  int Index(int reel, int row) const {
+    const int n = static_cast<int>(strips[static_cast<std::size_t>(reel)].size());
+    return ((Target(reel) + row) % n + n) % n;
+  }
+  int SymbolAt(int reel, int row) const {
+    return IdOf(strips[static_cast<std::size_t>(reel)][static_cast<std::size_t>(Index(reel, row))]);
+  }
+  double Pay(int id, int count) const {
+    const std::vector<double>& pays = table[static_cast<std::size_t>(id)].pays;
+    return count > 0 && static_cast<std::size_t>(count) <= pays.size() ? pays[static_cast<std::size_t>(count) - 1]
+                                                                       : 0.0;
+  }
 
   struct Reading {
     double pay = 0;
-    char symbol = 0;
+    int symbol = -1;
     int count = 0;
-    std::vector<std::pair<int, int>> cells;  // (reel, row)
+    std::vector<std::pair<int, int>> cells;  ///< (reel, strip index) of the run
   };
 
+  /// One line (1-based rows per reel) read in one direction.
   Reading Read(const std::vector<int>& rows, bool leftToRight) const {
-    const int n = static_cast<int>(rows.size());
-    std::optional<char> symbol;
-    std::vector<char> wildKinds;
+    const int reels = static_cast<int>(strips.size());
+    std::vector<std::pair<int, int>> counts;  // (symbol, count), in the order first recorded
+    auto countOf = [&counts](int id) -> int& {
+      for (auto& [s, n] : counts)
+        if (s == id) return n;
+      return counts.emplace_back(id, 0).second;
+    };
+    std::optional<int> lineSymbol;
+    int wilds = 0;
     Reading out;
     double product = 1;
-    for (int j = 0; j < n; ++j) {
-      const int reel = leftToRight ? j : n - 1 - j;
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      const int reel = leftToRight ? static_cast<int>(j) : reels - 1 - static_cast<int>(j);
       const int row = rows[static_cast<std::size_t>(reel)] - 1;
-      const char c = window[static_cast<std::size_t>(row)][static_cast<std::size_t>(reel)];
-      if (!Wild(c)) {
-        if (!symbol && Scatter(c)) break;
-        if (symbol && c != *symbol) break;
-        symbol = c;
-      } else if (std::find(wildKinds.begin(), wildKinds.end(), c) == wildKinds.end()) {
-        wildKinds.push_back(c);
+      const int id = SymbolAt(reel, row);
+      const Symbol& s = table[static_cast<std::size_t>(id)];
+      if ((!lineSymbol || id != *lineSymbol) && !s.wild && (lineSymbol || s.scatter)) break;
+      out.cells.emplace_back(reel, Index(reel, row));
+      product *= s.multiplier;
+      if (!lineSymbol || id == *lineSymbol) ++countOf(id);
+      if (s.wild) {
+        ++wilds;
+      } else if (!lineSymbol) {
+        lineSymbol = id;
+        counts.clear();
+        countOf(id) = 1;
       }
-      out.cells.emplace_back(reel, row);
-      product *= multiplier.contains(c) ? multiplier.at(c) : 1.0;
     }
-    const int length = static_cast<int>(out.cells.size());
-    const std::vector<char> candidates = symbol ? std::vector<char>{*symbol} : wildKinds;
+    if (wilds > 0) {
+      if (!lineSymbol) {
+        for (auto& [id, n] : counts)
+          if (table[static_cast<std::size_t>(id)].wild) n = wilds;
+      } else {
+        countOf(*lineSymbol) += wilds;
+      }
+    }
     double best = 0;
-    for (char c : candidates) {
-      const double p = length > 0 ? pays.at(c)[static_cast<std::size_t>(length - 1)] : 0.0;
+    for (const auto& [id, n] : counts) {
+      const double p = Pay(id, n);
       if (p > best) {
         best = p;
-        out.symbol = c;
+        out.symbol = id;
+        out.count = n;
       }
     }
     out.pay = product * best;
-    out.count = out.pay > 0 ? length : 0;
-    if (out.pay <= 0) out.cells.clear();
+    if (out.pay <= 0) {
+      out.count = 0;
+      out.cells.clear();
+    }
     return out;
+  }
+
+  /// A scatter symbol's pay: its cells in the window of every reel.
+  double ScatterPay(int id) const {
+    int cells = 0;
+    for (int r = 0; r < static_cast<int>(strips.size()); ++r)
+      for (int row = 0; row < visibleRows; ++row) cells += SymbolAt(r, row) == id;
+    return Pay(id, cells);
   }
 };
 
 TEST_F(WinEvaluationTest, EveryStopOfThreeReelsOfFiveCellsMatchesTheOracle) {
-  BuildWins(3);
+  // Three reels of five cells: symbols A..E, wilds W and V, scatter S and X,
+  // a wild that is also a scatter; some reels mid-spin; lines that read a
+  // row below the window.
+  Build([](platform::Json& scene) {
+    Fields(scene, "SymbolManager")["symbols"].push_back(
+        {{"name", "V"}, {"wildcard", true}, {"maxInstances", {1, 1, 1}}});
+    Fields(scene, "SymbolManager")["symbols"].push_back(
+        {{"name", "X"}, {"wildcard", true}, {"scatter", true}, {"maxInstances", {1, 1, 1}}});
+    platform::Json paytable = Paytable();
+    paytable["payouts"][0]["symbols"].push_back({{"pays", {0, 1, 4, 40, 80}}});  // X
+    Fields(scene, "PayoutManager") = paytable;
+    Fields(scene, "Reelset")["reels"] =
+        platform::Json::array({{{"visibleSymbols", 3}}, {{"visibleSymbols", 3}}, {{"visibleSymbols", 3}}});
+  });
+  payouts = machine->GetComponent<PayoutManager>();
+  lines = machine->GetComponent<PaylineManager>();
+  reelset->UpdateLinks();
   const std::vector<std::pair<PaylineOrder, std::vector<int>>> defs = {
-      {LTR, {1, 1, 1}}, {RTL, {2, 2, 2}}, {BOTH, {3, 3, 3}}, {BOTH, {1, 2, 3}}, {LTR, {3, 2, 1}}, {RTL, {1, 3, 1}}};
+      {LTR, {1, 1, 1}}, {RTL, {2, 2, 2}}, {BOTH, {3, 3, 3}}, {BOTH, {1, 2, 3}},
+      {LTR, {3, 2, 1}}, {RTL, {1, 3, 1}}, {BOTH, {4, 1, 4}}, {LTR, {2, 4, 2}}};
   SetLines(defs);
-  const std::string pool = "AABBCDWVSS";
-  Oracle oracle;
-  oracle.multiplier = {{'C', 2.0}, {'W', 1.5}};
-  const char* names = "ABCDEWSTV";
-  for (int id = 0; id < symbols->SymbolCount(); ++id)
-    oracle.pays[names[id]] = payouts->payouts[0].symbols[static_cast<std::size_t>(id)].pays;
   symbols->GetSymbolData(Id('C'))->multiplier = 2;
   symbols->GetSymbolData(Id('W'))->multiplier = 1.5f;
+  symbols->GetSymbolData(Id('X'))->multiplier = 1.3f;
 
-  int wins = 0, allWild = 0, rightSide = 0;
+  Oracle oracle;
+  for (int id = 0; id < symbols->SymbolCount(); ++id) {
+    const SymbolData* d = symbols->GetSymbolData(id);
+    oracle.table.push_back({d->name()[0], d->wildcard, d->scatter, static_cast<double>(d->multiplier),
+                            payouts->payouts[0].symbols[static_cast<std::size_t>(id)].pays});
+  }
+  // The table is the scene's; its flags are checked here so the oracle's reading cannot drift from them.
+  ASSERT_TRUE(oracle.table[static_cast<std::size_t>(Id('X'))].wild &&
+              oracle.table[static_cast<std::size_t>(Id('X'))].scatter);
+  ASSERT_TRUE(oracle.table[static_cast<std::size_t>(Id('S'))].scatter &&
+              !oracle.table[static_cast<std::size_t>(Id('S'))].wild);
+
+  platform::LogCapture quiet;  // counts past a pays list are logged every time
+  const std::string pool = "AABBCDWVSSX";
+  int wins = 0, allWild = 0, rightSide = 0, midSpin = 0, belowWindow = 0, wildScatterRuns = 0;
   platform::Random::Seed(77);
   for (int set = 0; set < 24; ++set) {
-    std::vector<std::string> strips(3);
-    for (std::string& s : strips)
-      for (int i = 0; i < 5; ++i) s += pool[static_cast<std::size_t>(platform::Random::Range(0, 10))];
+    oracle.strips.assign(3, std::string());
+    for (std::string& strip : oracle.strips)
+      for (int i = 0; i < 5; ++i)
+        strip += pool[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(pool.size())))];
     for (int r = 0; r < 3; ++r) {
       reelset->SetReelHeight(r, 5, false);
       for (int i = 0; i < 5; ++i)
-        reelset->SetDirectReelItem(r, i, Id(strips[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)]), true,
-                                   true);
+        reelset->SetDirectReelItem(r, i, Id(oracle.strips[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)]),
+                                   true, true);
     }
     for (int stops = 0; stops < 125; ++stops) {
       const int stop[3] = {stops % 5, stops / 5 % 5, stops / 25};
-      oracle.window.assign(3, std::string(3, ' '));
+      oracle.startup.assign(3, 0);
+      oracle.spinState.assign(3, 0);
+      oracle.spin.assign(3, 0);
+      oracle.offset.assign(3, 0);
       for (int r = 0; r < 3; ++r) {
-        reelset->reels[static_cast<std::size_t>(r)].startup = stop[r];
-        for (int row = 0; row < 3; ++row)
-          oracle.window[static_cast<std::size_t>(row)][static_cast<std::size_t>(r)] =
-              strips[static_cast<std::size_t>(r)][static_cast<std::size_t>((stop[r] + row) % 5)];
+        ReelData& reel = reelset->reels[static_cast<std::size_t>(r)];
+        // Every other stop, reels 1 and 2 are still on their way: the window they land on is read.
+        const bool moving = stops % 2 == 1 && r > 0;
+        reel.startup = stop[r];
+        reel.spinState = moving ? SpinState_Spin : SpinState_Bounce;
+        reel.spin = moving ? 3.0f + 0.25f * static_cast<float>(r) : 0.0f;
+        reel.offset = moving && r == 2 ? 0.5f : 0.0f;
+        oracle.startup[static_cast<std::size_t>(r)] = reel.startup;
+        oracle.spinState[static_cast<std::size_t>(r)] = reel.spinState;
+        oracle.spin[static_cast<std::size_t>(r)] = reel.spin;
+        oracle.offset[static_cast<std::size_t>(r)] = reel.offset;
+        midSpin += moving && oracle.Target(r) != reel.startup;
       }
-      SCOPED_TRACE(oracle.window[0] + "/" + oracle.window[1] + "/" + oracle.window[2]);
+      std::string window;
+      for (int row = 0; row < 4; ++row)
+        for (int r = 0; r < 3; ++r)
+          window += oracle.strips[static_cast<std::size_t>(r)][static_cast<std::size_t>(oracle.Index(r, row))];
+      SCOPED_TRACE(window);
       reelset->CheckValidPaylines();
-      std::map<std::string, std::set<int>> expectedMarks;
+      std::map<std::pair<int, int>, std::set<int>> expectedMarks;  // (reel, strip index) -> lines
       for (std::size_t k = 0; k < defs.size(); ++k) {
         const auto& [order, rows] = defs[k];
         const Oracle::Reading left = order != RTL ? oracle.Read(rows, true) : Oracle::Reading{};
@@ -564,37 +675,37 @@ TEST_F(WinEvaluationTest, EveryStopOfThreeReelsOfFiveCellsMatchesTheOracle) {
         ASSERT_EQ(line.Active, won.pay > 0) << "line " << k;
         if (won.pay <= 0) continue;
         ++wins;
-        allWild += Oracle::Wild(won.symbol);
+        allWild += oracle.table[static_cast<std::size_t>(won.symbol)].wild;
         rightSide += left.pay < right.pay;
-        ASSERT_EQ(line.SymbolID, Id(won.symbol)) << "line " << k;
+        belowWindow += std::find(rows.begin(), rows.end(), 4) != rows.end();
+        for (const auto& [reel, index] : won.cells)
+          wildScatterRuns += oracle.strips[static_cast<std::size_t>(reel)][static_cast<std::size_t>(index)] == 'X';
+        ASSERT_EQ(line.SymbolID, won.symbol) << "line " << k;
         ASSERT_EQ(line.SymbolCount, won.count) << "line " << k;
-        for (const auto& [reel, row] : won.cells)
-          expectedMarks[std::to_string(reel) + ":" + std::to_string(row)].insert(static_cast<int>(k));
+        for (const auto& cell : won.cells) expectedMarks[cell].insert(static_cast<int>(k));
       }
       for (int r = 0; r < 3; ++r)
-        for (int row = 0; row < 3; ++row) {
-          const std::string at = std::to_string(r) + ":" + std::to_string(row);
+        for (int i = 0; i < 5; ++i) {
           std::set<int> marks;
-          for (const auto& [k, on] : reelset->reels[static_cast<std::size_t>(r)]
-                                         .symbols[static_cast<std::size_t>((stop[r] + row) % 5)]
-                                         .validPaylines)
+          for (const auto& [k, on] :
+               reelset->reels[static_cast<std::size_t>(r)].symbols[static_cast<std::size_t>(i)].validPaylines)
             marks.insert(k);
-          ASSERT_EQ(marks, expectedMarks[at]) << at;
+          ASSERT_EQ(marks, expectedMarks[std::make_pair(r, i)]) << "reel " << r << " index " << i;
         }
-      int scatters = 0;
-      for (const std::string& row : oracle.window)
-        scatters += static_cast<int>(std::count(row.begin(), row.end(), 'S'));
-      const std::vector<double>& scatterPays = oracle.pays['S'];
-      const double scatterPay = scatters > 0 && static_cast<std::size_t>(scatters) <= scatterPays.size()
-                                    ? scatterPays[static_cast<std::size_t>(scatters - 1)]
-                                    : 0.0;
-      ASSERT_EQ(symbols->GetSymbolData(Id('S'))->pays, scatterPay);
+      for (int id = 0; id < symbols->SymbolCount(); ++id) {
+        if (!oracle.table[static_cast<std::size_t>(id)].scatter) continue;
+        ASSERT_EQ(symbols->GetSymbolData(id)->pays, oracle.ScatterPay(id))
+            << oracle.table[static_cast<std::size_t>(id)].name;
+      }
     }
   }
   // The strips reached every kind of outcome.
   EXPECT_GT(wins, 500);
   EXPECT_GT(allWild, 10);
   EXPECT_GT(rightSide, 50);
+  EXPECT_GT(midSpin, 500);
+  EXPECT_GT(belowWindow, 50);
+  EXPECT_GT(wildScatterRuns, 50);
 }
 
 }  // namespace

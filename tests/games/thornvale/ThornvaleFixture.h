@@ -39,9 +39,7 @@ inline Json ShippedScenes() {
 
 class ThornvaleFixture : public GameFixture {
  protected:
-  static void SetUpTestSuite() {
-    server = std::make_unique<GameServer>(GameServer::Options{false, {"--timestamp-slack", "864000", "--seed", "21"}});
-  }
+  static void SetUpTestSuite() { server = std::make_unique<GameServer>(GameServer::Options{false, {"--seed", "21"}}); }
   void SetUp() override {
     GameFixture::SetUp();
     // The real game table: Thornvale's rows bind its own URL tables.

@@ -91,23 +91,59 @@ TEST_F(ThornvaleGame, TwoScattersOnAWinningSpinOpenThePopUpAndTheThirdLaysOutThe
   }
 }
 
-TEST_F(ThornvaleGame, TwoScattersWithoutFreeGamesSpinLongerButOpenNoPopUp) {
+TEST_F(ThornvaleGame, TwoScattersWithoutAThirdOpenThePopUpWhichCountsAndGoesOutWithoutAFeature) {
   OpenTraced();
   Script("thornvale", Json::array({BaseStops({0, 1})}));
   ASSERT_TRUE(Tap("UI/SpinButton"));
-  bool opened = false;
+  int opened = 0;
+  bool wasOpen = false, wentOut = false;
   ASSERT_TRUE(RunUntil(
       [&] {
-        opened = opened || HVEngine::HVComponent::InstanceExists<FreeGamesPopup>();
-        return trace->Times("end").size() == 1;
+        FreeGamesPopup* popup = HVEngine::HVComponent::GetInstance<FreeGamesPopup>(false);
+        if (popup && !wasOpen) ++opened;
+        wasOpen = popup != nullptr;
+        if (popup) {
+          EXPECT_FALSE(popup->freeGames);
+          const platform::Animation* anim = popup->GetGameObject().GetComponent<platform::Animation>();
+          wentOut = wentOut || (anim && anim->IsPlaying("SpinCounterOut"));
+        }
+        return trace->Times("end").size() == 1 && !popup;
       },
       30, 0.02));
-  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened, 1) << "the second reel's two scatters open it once";
+  EXPECT_TRUE(wentOut) << "the third reel without a scatter closes it with SpinCounterOut";
   EXPECT_EQ(HVSharedData::freeGames, 0);
   const std::vector<double> lands = trace->Times("land");
   ASSERT_EQ(lands.size(), 5u);
   EXPECT_GE(lands[2] - lands[1], kLongSpinSeconds - 0.1);
   EXPECT_FALSE(game->featurePrepared);
+  EXPECT_TRUE(RunUntil([&] { return AtRest(); }, 10, 0.02)) << "the button is free again";
+}
+
+TEST_F(ThornvaleGame, EveryReelsetHasItsServerPaytableAlsoTheFeaturesThatHaveNotWoken) {
+  platform::LogCapture log;
+  OpenGame();
+  ASSERT_FALSE(Feature(0)->GetGameObject().ActiveInHierarchy()) << "the feature's reelsets wait under their root";
+  for (const auto& h : game->reelsets) {
+    Reelset* r = h.Get();
+    ASSERT_TRUE(r);
+    SCOPED_TRACE(r->GetGameObject().Name());
+    auto* payouts = r->GetGameObject().GetComponent<HVEngine::Reelsets::PayoutManager>();
+    ASSERT_TRUE(payouts);
+    ASSERT_LT(payouts->activePayout, payouts->GetConfigCount());
+    EXPECT_EQ(payouts->GetConfigName(payouts->activePayout), "Online");
+    const std::string table = r->multiReelsetIndex < 0 ? file["base"]["paytable"].get<std::string>()
+                                                       : file["feature"]["reelsets"][0]["paytable"].get<std::string>();
+    HVEngine::Reelsets::SymbolManager* symbols = r->GetGameObject().GetComponent<HVEngine::Reelsets::SymbolManager>();
+    for (const auto& [name, pays] : file["paytables"][table].items()) {
+      const int id = symbols->GetSymbolID(name);
+      ASSERT_GE(id, 0) << name;
+      for (std::size_t n = 1; n <= pays.size(); ++n)
+        EXPECT_EQ(payouts->GetPayout(payouts->activePayout, id, static_cast<int>(n)), pays[n - 1].get<double>())
+            << name << " x" << n;
+    }
+  }
+  EXPECT_FALSE(log.Contains("out of range")) << log.Text();
 }
 
 TEST_F(ThornvaleGame, ThePopUpCountsToThePotentialFreeSpinsIn5Point3Seconds) {

@@ -79,14 +79,15 @@ class Tidewhistle(GameCase):
         paid = self.balance(second) - before - second.data["res"]["paytable_win"]
         self.assertAlmostEqual(paid, int(grown["pirate"]))
         credits = [e for e in self.ledger()["entries"] if e.get("ref") == second.data["res"]["spin_id"]]
-        self.assertEqual(sorted(e["amount"] for e in credits if e["kind"] == "win"),
-                         sorted([float(int(grown["pirate"]))] + ([second.data["res"]["paytable_win"]]
-                                                                  if second.data["res"]["paytable_win"] else [])))
+        self.assertEqual([e["amount"] for e in credits if e["kind"] == "bonus"], [float(int(grown["pirate"]))])
+        self.assertEqual([e["amount"] for e in credits if e["kind"] == "win"],
+                         [second.data["res"]["paytable_win"]] if second.data["res"]["paytable_win"] else [])
         self.assertTrue(self.ledger()["consistent"])
-        # A won pot is a win like any other: it counts in the player's total wins.
+        # A won pot, booked as a bonus, still counts in the player's total wins as a win would.
         info = self.client.post("a/get_player_info.php", [("player_id", self.client.player_id)]).data["player_info"]
         self.assertAlmostEqual(float(info["Total_Wins"]),
-                               sum(e["amount"] for e in self.ledger()["entries"] if e["kind"] == "win"))
+                               sum(e["amount"] for e in self.ledger()["entries"] if e["kind"] == "win")
+                               + float(int(grown["pirate"])))
 
     def test_about_one_free_game_in_ten_wins_a_pot(self):
         won = games = 0

@@ -153,7 +153,8 @@ def on_free_spin(call, game, progress, feature, part, spin_id):
         won = None
     if won:
         coins = float(_whole(pots[won]))
-        race.credit_win(call, "win", coins, spin_id)
+        # A pot is paid beside the lines: the ledger books it as a bonus, as the lobby's bonus pot.
+        race.credit_win(call, "bonus", coins, spin_id)
         won_list = progress.setdefault("pots_won", [])
         won_list.append({"pot": won, "coins": coins, "spin_id": spin_id})
         del won_list[:-KEEP_WON]
