@@ -101,12 +101,7 @@ void HVInbox::CollectAllInactive() {
   if (platform::GameObject* b = collectAllButton.Get()) b->SetActive(false);
 }
 
-platform::ScrollView* HVInbox::ContentView() const {
-  platform::GameObject* content = scrollContent.Get();
-  if (!content) return nullptr;
-  if (auto* view = content->GetComponent<platform::ScrollView>()) return view;
-  return content->GetComponentInParent<platform::ScrollView>();
-}
+platform::ScrollView* HVInbox::ContentView() const { return detail::ViewOf(scrollContent.Get()); }
 
 void HVInbox::OnInboxRead() {
   std::vector<HVInboxItem*> old;
@@ -298,27 +293,14 @@ float HVInbox::ScrollStep() const {
   return c >= 6 ? 1.0f / static_cast<float>(c - 5) : 0.0f;
 }
 
-void HVInbox::ScrollDown() {
-  platform::ScrollBar* bar = scrollBar.Get();
-  if (!bar || bar->Value() >= 1) return;
-  bar->SetValue(bar->Value() + ScrollStep());
-  if (platform::ScrollView* view = ContentView()) view->UpdateScrollbars();
-}
+void HVInbox::ScrollDown() { detail::StepBar(scrollBar.Get(), ContentView(), ScrollStep(), true); }
 
-void HVInbox::ScrollUp() {
-  platform::ScrollBar* bar = scrollBar.Get();
-  if (!bar || bar->Value() <= 0) return;
-  bar->SetValue(bar->Value() - ScrollStep());
-  if (platform::ScrollView* view = ContentView()) view->UpdateScrollbars();
-}
+void HVInbox::ScrollUp() { detail::StepBar(scrollBar.Get(), ContentView(), ScrollStep(), false); }
 
 void HVInbox::Update() {
-  if (!scrollDownPressed && !scrollUpPressed) return;
-  timer += static_cast<float>(platform::Time::DeltaTime());
-  if (timer < scrollTime) return;
+  if ((!scrollDownPressed && !scrollUpPressed) || !detail::ArrowDue(timer, scrollTime)) return;
   if (scrollDownPressed) ScrollDown();
   if (scrollUpPressed) ScrollUp();
-  timer = 0;
 }
 
 void HVInbox::ResetStatics() {

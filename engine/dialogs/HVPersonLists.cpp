@@ -125,12 +125,26 @@ int SlotPlace(const std::string& objectName) {
   return c >= '1' && c <= '9' ? c - '0' : 0;
 }
 
-platform::ScrollView* PersonsListCore::ContentView() const {
-  platform::GameObject* content = scrollContent.Get();
+platform::ScrollView* ViewOf(platform::GameObject* content) {
   if (!content) return nullptr;
   if (auto* view = content->GetComponent<platform::ScrollView>()) return view;
   return content->GetComponentInParent<platform::ScrollView>();
 }
+
+void StepBar(platform::ScrollBar* bar, platform::ScrollView* view, float step, bool down) {
+  if (!bar || (down ? bar->Value() >= 1 : bar->Value() <= 0)) return;
+  bar->SetValue(bar->Value() + (down ? step : -step));
+  if (view) view->UpdateScrollbars();
+}
+
+bool ArrowDue(float& timer, float scrollTime) {
+  timer += static_cast<float>(platform::Time::DeltaTime());
+  if (timer < scrollTime) return false;
+  timer = 0;
+  return true;
+}
+
+platform::ScrollView* PersonsListCore::ContentView() const { return ViewOf(scrollContent.Get()); }
 
 void PersonsListCore::ResetScroll() const {
   if (platform::ScrollView* view = ContentView()) view->ResetPosition();
@@ -141,27 +155,14 @@ float PersonsListCore::ScrollStep() const {
   return count >= 6 ? 1.0f / static_cast<float>(count - 5) : 0.0f;
 }
 
-void PersonsListCore::ScrollDown() {
-  platform::ScrollBar* bar = scrollBar.Get();
-  if (!bar || bar->Value() >= 1) return;
-  bar->SetValue(bar->Value() + ScrollStep());
-  if (platform::ScrollView* view = ContentView()) view->UpdateScrollbars();
-}
+void PersonsListCore::ScrollDown() { StepBar(scrollBar.Get(), ContentView(), ScrollStep(), true); }
 
-void PersonsListCore::ScrollUp() {
-  platform::ScrollBar* bar = scrollBar.Get();
-  if (!bar || bar->Value() <= 0) return;
-  bar->SetValue(bar->Value() - ScrollStep());
-  if (platform::ScrollView* view = ContentView()) view->UpdateScrollbars();
-}
+void PersonsListCore::ScrollUp() { StepBar(scrollBar.Get(), ContentView(), ScrollStep(), false); }
 
 void PersonsListCore::Update() {
-  if (!scrollDownPressed && !scrollUpPressed) return;
-  timer += static_cast<float>(platform::Time::DeltaTime());
-  if (timer < scrollTime) return;
+  if ((!scrollDownPressed && !scrollUpPressed) || !ArrowDue(timer, scrollTime)) return;
   if (scrollDownPressed) ScrollDown();
   if (scrollUpPressed) ScrollUp();
-  timer = 0;
 }
 
 platform::GameObject* PersonsListCore::MakeRow(const PersonInfo& info, std::int32_t id, bool highlight,

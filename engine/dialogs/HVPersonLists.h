@@ -153,6 +153,14 @@ class PersonsListCore : public HVComponent {
   std::vector<HVPerson*> ClearRowsAndFindSlots();
 };
 
+/// The scroll view that moves `content` (on it or above it); null without one.
+platform::ScrollView* ViewOf(platform::GameObject* content);
+/// One arrow step: down only while the bar is below 1, up only while above 0;
+/// the view then updates its bars.
+void StepBar(platform::ScrollBar* bar, platform::ScrollView* view, float step, bool down);
+/// A held arrow's repeat: `timer` grows by the frame; true (and back to 0) once it reaches `scrollTime`.
+bool ArrowDue(float& timer, float scrollTime);
+
 /// The place a fixed slot stands for, from the digit at index 6 of its name
 /// ("Player3" is place 3); 0 when the name has none (the slot is skipped).
 int SlotPlace(const std::string& objectName);
