@@ -284,7 +284,8 @@ BENCHMARK(BM_SpinCycle)->Unit(benchmark::kMicrosecond);
 void BM_SpinCycleMemory(benchmark::State& state) {
   for (auto _ : state) {
     Game g;
-    for (int i = 0; i < 1000; ++i) g.Spin();
+    // Warm: long enough for the stand-in analytics SDK's record to wrap once and reuse its storage.
+    for (int i = 0; i < 3000; ++i) g.Spin();
     const long long allocBefore = allocations.load(), answerBefore = answerAllocations.load();
     const long rssBefore = ResidentKb();
     long long quiet = 0, frames = 0;

@@ -126,7 +126,7 @@ void BaseGameNetwork::ProcessSpinResponseSS(Reelset* reelset, const SSSpinRespon
   pendingReels = d.stop_reels;
   reelset->reelIDs = d.stop_reels;
   reelset->currentWin = d.paytable_win;
-  reelset->currentPaylineMatches = d.matches;
+  reelset->SetPaylineMatches(d.matches);
   if (d.valid_line_bets && !d.valid_line_bets->empty()) {
     PlayerBetLines::server_bets = d.valid_line_bets;
     if (auto* panel = HVComponent::GetInstance<PlayerBetLines>(false)) panel->UpdateFromServer();

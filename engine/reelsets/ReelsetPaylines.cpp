@@ -491,4 +491,14 @@ void ReelsetPaylines::PlaySymbolAnimationSound(const SymbolData* sData, const Pa
   if (HVMusicSource* music = HVMusicSource::instance.Get()) music->PlayOneShot(clip, 1);
 }
 
+void ReelsetPaylines::SetPaylineMatches(const std::optional<Network::SSMatchDataSet>& matches) {
+  if (!matches) {
+    if (currentPaylineMatches) spareMatches_ = std::move(*currentPaylineMatches);
+    currentPaylineMatches.reset();
+    return;
+  }
+  if (!currentPaylineMatches) currentPaylineMatches.emplace(std::move(spareMatches_));
+  *currentPaylineMatches = *matches;
+}
+
 }  // namespace HVEngine::Reelsets

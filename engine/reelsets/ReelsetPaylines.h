@@ -78,8 +78,12 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   float paylineLineFrame = 0;                                ///< blink phase, 0 to ALPHA_MAX; lines show below 0.5
   float paylineAnimDirection = 0;                            ///< +1, -1, or 0 frozen
   bool useRandomPaylineColor = false;                        ///< offline, lines built at evaluation get a random colour
-  /// The server's matches of the current spin; replaced by every spin answer.
+  /// The server's matches of the current spin; replaced by every spin answer
+  /// (through SetPaylineMatches, which keeps their storage between spins).
   std::optional<Network::SSMatchDataSet> currentPaylineMatches;
+  /// Takes a spin answer's matches; a win after a spin without one reuses the
+  /// storage the last win's matches had.
+  void SetPaylineMatches(const std::optional<Network::SSMatchDataSet>& matches);
   std::vector<PaylineBox> paylineBoxes;  ///< box i belongs to reel i
   std::vector<PaylineLine> paylineLines;
   /// Ribbon meshes by segment key ("2-1,1-0,"): at most kMaxCachedRibbons
@@ -112,6 +116,8 @@ class ReelsetPaylines : public ReelsetFallingSymbols {
   };
   // Storage of the import, kept between spins.
   Network::SSMatchDataList matchesCopy_;
+  /// The last win's matches while a spin without any stands.
+  Network::SSMatchDataSet spareMatches_;
   std::vector<Location> locations_;
   int importing_ = 0;
 

@@ -165,7 +165,7 @@ void GameNetwork::ProcessSpinResponseSS(Reelset* reelset, const SSSpinResponse& 
   reelset->nextSpinStops = d.stop_stops;
   pendingReels = d.stop_reels;
   reelset->reelIDs = d.stop_reels;
-  reelset->currentPaylineMatches = d.matches;
+  reelset->SetPaylineMatches(d.matches);
   if (d.valid_line_bets && !d.valid_line_bets->empty()) {
     HVEngine::PlayerBetLines::server_bets = d.valid_line_bets;
     if (auto* panel = GetInstance<HVEngine::PlayerBetLines>(false)) panel->UpdateFromServer();

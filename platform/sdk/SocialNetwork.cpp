@@ -1,5 +1,7 @@
 #include "platform/sdk/SocialNetwork.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -26,9 +28,21 @@ FakeSocialNetwork& FakeSocialNetwork::Install() {
 
 void FakeSocialNetwork::LogAppEvent(std::string_view name, std::optional<double> valueToSum,
                                     const AppEventParameters& parameters) {
-  if (events.size() >= kEventCapacity)
-    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(kEventCapacity / 4));
-  events.push_back({std::string(name), valueToSum, parameters});
+  if (events.size() >= kEventCapacity) {
+    const auto dropped = static_cast<std::ptrdiff_t>(kEventCapacity / 4);
+    std::rotate(events.begin(), events.begin() + dropped, events.end());
+    for (auto i = events.end() - dropped; i != events.end(); ++i) spare_.push_back(std::move(*i));
+    events.erase(events.end() - dropped, events.end());
+  }
+  if (spare_.empty()) {
+    events.push_back({std::string(name), valueToSum, parameters});
+    return;
+  }
+  AppEvent& event = events.emplace_back(std::move(spare_.back()));
+  spare_.pop_back();
+  event.name.assign(name);
+  event.valueToSum = valueToSum;
+  event.parameters = parameters;
 }
 
 void FakeSocialNetwork::AppRequest(const AppRequestOptions& options,

@@ -145,6 +145,10 @@ class FakeSocialNetwork : public SocialNetwork {
   std::optional<std::string> token;
   bool initialised = false;
   std::function<void()> pendingInit;
+
+ private:
+  /// Dropped records whose storage the next events take over: a long run records without allocating.
+  std::vector<AppEvent> spare_;
 };
 
 }  // namespace platform
