@@ -22,6 +22,7 @@
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/LoginDriver.h"
+#include "app/PanelDriver.h"
 #include "app/PlayDrivers.h"
 #include "app/PopupDriver.h"
 #include "app/PopupReport.h"
@@ -29,6 +30,7 @@
 #include "app/SceneFlow.h"
 #include "app/StartupPlayer.h"
 #include "app/TrafficReport.h"
+#include "engine/dialogs/HVAvatarDownload.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVPushNotifications.h"
 #include "engine/core/HVSharedData.h"
@@ -337,6 +339,8 @@ int main(int argc, char** argv) {
     Engine::Reset(std::make_unique<RealClock>());
   // After the reset, which puts every static setting back to its default.
   HVNetworkCore::ApplySettings(settings);
+  // The local server serves the social network's profile pictures too.
+  if (server) HVEngine::Dialogs::PlayerPanel::HVAvatarDownload::pictureBaseUrl = server->BaseURL() + "pictures";
   HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
   HVEngine::HVPlayerPrefs::instance = std::make_unique<HVEngine::HVPlayerPrefsBase>();
   Random::Seed(opt.seed);
@@ -382,7 +386,11 @@ int main(int argc, char** argv) {
           const std::string me = HVEngine::HVSharedData::currentPlayerID.Value().value_or("");
           return server->ControlGet(name == "ledger" ? "ledger?player_id=" + me : name);
         });
-    const auto lobbyLeft = [&lobby, &popups] { return lobby.Left() && !popups.FirstRunBusy(); };
+    // Then the player panel, opened from the lobby before any game.
+    slotclient::PanelDriver::Control control;
+    if (server) control = [&server](const std::string& name) { return server->ControlGet(name); };
+    const auto& panel = run.Add<slotclient::PanelDriver>(lobby, control);
+    const auto lobbyLeft = [&lobby, &popups, &panel] { return lobby.Left() && !popups.FirstRunBusy() && panel.Left(); };
     slotclient::GamePlayer* game = nullptr;
     if (opt.allGames) {
       tour = &run.Add<slotclient::TourDriver>(

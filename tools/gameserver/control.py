@@ -3,7 +3,7 @@ are not client requests and do not enter the request log."""
 
 import json
 
-from . import bonuses, bundles, ledger, race, reelmath
+from . import bonuses, bundles, ledger, people, race, reelmath
 from .faults import check_fault, check_script
 from .state import DAY_US, now_us
 
@@ -252,6 +252,7 @@ POSTS = {
 POSTS.update(race.CONTROL)
 POSTS.update(bonuses.CONTROL)
 POSTS.update(bundles.CONTROL)
+POSTS.update(people.CONTROL)
 
 
 def inbox_message(app, body):
@@ -284,6 +285,7 @@ POSTS["inbox"] = inbox_message
 POSTS["game"] = game_entry
 POSTS["evaluate"] = evaluate
 GETS = {"state": state_view, "log": log_view, "ledger": ledger_view}
+GETS.update(people.CONTROL_GETS)
 
 
 def handle(app, method, name, query, body):

@@ -3,7 +3,7 @@ start unless control sets its period. Entering reports, once, the result of
 the race the player won before (its prize paid through the ledger) and says
 whether the player was just entered into the current race."""
 
-from . import ledger
+from . import ledger, people
 from .protocol import number_text
 from .routing import PLAYER, Reply, Route
 from .state import now_us
@@ -57,6 +57,7 @@ def credit_win(call, kind, coins, ref):
     ledger.post(call.player, kind, coins, ref)
     call.player.total_wins += float(coins)
     record_win(call.state, call.player, float(coins))
+    people.note_win(call, float(coins))
 
 
 def enter(call):

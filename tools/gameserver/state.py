@@ -45,6 +45,9 @@ def _level_table(count=20):
 
 LEVELS = _level_table()
 
+# Called with (state, player) after a player is made (people.py).
+NEW_PLAYER_HOOKS = []
+
 DEFAULT_PRODUCTS = {
     "coins_10000": {"Name": "coins_10000", "Coins": "10000", "Description": "10,000 coins",
                     "Features": "", "Price": "0.99"},
@@ -100,6 +103,10 @@ class Player:
         self.inbox = []                     # inbox messages (services.py)
         self.bonuses = {}                   # claim state per bonus (bonuses.py)
         self.race = {}                      # weekly-race entry and results (race.py)
+        self.created = now_us()             # joined, server time (people.py)
+        self.top_win = 0.0
+        self.game_wins = {}                 # coins won per game key
+        self.seeded = False                 # a seeded friend (--friends)
 
     def level(self):
         current = LEVELS[0]
@@ -271,11 +278,14 @@ class State:
 
     # --- players --------------------------------------------------------
 
-    def new_player(self, key=None):
+    def new_player(self, key=None, notify=True):
         pid = str(self.next_player)
         self.next_player += 1
         p = Player(pid, key or self.token(20), self.settings.start_balance)
         self.players[pid] = p
+        if notify:
+            for hook in NEW_PLAYER_HOOKS:
+                hook(self, p)
         return p
 
     def player_by_key(self, key):
