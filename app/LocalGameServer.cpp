@@ -21,6 +21,10 @@ LocalGameServer::LocalGameServer(const std::string& python, const std::string& s
     args.push_back(stateDir);
   }
   if (featureFirst) args.push_back("--feature-first");
+  // The player meets the server's own news: level-ups, jackpots, the welcome.
+  args.push_back("--news");
+  // Friends for the player panel: their rankings, gifts and pictures.
+  args.insert(args.end(), {"--friends", std::to_string(kFriends)});
   if (!process_.Start(args)) return;
   const std::string line = process_.ReadLine(std::chrono::seconds(20));
   const std::size_t colon = line.rfind(':');

@@ -11,6 +11,8 @@ namespace app {
 
 class LocalGameServer {
  public:
+  /// Friends the server seeds for the player panel (the first gifts each new player).
+  static constexpr int kFriends = 6;
   /// Starts `python3 server.py --port 0 --seed N`; Running() tells whether it answered.
   /// `timestampSlack` above 0: how far (s) a post's timestamp may be off the
   /// server's clock, for a client on virtual time that runs ahead of it.

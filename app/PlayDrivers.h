@@ -103,6 +103,8 @@ class LobbyVisit : public Driver {
   void Report() override;
   /// The visit is over, or the run never reached the lobby: a game may be launched.
   bool Left() const { return !lobby_.Started() || lobby_.Done(); }
+  /// The visit reached its end without a failure.
+  bool Visited() const { return lobby_.Started() && lobby_.Done() && !Failed(); }
 
  private:
   bool Visiting() const;

@@ -1,7 +1,7 @@
 #pragma once
-// The runner's stand-in for the player at start-up: accepts the agreement and
-// closes the tutorial and the social-login invitation, as a first-time player
-// would, so a headless run reaches the lobby.
+// The runner's stand-in for the player at start-up: reads, then accepts the
+// agreement and closes the tutorial and the social-login invitation, as a
+// first-time player would, so a headless run reaches the lobby.
 #include "app/Driver.h"
 #include "platform/core/Core.h"
 
@@ -14,6 +14,11 @@ class StartupPlayer : public Driver {
  private:
   /// The dialogs already answered: a release may take frames to finish.
   platform::Handle<platform::Component> eula_, tutorial_, invitation_;
+  /// The screen being read and since when (game seconds).
+  platform::Handle<platform::Component> seen_;
+  double seenAt_ = 0;
+  /// True once `screen` has been up for the reading time.
+  bool Read(platform::Component* screen);
 };
 
 }  // namespace slotclient

@@ -22,7 +22,9 @@
 #include "app/GameTimeReport.h"
 #include "app/LocalGameServer.h"
 #include "app/LoginDriver.h"
+#include "app/PanelDriver.h"
 #include "app/PlayDrivers.h"
+#include "app/PopupDriver.h"
 #include "app/PopupReport.h"
 #include "app/PurchaseDriver.h"
 #include "app/RaceDriver.h"
@@ -30,6 +32,7 @@
 #include "app/ShopDriver.h"
 #include "app/StartupPlayer.h"
 #include "app/TrafficReport.h"
+#include "engine/dialogs/HVAvatarDownload.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVPushNotifications.h"
 #include "engine/core/HVSharedData.h"
@@ -349,6 +352,8 @@ int main(int argc, char** argv) {
     Engine::Reset(std::make_unique<RealClock>());
   // After the reset, which puts every static setting back to its default.
   HVNetworkCore::ApplySettings(settings);
+  // The local server serves the social network's profile pictures too.
+  if (server) HVEngine::Dialogs::PlayerPanel::HVAvatarDownload::pictureBaseUrl = server->BaseURL() + "pictures";
   HVEngine::External::HVPushNotifications::SetApplicationId(settings.pushAppID);
   HVEngine::HVPlayerPrefs::instance = std::make_unique<HVEngine::HVPlayerPrefsBase>();
   Random::Seed(opt.seed);
@@ -394,14 +399,30 @@ int main(int argc, char** argv) {
           return server->ControlPost(name, body);
         });
     const auto& lobby = run.Add<slotclient::LobbyVisit>(login, booked);
-    // After the visit the shop, then the race's end, before any game.
+    // The pop-ups the player meets, said as they show and close; no game is launched before the first-run screens.
+    const auto& popups = run.Add<slotclient::PopupDriver>(
+        [&server]() -> std::optional<double> {
+          if (!server) return std::nullopt;
+          return server->PlayerBalance(HVEngine::HVSharedData::currentPlayerID.Value().value_or(""));
+        },
+        [&server](const std::string& name) -> std::optional<Json> {
+          if (!server) return std::nullopt;
+          const std::string me = HVEngine::HVSharedData::currentPlayerID.Value().value_or("");
+          return server->ControlGet(name == "ledger" ? "ledger?player_id=" + me : name);
+        });
+    // Then the player panel, opened from the lobby before any game.
+    slotclient::PanelDriver::Control control;
+    if (server) control = [&server](const std::string& name) { return server->ControlGet(name); };
+    const auto& panel = run.Add<slotclient::PanelDriver>(lobby, control);
+    const auto visited = [&lobby, &popups, &panel] { return lobby.Left() && !popups.FirstRunBusy() && panel.Left(); };
+    // After the visit and the panel the shop, then the race's end, before any game.
     slotclient::ShopDriver* shop = nullptr;
     if (!opt.shop.empty()) {
       shop = &run.Add<slotclient::ShopDriver>(login, opt.shop, serverBalance);
-      shop->StartAfter([&lobby] { return lobby.Left(); });
+      shop->StartAfter(visited);
     }
-    race.StartAfter([&lobby, shop] { return lobby.Left() && (!shop || shop->Done()); });
-    const auto lobbyLeft = [&lobby, shop, &race] { return lobby.Left() && (!shop || shop->Done()) && race.Done(); };
+    race.StartAfter([visited, shop] { return visited() && (!shop || shop->Done()); });
+    const auto lobbyLeft = [visited, shop, &race] { return visited() && (!shop || shop->Done()) && race.Done(); };
     slotclient::GamePlayer* game = nullptr;
     if (opt.allGames) {
       tour = &run.Add<slotclient::TourDriver>(

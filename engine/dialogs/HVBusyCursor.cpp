@@ -1,5 +1,7 @@
 #include "engine/dialogs/HVBusyCursor.h"
 
+#include "engine/dialogs/HVLoadingIndicator.h"
+
 namespace HVEngine::Dialogs {
 namespace {
 // The core asks for the busy cursor through this port; it cannot see the dialogs.
@@ -10,13 +12,19 @@ namespace {
 }  // namespace
 
 void HVBusyCursor::NotifyBusy() {
-  if (HVBusyCursor* cursor = GetInstance<HVBusyCursor>(true, true)) ++cursor->busyCount;
+  if (HVBusyCursor* cursor = GetInstance<HVBusyCursor>(true, true)) cursor->Busy();
 }
 
 void HVBusyCursor::NotifyDone() {
-  HVBusyCursor* cursor = GetInstance<HVBusyCursor>(true, true);
-  if (!cursor) return;
-  if (--cursor->busyCount <= 0) cursor->Release();
+  if (HVBusyCursor* cursor = GetInstance<HVBusyCursor>(true, true)) cursor->Done();
+}
+
+void HVBusyCursor::Done() {
+  if (--busyCount <= 0) Release();
+}
+
+void HVBusyCursor::FixedUpdate() {
+  if (platform::Camera* camera = busyCamera.Get()) camera->SetEnabled(!InstanceExists<HVLoadingIndicator>());
 }
 
 }  // namespace HVEngine::Dialogs

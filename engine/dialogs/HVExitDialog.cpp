@@ -1,6 +1,7 @@
 #include "engine/dialogs/HVExitDialog.h"
 
 #include "engine/network/StartupScreensPort.h"
+#include "platform/core/Input.h"
 
 namespace HVEngine::Dialogs {
 namespace {
@@ -9,6 +10,16 @@ namespace {
   return true;
 }();
 }  // namespace
+
+void HVExitDialog::Start() {
+  HVComponent::Start();
+  platform::GameObject* button = lobbyButton.Get();
+  if (!button || ActiveSceneName() != LobbyScene) return;
+  if (auto* collider = button->GetComponent<platform::Collider>(); HVComponentExtensions::isValid(collider))
+    collider->SetEnabled(false);
+  else
+    button->SetActive(false);
+}
 
 void HVExitDialog::Quit() {
   if (quitApplication) quitApplication();

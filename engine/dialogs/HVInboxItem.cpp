@@ -1,19 +1,34 @@
 #include "engine/dialogs/HVInboxItem.h"
 
 #include "engine/dialogs/GameLaunchers.h"
+#include "engine/dialogs/HVInbox.h"
 #include "engine/dialogs/HVPlayerPanel.h"
 #include "engine/network/HVNetwork.h"
+#include "platform/core/Input.h"
 #include "platform/ui/Button.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::Dialogs::PlayerPanel {
 
 void HVInboxItem::ShowNotification() {
   if (platform::Label* label = notificationLabel.Get()) label->SetText(Notification);
 }
 
+void HVInboxItem::ShowRaceInfo(const InboxRaceInfo& info) {
+  Notification = info.text1;
+  ShowNotification();
+}
+
+void HVInboxItem::Collect() {
+  HVInbox* inbox = page.Get();
+  if (claimed || !inbox) return;
+  inbox->ShowCollectEffect(&GetGameObject());
+  inbox->RemoveItem(this, MsgId);
+}
+
 void HVInboxItem::StartUnlockedGame() {
   auto* net = Network::HVNetwork::Instance();
-  if (!net) return;
+  if (!net || launching) return;
+  launching = true;
   net->StartTask(DeleteMessage(this, MsgId, GameName), "DeleteMessage");
 }
 
@@ -21,7 +36,7 @@ platform::Task HVInboxItem::DeleteMessage(platform::Handle<HVInboxItem> row, std
   if (auto* net = Network::HVNetwork::Instance()) co_await net->DeleteInboxContent(msgId, nullptr);
   co_await platform::Seconds(kLaunchStep);
   HVInboxItem* item = row.Get();
-  if (HVComponentExtensions::isNull(item)) co_return;
+  if (HVComponentExtensions::isNull(item)) co_return;  // the panel closed meanwhile
   // The row's button becomes the game's tile.
   platform::GameObject* button = nullptr;
   for (platform::Collider* c : item->GetGameObject().GetComponentsInChildren<platform::Collider>(true))
@@ -41,9 +56,9 @@ platform::Task HVInboxItem::DeleteMessage(platform::Handle<HVInboxItem> row, std
   platform::Handle<platform::GameObject> target(button);
   co_await platform::Seconds(kLaunchStep);
   if (platform::GameObject* b = target.Get()) b->SendMessage("OnClick");
-  if (auto* panel = HVComponent::GetInstance<PlayerPanel::HVPlayerPanel>(false, true)) panel->Release();
+  if (auto* panel = HVComponent::GetInstance<HVPlayerPanel>(false, true)) panel->Release();
 }
 
 void HVInboxItem::Release() { SafeDestroy(&GetGameObject()); }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::Dialogs::PlayerPanel

@@ -1,11 +1,29 @@
 #include "engine/dialogs/HVJackpotWon.h"
 
 #include "engine/core/FormatExtensions.h"
+#include "engine/core/HVFadeTransition.h"
+#include "engine/core/HVMusicSource.h"
 #include "engine/core/HVSingleton.h"
+#include "engine/core/HVTransition.h"
+#include "engine/dialogs/HVBeAFanDialog.h"
+#include "engine/dialogs/HVPopupGate.h"
 #include "engine/network/HVGameEvents.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 
 namespace HVEngine::Dialogs {
+namespace {
+
+/// Frees the pending event when the opening ends without a dialog, so that
+/// later jackpots are not held back for good.
+struct OpeningGuard {
+  bool dialogMade = false;
+  ~OpeningGuard() {
+    if (!dialogMade && !HVComponent::InstanceExists<HVJackpotWon>()) HVJackpotWon::jackpotEvt.reset();
+  }
+};
+
+}  // namespace
 
 bool HVJackpotWon::HandleEvent(const Network::EventData& evt) {
   const bool game = evt.event == "game jackpot";
@@ -31,9 +49,8 @@ bool HVJackpotWon::HandleEvent(const Network::EventData& evt) {
 }
 
 platform::Task HVJackpotWon::ShowJackpotWon(int type) {
-  if (WaitForReelsets) co_await WaitForReelsets();
-  co_await platform::EndOfFrame();
-  co_await platform::Until([] { return !ModalExists(); });
+  OpeningGuard guard;
+  co_await HVPopupGate::Pass(HVPopupGate::Step::EndOfFrame);
   HVJackpotWon* dialog = nullptr;
   switch (type) {
     case Minor:
@@ -52,11 +69,11 @@ platform::Task HVJackpotWon::ShowJackpotWon(int type) {
       dialog = GetInstance<HVJackpotWonVIP>(true, true);
       break;
   }
-  if (!dialog && pendingInstances.empty()) {
-    // No template: free the slot so that later jackpots are not held back for good.
-    platform::LogWarning("Jackpot-won dialog could not be created");
-    jackpotEvt.reset();
-  }
+  if (!dialog)
+    // From a bundle the dialog stands frames later; a load that fails makes none.
+    co_await platform::While([] { return !InstanceExists<HVJackpotWon>() && !pendingInstances.empty(); });
+  guard.dialogMade = dialog || InstanceExists<HVJackpotWon>();
+  if (!guard.dialogMade) platform::LogWarning("Jackpot-won dialog could not be made");
 }
 
 void HVJackpotWon::Start() {
@@ -67,14 +84,21 @@ void HVJackpotWon::Start() {
     Network::HVGameEvents::MarkAsViewed(*jackpotEvt);
     if (amountLabel) amountLabel->SetText(FormatExtensions::FormatNumber(evtData ? evtData->coins : 0));
   }
+  if (HVMusicSource* music = HVMusicSource::instance.Get(); music && wonSound) music->PlayOneShot(wonSound, 1);
   jackpotEvt.reset();
-  DelayedRelease(8);
+  Transitions::TransitionExtensions::ReleaseWithTransition<Transitions::HVFadeTransition>(this, kLifetime);
+}
+
+void HVJackpotWon::Release() {
+  if (released_) return;
+  released_ = true;
+  HVComponent::Release();
+  if (platform::Random::Range(0, kBeAFanOdds) == 0) GetInstance<HVBeAFanDialog>(true);
 }
 
 void HVJackpotWon::ResetStatics() {
   jackpotEvt.reset();
   evtData.reset();
-  WaitForReelsets = nullptr;
 }
 
 }  // namespace HVEngine::Dialogs

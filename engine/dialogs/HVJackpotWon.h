@@ -1,7 +1,10 @@
 #pragma once
-// The jackpot-won dialog: claims "game jackpot" and "vip jackpot" events,
-// waits until no reel spins and no modal dialog is up, then opens one of five
-// variants with the amount. Opening acknowledges the event.
+// The jackpot-won dialog: claims "game jackpot" and "vip jackpot" events (one
+// at a time; the next waits, unacknowledged, until this one has shown), lets
+// them through the pop-up gate on the persistent host, then opens one of five
+// variants with the amount and its sound. Showing acknowledges the event; the
+// dialog fades out after 8 s (a spin press closes it sooner), and one time in
+// six its end opens the be-a-fan prompt.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,6 +12,7 @@
 
 #include "engine/core/HVComponent.h"
 #include "engine/network/httpResponse.h"
+#include "platform/media/AudioClip.h"
 #include "platform/ui/Label.h"
 
 namespace HVEngine::Dialogs {
@@ -21,7 +25,7 @@ class HVJackpotWon : public HVComponent {
     t.Attribute(HVDialogAttribute{true});
     t.Attribute(HVModalComponentAttribute{true});
     t.Attribute(HVRegisterBaseAttribute{true});
-    t.Field("amountLabel", &HVJackpotWon::amountLabel);
+    t.Field("amountLabel", &HVJackpotWon::amountLabel).Field("wonSound", &HVJackpotWon::wonSound);
   }
 
   /// The data text of a jackpot event.
@@ -45,19 +49,28 @@ class HVJackpotWon : public HVComponent {
 
   static inline std::optional<Network::EventData> jackpotEvt;  ///< at most one pending
   static inline std::optional<JackpotEvent> evtData;
-  /// Ends once no reelset spins; empty: nothing to wait for.
-  static inline std::function<platform::Task()> WaitForReelsets;
+  /// Seconds the dialog stays before its fade.
+  static constexpr float kLifetime = 8;
+  /// The be-a-fan prompt follows one dialog in this many.
+  static constexpr int kBeAFanOdds = 6;
   HV_STATICS(HVJackpotWon);
 
   platform::Label* amountLabel = nullptr;  ///< else the child "Amount"
+  platform::AudioClipPtr wonSound;        ///< once, on the one-shot channel
 
-  /// False unless the event is "game jackpot" or "vip jackpot".
+  /// Handler 1 of the event chain: false unless the event is "game jackpot" or "vip jackpot".
   static bool HandleEvent(const Network::EventData& evt);
   /// Waits for the pop-up gate, then opens the variant of `type`.
   static platform::Task ShowJackpotWon(int type);
 
+  /// Closes; then, one time in kBeAFanOdds, opens the be-a-fan prompt.
+  void Release() override;
+
  protected:
   void Start() override;
+
+ private:
+  bool released_ = false;
 };
 
 class HVJackpotWonMinor : public HVJackpotWon {

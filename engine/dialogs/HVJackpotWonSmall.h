@@ -1,13 +1,20 @@
 #pragma once
 // The six-second toast announcing another player's jackpot in the game the
-// player is in ("Jackpot Notify" messages).
+// player is in ("Jackpot Notify" messages), with the winner's name, amount and
+// social-network picture. It is neither modal nor a dialog: it holds no other
+// pop-up back. Messages it passes over stay unacknowledged and are tested
+// again in every pass.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/HVComponent.h"
 #include "engine/network/httpResponse.h"
+#include "platform/media/RenderTexture.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextureWidget.h"
 
 namespace HVEngine::Dialogs {
 
@@ -22,6 +29,7 @@ class HVJackpotWonSmall : public HVComponent {
     t.Field("jackpotContainer", &HVJackpotWonSmall::jackpotContainer);
     t.Field("amount", &HVJackpotWonSmall::amount);
     t.Field("playerName", &HVJackpotWonSmall::playerName);
+    t.Field("playerPhoto", &HVJackpotWonSmall::playerPhoto);
   }
 
   /// The message text of "Jackpot Notify".
@@ -47,19 +55,48 @@ class HVJackpotWonSmall : public HVComponent {
 
   static inline std::optional<Network::MessageData> jackpotMsg;  ///< the message shown
   static inline std::optional<JackpotEvent> evtData;
+  static constexpr float kLifetime = 6;
+  /// Path and query after the picture address and the user id.
+  static constexpr const char* kPictureQuery = "/picture?type=square&width=74&height=74";
   HV_STATICS(HVJackpotWonSmall);
 
   platform::GameObject* jackpotContainer = nullptr;  ///< one child per jackpot name
   platform::Label* amount = nullptr;
   platform::Label* playerName = nullptr;
+  /// The winner's picture once downloaded; the template's own until then, or for good on failure.
+  platform::Handle<platform::TextureWidget> playerPhoto;
 
-  /// False unless the subject is "Jackpot Notify"; shows the toast for another
-  /// player's jackpot named in the active game (or a "Platinum" one).
+  HVJackpotWonSmall() = default;
+  /// A copy (of a template) takes the editor-set fields, not a download or its picture.
+  HVJackpotWonSmall(const HVJackpotWonSmall& other)
+      : HVComponent(other),
+        jackpotContainer(other.jackpotContainer),
+        amount(other.amount),
+        playerName(other.playerName),
+        playerPhoto(other.playerPhoto) {}
+
+  /// Handler 2 of the message chain: false unless the subject is "Jackpot
+  /// Notify"; shows the toast for another player's jackpot named in the
+  /// active game (or a "Platinum" one).
   static bool HandleMessage(const Network::MessageData& msg);
+  /// The picture address of a social-network user: the setting, the id, kPictureQuery.
+  static std::string PictureURL(const std::string& fbID);
+
+  /// The picture download under way; none before, after, or without one.
+  const platform::HttpRequest* PhotoRequest() const { return photoRequest_.get(); }
+  /// The downloaded picture; null until one came.
+  const platform::Texture2D* Photo() const { return photo_.get(); }
 
  protected:
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  /// One GET, no cache, no retry; it ends with the toast, which then shows nothing of it.
+  void DownloadPhoto(const std::string& fbID);
+
+  std::shared_ptr<platform::HttpRequest> photoRequest_;
+  std::unique_ptr<platform::Texture2D> photo_;
 };
 
 }  // namespace HVEngine::Dialogs

@@ -2,6 +2,7 @@
 
 #include "engine/dialogs/HVLoadingIndicator.h"
 #include "engine/network/PlayerServicesPort.h"
+#include "platform/core/Log.h"
 
 namespace HVEngine::Dialogs {
 namespace {
@@ -14,15 +15,20 @@ namespace {
 
 void HVNoConnection::Awake() {
   HVComponent::Awake();
-  HVLoadingIndicator* loading = GetInstance<HVLoadingIndicator>(false, false);
-  if (loading) {
-    hiddenLoadingScreen = &loading->GetGameObject();
-    hiddenLoadingScreen->SetActive(false);
-  }
+  platform::LogError("no connection");
+  HideLoadingScreen();
+}
+
+void HVNoConnection::FixedUpdate() { HideLoadingScreen(); }
+
+void HVNoConnection::HideLoadingScreen() {
+  if (HVLoadingIndicator* loading = GetInstance<HVLoadingIndicator>(false, true))
+    loading->GetGameObject().SetActive(false);
 }
 
 void HVNoConnection::OnDestroy() {
-  if (platform::GameObject* loading = hiddenLoadingScreen.Get()) loading->SetActive(true);
+  if (HVLoadingIndicator* loading = GetInstance<HVLoadingIndicator>(false, true))
+    loading->GetGameObject().SetActive(true);
   HVComponent::OnDestroy();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The no-connection dialog. The network waits while it exists and retries once
-// it is closed. While it is up the loading screen is hidden; closing it shows
-// the loading screen again.
+// it is closed. While it is up every loading screen is kept hidden (one made
+// meanwhile too); when it goes, the loading screen there is shows again.
 #include "engine/core/HVComponent.h"
 
 namespace HVEngine::Dialogs {
@@ -21,10 +21,11 @@ class HVNoConnection : public HVComponent {
 
  protected:
   void Awake() override;
+  void FixedUpdate() override;
   void OnDestroy() override;
 
  private:
-  platform::Handle<platform::GameObject> hiddenLoadingScreen;
+  void HideLoadingScreen();
 };
 
 }  // namespace HVEngine::Dialogs

@@ -2,6 +2,9 @@
 // The options screens: the lobby's and, registered under it, the one a game
 // shows, so that a lookup of the options screen finds either. The buttons on
 // them are click actions; the volume sliders and the texts are editor-set.
+// Shown, the sliders take the stored volumes ("SoundVolume", "MusicVolume",
+// 0.6 when absent) and the labels the player id and the app version; moving a
+// slider stores its volume, applies it to the music source and saves.
 #include "engine/core/HVComponent.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -20,13 +23,25 @@ class HVOptionsScreen : public HVComponent {
     t.Field("soundVolume", &HVOptionsScreen::soundVolume)
         .Field("musicVolume", &HVOptionsScreen::musicVolume)
         .Field("playerIDLabel", &HVOptionsScreen::playerIDLabel)
-        .Field("versionLabel", &HVOptionsScreen::versionLabel);
+        .Field("versionLabel", &HVOptionsScreen::versionLabel)
+        .Message("OnMusicVolumeChange", &HVOptionsScreen::OnMusicVolumeChange)
+        .Message("OnSoundVolumeChange", &HVOptionsScreen::OnSoundVolumeChange);
   }
 
   platform::Slider* soundVolume = nullptr;
   platform::Slider* musicVolume = nullptr;
   platform::Label* playerIDLabel = nullptr;
   platform::Label* versionLabel = nullptr;
+
+  /// A volume when none is stored.
+  static constexpr float kDefaultVolume = 0.6f;
+
+  /// The sliders' change events: store, apply, save.
+  void OnMusicVolumeChange();
+  void OnSoundVolumeChange();
+
+ protected:
+  void Start() override;
 };
 
 /// The options screen inside a game.

@@ -1,6 +1,7 @@
 #include "engine/dialogs/HVPlayerMessage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/dialogs/HVJackpotWon.h"
@@ -27,6 +28,11 @@ bool Due(const MessageData& m, platform::UtcTime now) {
          now <= HVSharedMethods::ServerTimeToDateTime(m.Expiry_Time);
 }
 
+/// Due by the server's microseconds: `now` from the clock once per pass.
+bool DueAt(const MessageData& m, std::int64_t nowMicros) {
+  return m.Created_Time <= nowMicros && nowMicros <= m.Expiry_Time;
+}
+
 void RegisterPlayerServiceHandlers() {
   HVPlayerMessage::RegisterHandler(HVPlayerMessage::Handler::Of<&HVLevelProgress::HandleMessage>());
   HVPlayerMessage::RegisterHandler(HVPlayerMessage::Handler::Of<&HVJackpotWonSmall::HandleMessage>());
@@ -47,29 +53,28 @@ void RegisterPlayerServiceHandlers() {
 
 void HVPlayerMessage::ProcessMessages() {
   ignore = false;
-  progressShown = false;
-  const platform::UtcTime now = HVSharedMethods::UTCNow();
-  const std::vector<MessageData> queue = messageQueue;  // a handler may refill it
-  for (const MessageData& message : queue) {
-    if (Viewed(message) || !Due(message, now)) continue;
+  const std::int64_t now = HVSharedMethods::DateTimeToServerTime(HVSharedMethods::UTCNow());
+  // In place: only an answer refills the queue, never a handler.
+  for (std::size_t i = 0; i < messageQueue.size(); ++i) {
+    const MessageData& message = messageQueue[i];
+    if (Viewed(message) || !DueAt(message, now)) continue;
     if (!messageHandlers.Offer(message)) HandleMessage(message);
   }
 }
 
 bool HVPlayerMessage::HandleMessage(const MessageData& message) {
-  // The level bar's text line, where a bar shows it; one such message a tick.
-  if (message.Subject == "Player Progress" && !progressShown)
-    if (HVComponent* bar = GetInstance("HVPlayerProgress", false)) {
-      progressShown = true;
-      bar->ReceiveMessage("SetProgressText", message.Message.value_or(std::string()));
-      MarkAsViewed(message);
-      return true;
-    }
   const bool held = std::any_of(handledMessages.begin(), handledMessages.end(),
                                 [&](const MessageData& m) { return Same(m, message); });
   if (!held) handledMessages.push_back(message);
   if (message.Subject == "Notify Player") GetInstance<HVPlayerMessage>(true, true);
+  if (ignore) return true;
   ignore = true;
+  // Only the first message of a pass to reach this handler; shown, it is not acknowledged.
+  // The level bar sits in the gameplay, above this module: found by its class name, resolved once.
+  static const platform::TypeInfo* const progressType = platform::TypeInfo::Find("HVPlayerProgress");
+  if (message.Subject == "Player Progress")
+    if (HVComponent* bar = GetInstance(progressType, false))
+      bar->ReceiveMessage("SetProgressText", message.Message.value_or(std::string()));
   return true;
 }
 
@@ -81,10 +86,24 @@ void HVPlayerMessage::MarkAsViewed(const MessageData* message) {
     messagesViewed.Mark(message->Created_Time);
 }
 
-void HVPlayerMessage::ReplaceMessages(std::vector<MessageData> messages) {
-  messagesViewed.clear();
-  systemMessagesViewed = -1;
+void HVPlayerMessage::ReplaceMessages(std::vector<MessageData> messages, const Network::MessageAcks& carried) {
+  // Only what the answered request carried reached the server: a mark made
+  // while it was under way is still to be sent, or the message shows twice.
+  for (const std::int64_t t : carried.playerRead) messagesViewed.Remove(t);
+  if (carried.systemRead >= 0 && carried.systemRead >= systemMessagesViewed) systemMessagesViewed = -1;
+  std::erase_if(handledMessages, [&messages](MessageData& waiting) {
+    const auto again = std::find_if(messages.begin(), messages.end(),
+                                    [&waiting](const MessageData& m) { return Same(m, waiting); });
+    if (again == messages.end()) return true;
+    waiting = *again;  // the answer's copy: its text and times as the server has them now
+    return false;
+  });
   messageQueue = std::move(messages);
+}
+
+double HVPlayerMessage::ShowSeconds(const MessageData& message) {
+  const double delay = message.Delay;
+  return std::isfinite(delay) && delay > 0 ? delay : kDefaultDelay;
 }
 
 void HVPlayerMessage::ResetStatics() {
@@ -94,7 +113,6 @@ void HVPlayerMessage::ResetStatics() {
   messageHandlers.clear();
   handledMessages.clear();
   ignore = false;
-  progressShown = false;
 }
 
 void HVPlayerMessage::Start() {
@@ -116,7 +134,7 @@ platform::Task HVPlayerMessage::DisplayMessages(platform::Handle<HVPlayerMessage
     if (!queued || Viewed(message) || !Due(message, HVSharedMethods::UTCNow())) continue;
     MarkAsViewed(message);
     if (self->messageLabel) self->messageLabel->SetText(message.Message.value_or(std::string()));
-    co_await platform::Seconds(message.Delay == 0 ? 1.0 : message.Delay);
+    co_await platform::Seconds(ShowSeconds(message));
   }
   co_await platform::NextFrame();
   self->Release();

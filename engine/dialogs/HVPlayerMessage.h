@@ -3,14 +3,21 @@
 // answer with statistics refills the queue; each fixed step the due messages
 // are offered to the handlers (level-up, jackpot toast), and the ones nobody
 // claims wait in handledMessages for the notice dialog, which shows them one
-// after the other. Only showing a message acknowledges it: the next post sends
-// the viewed created times ("player_messages_read", "system_message_read").
+// after the other (it opens for "Notify Player"). Only showing a message
+// acknowledges it: every post sends the viewed created times
+// ("player_messages_read", "system_message_read") until the answer to a post
+// that carried them comes back. The first message of a pass that reaches the
+// default handler may set the level bar's progress text ("Player Progress").
+//
+// A pass walks the queue in place and allocates nothing; handlers must not
+// refill the queue (only an answer does, between passes).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/HVComponent.h"
 #include "engine/network/HVHandlerList.h"
+#include "engine/network/PlayerServicesPort.h"
 #include "engine/network/ViewedTimes.h"
 #include "engine/network/httpResponse.h"
 #include "platform/ui/Label.h"
@@ -33,14 +40,14 @@ class HVPlayerMessage : public HVComponent {
 
   /// Messages of the last answer with statistics: player messages, then system ones.
   static inline std::vector<MessageData> messageQueue;
-  /// A "Player Progress" message reached the level bar in this tick.
-  static inline bool progressShown = false;
   /// Created times of player messages shown and not yet acknowledged.
   static inline Network::ViewedTimes messagesViewed;
   /// Created time of the newest system message shown; -1 for none.
   static inline std::int64_t systemMessagesViewed = -1;
   static inline Network::HVHandlerList<MessageData> messageHandlers;
-  /// Messages no handler claimed, waiting for the notice dialog.
+  /// Messages no handler claimed, waiting for the notice dialog: one entry
+  /// per message (an answer's copy of a message held already keeps its place),
+  /// gone when a refill no longer carries it.
   static inline std::vector<MessageData> handledMessages;
   /// A message reached the default handler in the current pass.
   static inline bool ignore = false;
@@ -55,8 +62,14 @@ class HVPlayerMessage : public HVComponent {
   static void MarkAsViewed(const MessageData& message) { MarkAsViewed(&message); }
   /// "player_messages_read": the viewed created times joined by ","; empty when none.
   static std::string BuildMessageString() { return messagesViewed.Join(); }
-  /// The meta block's refill: queue and marks emptied, system mark -1, then `messages`.
-  static void ReplaceMessages(std::vector<MessageData> messages);
+  /// The meta block's refill: the marks the answered request carried are
+  /// forgotten (a mark made since stays to be sent), the waiting messages the
+  /// answer no longer carries are dropped, then the queue is `messages`.
+  static void ReplaceMessages(std::vector<MessageData> messages, const Network::MessageAcks& carried = {});
+  /// Seconds a notice shows a message: its Delay, or 1 s when that is 0, negative or not finite.
+  static double ShowSeconds(const MessageData& message);
+  /// Seconds a notice shows a message whose Delay is 0.
+  static constexpr double kDefaultDelay = 1;
 
   /// Forgets queue, marks, handlers and waiting messages.
   HV_STATICS(HVPlayerMessage);

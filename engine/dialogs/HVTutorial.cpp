@@ -1,6 +1,7 @@
 #include "engine/dialogs/HVTutorial.h"
 
 #include "engine/core/HVPlayerPrefs.h"
+#include "engine/dialogs/HVFBConnect.h"
 
 namespace HVEngine::Dialogs {
 namespace {
@@ -15,6 +16,14 @@ void HVTutorial::Start() {
   HVComponent::Start();
   HVPlayerPrefs::SetInt(version, 1);
   HVPlayerPrefs::Save();
+}
+
+void HVTutorial::Release() {
+  if (released_) return;
+  released_ = true;
+  HVComponent::Release();
+  if ((connectedToFB && loggedInToFB) || connectedToApple) return;
+  GetInstance<HVFBConnect>();
 }
 
 }  // namespace HVEngine::Dialogs

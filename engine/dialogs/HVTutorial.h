@@ -1,6 +1,7 @@
 #pragma once
-// The modal first-run tutorial. Once shown it stores its version key, so the
-// start-up does not open it again.
+// The modal first-run tutorial. Seeing it counts: at its first frame it
+// stores its version key, so the start-up does not open it again. Its end
+// opens the social-login invitation unless the player is connected.
 #include <string_view>
 
 #include "engine/core/HVComponent.h"
@@ -23,9 +24,16 @@ class HVTutorial : public HVComponent {
 
   /// The close button.
   void Close() { Release(); }
+  /// Closes, then opens the invitation unless the player is connected
+  /// (social network linked and logged in, or Apple), whether or not it
+  /// was shown in this run.
+  void Release() override;
 
  protected:
   void Start() override;
+
+ private:
+  bool released_ = false;
 };
 
 }  // namespace HVEngine::Dialogs

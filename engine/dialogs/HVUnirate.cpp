@@ -1,7 +1,11 @@
 #include "engine/dialogs/HVUnirate.h"
 
 #include "engine/core/HVPlayerPrefs.h"
+#include "engine/dialogs/HVBeAFanDialog.h"
+#include "engine/dialogs/HVJackpotWon.h"
+#include "engine/network/HVNetworkSettings.h"
 #include "engine/network/StartupScreensPort.h"
+#include "platform/core/Application.h"
 
 namespace HVEngine::Dialogs {
 namespace {
@@ -24,9 +28,10 @@ void HVUnirate::Raise(const Event& event) {
 }
 
 void HVUnirate::Initialize() {
-  if (HVPlayerPrefs::HasKey(appVersion)) return;
+  const std::string& version = platform::Application::Version();
+  if (HVPlayerPrefs::HasKey(version)) return;
   Raise(OnDetectAppUpdated);
-  HVPlayerPrefs::SetInt(appVersion, 1);
+  HVPlayerPrefs::SetInt(version, 1);
   HVPlayerPrefs::Save();
 }
 
@@ -34,27 +39,38 @@ void HVUnirate::PromptIfNetworkAvailable() {
   if (networkAvailable) GetInstance<HVUnirate>(true);
 }
 
-void HVUnirate::RateNow() {
+void HVUnirate::Start() {
+  HVComponent::Start();
+  StartTask(ShowWhenClear(this), "ShowWhenClear");
+}
+
+platform::Task HVUnirate::ShowWhenClear(platform::Handle<HVUnirate> self) {
+  // The big-win overlay belongs to the gameplay, above this module: found by its class name.
+  co_await platform::While([] {
+    return InstanceExists("HVWinEffect") || InstanceExists<HVJackpotWon>() || InstanceExists<HVBeAFanDialog>();
+  });
+  platform::Transform& t = self->GetGameObject().GetTransform();
+  if (t.ChildCount() > 0) t.GetChild(0)->GetGameObject().SetActive(true);
+  self->shown_ = true;
+}
+
+void HVUnirate::AttemptToRate() {
+  if (released_) return;
+  released_ = true;
   Raise(OnUserAttemptToRate);
   Release();
+  platform::Application::OpenURL(Network::HVNetworkSettings::Current().storePageURL);
 }
 
-void HVUnirate::Decline() {
-  Raise(OnUserDeclinedToRate);
-  Release();
-}
+void HVUnirate::DeclineToRate() { Raise(OnUserDeclinedToRate); }
 
-void HVUnirate::RemindLater() {
-  Raise(OnUserWantReminderToRate);
-  Release();
-}
+void HVUnirate::WantReminder() { Raise(OnUserWantReminderToRate); }
 
 void HVUnirate::ResetStatics() {
   OnUserAttemptToRate.clear();
   OnUserDeclinedToRate.clear();
   OnUserWantReminderToRate.clear();
   OnDetectAppUpdated.clear();
-  appVersion = "1.0";
   networkAvailable = true;
 }
 

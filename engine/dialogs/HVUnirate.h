@@ -1,6 +1,9 @@
 #pragma once
-// The rating prompt. Its buttons raise the static events; whoever wired them
-// (the network's start-up) keeps the prompt's preferences.
+// The rating prompt. It waits, hidden, while a big-win overlay, a jackpot-won
+// dialog or a be-a-fan prompt is up, then shows its content. Its buttons raise
+// the static events; whoever wired them (the network's start-up) keeps the
+// prompt's preferences. Rating closes it and opens the app's store page; the
+// other two buttons only raise their events (the template binds their close).
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +20,9 @@ class HVUnirate : public HVComponent {
     t.Attribute(HVPrefabAttribute{"GameDialogs/Unirate"});
     t.Attribute(HVBundleAttribute{"client.common_assets", "Unirate"});
     t.Attribute(HV2DAttribute{false});
+    t.Message("AttemptToRate", &HVUnirate::AttemptToRate)
+        .Message("DeclineToRate", &HVUnirate::DeclineToRate)
+        .Message("WantReminder", &HVUnirate::WantReminder);
   }
 
   using Event = std::vector<std::function<void()>>;
@@ -25,11 +31,8 @@ class HVUnirate : public HVComponent {
   static inline Event OnUserWantReminderToRate;
   static inline Event OnDetectAppUpdated;
 
-  /// The app's version text; a setting of the run.
-  static inline std::string appVersion = "1.0";
-
-  /// Raises OnDetectAppUpdated when no preference named after the app version
-  /// exists yet, then stores one.
+  /// Raises OnDetectAppUpdated when no preference named after the app's
+  /// version (the package's) exists yet, then stores one.
   static void Initialize();
   static void Raise(const Event& event);
   /// Whether the device reaches the network; the platform has no probe of
@@ -38,12 +41,25 @@ class HVUnirate : public HVComponent {
   /// Opens the rating prompt when the device reaches the network; otherwise nothing.
   static void PromptIfNetworkAvailable();
 
-  void RateNow();
-  void Decline();
-  void RemindLater();
+  /// The rate button: raises OnUserAttemptToRate, closes, opens the store page (a setting).
+  void AttemptToRate();
+  /// The decline button: raises OnUserDeclinedToRate.
+  void DeclineToRate();
+  /// The later button: raises OnUserWantReminderToRate.
+  void WantReminder();
+  /// The content is up: nothing held it back any longer.
+  bool Shown() const { return shown_; }
 
-  /// Forgets the handlers; the version text back to "1.0".
+  /// Forgets the handlers; the network counts as reachable again.
   HV_STATICS(HVUnirate);
+
+ protected:
+  void Start() override;
+
+ private:
+  static platform::Task ShowWhenClear(platform::Handle<HVUnirate> self);
+  bool shown_ = false;
+  bool released_ = false;
 };
 
 }  // namespace HVEngine::Dialogs

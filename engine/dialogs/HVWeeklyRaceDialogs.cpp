@@ -81,11 +81,6 @@ void HVWeeklyRacePerson::SetInfo(const Network::HVWeeklyRacePersonInfo& r) {
 
 // ---- ranking list -----------------------------------------------------------------------------
 
-void HVWeeklyRaceList::UpdatePersonList(std::function<void()> onSuccess) {
-  if (auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance()))
-    net->UpdatePersonList<HVWeeklyRaceList, Network::HVWeeklyRacePersonInfo>(std::move(onSuccess));
-}
-
 void HVWeeklyRaceList::PreloadData() {
   DataIsLoading = true;
   UpdatePersonList([] {

@@ -1,7 +1,11 @@
-// Fills the network's port with the gameplay's statics and bet panel, and
-// the balance display's gamble test, once, when the program starts (both
-// sit below this module).
+// Fills the network's port with the gameplay's statics and bet panel, the
+// balance display's gamble test and the pop-up gate's award count, once,
+// when the program starts (all three sit below this module); the awards
+// dialog reads the game's awards through its source.
+#include "engine/dialogs/HVAwardsDialog.h"
+#include "engine/dialogs/HVPopupGate.h"
 #include "engine/gameplay/HVAward.h"
+#include "engine/gameplay/HVBaseScreens.h"
 #include "engine/gameplay/PlayerBetLines.h"
 #include "engine/gameplay/gambles/HVGamble.h"
 #include "engine/network/GameplayPort.h"
@@ -40,6 +44,21 @@ PlayerBetLines* ScenePanel() { return HVComponent::GetInstance<PlayerBetLines>(f
   };
   p.BuildAwardsList = [](const Network::AwardsDataSS* awards) { HVAward::BuildAwardsListSS(awards); };
   p.SetAwardsPending = [](bool pending) { HVAward::awardsPending = pending; };
+  // The pop-up gate stays shut while an award pop-up is queued.
+  Dialogs::HVPopupGate::queuedAwards = [] { return HVAward::QueuedAwards(); };
+  auto& awards = Dialogs::HVAwardsDialog::source;
+  awards.pending = [] { return HVAward::awardsPending; };
+  awards.board = []() -> platform::GameObject* {
+    const HVBaseScreens* screens = HVComponent::GetInstance<HVBaseScreens>(false);
+    return screens ? screens->allAwardsScreenContent.Get() : nullptr;
+  };
+  awards.listed = [] { return HVAward::awards.has_value(); };
+  awards.find = [](const std::string& key) -> std::optional<Dialogs::HVAwardsDialog::Award> {
+    if (!HVAward::awards) return std::nullopt;
+    const HVAward::AwardInfo* info = HVAward::awards->get(key);
+    if (!info) return std::nullopt;
+    return Dialogs::HVAwardsDialog::Award{info->Name, info->Won != 0, info->Coins};
+  };
   UI::HVPlayerBalance::balanceHeld = [] {
     const HVGamble* gamble = HVComponent::GetInstance<HVGamble>(false);
     return gamble && !gamble->updateBalance;

@@ -5,12 +5,14 @@
 namespace HVEngine::Network {
 
 void HVGameEvents::ProcessEvents() {
-  const platform::UtcTime now = HVSharedMethods::UTCNow();
-  // A handler may open a dialog that refills or empties the queue; walk a copy.
-  const std::vector<EventData> queue = eventQueue;
-  for (const EventData& evt : queue) {
+  // Due by the server's microseconds: the clock read once a pass, no time conversion per event.
+  const std::int64_t now = HVSharedMethods::DateTimeToServerTime(HVSharedMethods::UTCNow());
+  // In place, every fixed step: only an answer or a post refills or empties
+  // the queue, never a handler.
+  for (std::size_t i = 0; i < eventQueue.size(); ++i) {
+    const EventData& evt = eventQueue[i];
     if (eventsViewed.Contains(evt.created_time)) continue;
-    if (HVSharedMethods::ServerTimeToDateTime(evt.created_time) > now) continue;
+    if (evt.created_time > now) continue;
     if (!eventHandlers.Offer(evt)) HandleEvent(evt);
   }
 }

@@ -58,12 +58,15 @@ class HVHandlerList {
     if (!handler.Valid()) return;
     if (std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end()) handlers_.push_back(handler);
   }
-  /// Offers item in registration order until one takes it; false when none does.
+  /// Offers item in registration order until one takes it; false when none
+  /// does. By index, without a copy (it runs every fixed step): a handler
+  /// registered meanwhile is offered the item too, one gone is skipped.
   bool Offer(const Item& item) {
     std::erase_if(handlers_, [](const HVHandler<Item>& h) { return !h.Valid(); });
-    const std::vector<HVHandler<Item>> snapshot = handlers_;  // a handler may register others
-    for (const auto& h : snapshot)
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+      const HVHandler<Item> h = handlers_[i];  // the list may grow while it runs
       if (h(item)) return true;
+    }
     return false;
   }
   std::size_t size() const { return handlers_.size(); }

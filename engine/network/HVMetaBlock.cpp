@@ -70,7 +70,7 @@ void HVMetaBlock::ParseMeta(const MetaHost& host, std::string_view url, const ht
     if (beforeStats) beforeStats();
     if (meta.stats) ParsePlayerStats(host, url, *meta.stats, meta.time);
     ParseBonuses(url, meta);
-    ParseMessages(url, meta.player_messages, meta.system_messages);
+    ParseMessages(url, meta.player_messages, meta.system_messages, CarriedAcks(host.form));
     ParseEvents(url, meta.game_events);
     ParseJackpots(url, meta.vip_jackpots, meta.game_jackpots);
     ParseGameList(url, meta.games_list);
@@ -95,8 +95,32 @@ void HVMetaBlock::ParseBonuses(std::string_view, const httpMeta& meta) {
   HVSharedData::dailyWheelData.SetValue(meta.daily_wheel);
 }
 
+MessageAcks HVMetaBlock::CarriedAcks(const platform::Form* form) {
+  MessageAcks acks;
+  if (!form) return acks;
+  const std::string* read = nullptr;
+  const std::string* system = nullptr;
+  // A call started again after a new login appends its fields: the last ones went out.
+  for (const auto& [key, value] : form->Fields()) {
+    if (key == "player_messages_read") read = &value;
+    if (key == "system_message_read") system = &value;
+  }
+  if (read) {
+    std::string_view rest = *read;
+    while (!rest.empty()) {
+      const std::size_t comma = rest.find(',');
+      std::int64_t t = 0;
+      if (platform::ParseInt64(rest.substr(0, comma), t)) acks.playerRead.push_back(t);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+  }
+  std::int64_t t = 0;
+  if (system && platform::ParseInt64(*system, t)) acks.systemRead = t;
+  return acks;
+}
+
 void HVMetaBlock::ParseMessages(std::string_view, const std::optional<httpMessages>& player_messages,
-                                const std::optional<httpMessages>& system_messages) {
+                                const std::optional<httpMessages>& system_messages, const MessageAcks& carried) {
   std::vector<MessageData> queue;
   auto append = [&queue](const std::optional<httpMessages>& messages, bool system) {
     if (!messages) return;
@@ -107,7 +131,7 @@ void HVMetaBlock::ParseMessages(std::string_view, const std::optional<httpMessag
   };
   append(player_messages, false);
   append(system_messages, true);
-  if (playerServices.ReplaceMessages) playerServices.ReplaceMessages(std::move(queue));
+  if (playerServices.ReplaceMessages) playerServices.ReplaceMessages(std::move(queue), carried);
 }
 
 void HVMetaBlock::ParseEvents(std::string_view, const std::optional<httpEvents>& events) {

@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "engine/core/HVComponent.h"
+#include "engine/network/PlayerServicesPort.h"
 #include "engine/network/httpResponse.h"
+#include "platform/net/Form.h"
 #include "platform/core/Task.h"
 #include "platform/core/Statics.h"
 
@@ -24,6 +26,8 @@ struct MetaHost {
   const bool* updateBalance = nullptr;
   /// The component's LoadGameOffers (none when the answer had no "bundles"); empty: nothing to start.
   std::function<platform::Task(std::optional<BundleMap> allbundles)> LoadGameOffers;
+  /// The answered request's form, whose acknowledgements the answer settles; null for a get.
+  const platform::Form* form = nullptr;
 };
 
 class HVMetaBlock {
@@ -41,8 +45,11 @@ class HVMetaBlock {
   static void ParsePlayerStats(const MetaHost& host, std::string_view url, const httpStats& stats,
                                std::int64_t serverTime = 0);
   static void ParseBonuses(std::string_view url, const httpMeta& meta);
+  /// `carried`: the acknowledgements of the answered request.
   static void ParseMessages(std::string_view url, const std::optional<httpMessages>& player_messages,
-                            const std::optional<httpMessages>& system_messages);
+                            const std::optional<httpMessages>& system_messages, const MessageAcks& carried = {});
+  /// The last "player_messages_read" and "system_message_read" of a form; none for null.
+  static MessageAcks CarriedAcks(const platform::Form* form);
   static void ParseEvents(std::string_view url, const std::optional<httpEvents>& events);
   static void ParseJackpots(std::string_view url, const std::optional<JackpotData>& vip_jackpots,
                             const std::optional<httpJackpots>& jackpots);

@@ -252,7 +252,7 @@ platform::Task HVNetworkCore::Exchange(URLPair url, Form form, Parser parser, bo
         platform::LogError("Answer of " + url.url + " refused: " + *bad);
         co_return;
       }
-      ParseMeta(url.url, *meta, hasStats, post ? beforeStats : std::function<void()>());
+      ParseMeta(url.url, *meta, hasStats, post ? beforeStats : std::function<void()>(), form.get());
       *delivered = true;
       co_return;
     }
@@ -311,8 +311,9 @@ void HVNetworkCore::ReactToStatus(int status, const std::string& body, bool post
 }
 
 void HVNetworkCore::ParseMeta(std::string_view url, const httpMeta& meta, bool hasStats,
-                              const std::function<void()>& beforeStats) {
+                              const std::function<void()>& beforeStats, const platform::Form* form) {
   MetaHost host;
+  host.form = form;
   host.component = HVComponentExtensions::isNull(this) ? nullptr : this;
   host.updateBalance = &updateBalance;
   host.LoadGameOffers = [this](std::optional<BundleMap> bundles) { return LoadGameOffers(std::move(bundles)); };

@@ -203,8 +203,9 @@ class HVNetworkCore : public HVComponent {
   platform::Task DelayedShowUpdateDialog(std::string url);
   platform::Task DelayedShowExpiredDialog(bool loginfail);
 
-  /// Applies the meta block of an answer (see HVMetaBlock).
-  void ParseMeta(std::string_view url, const httpMeta& meta, bool hasStats, const std::function<void()>& beforeStats);
+  /// Applies the meta block of an answer (see HVMetaBlock); `form`: the answered post's.
+  void ParseMeta(std::string_view url, const httpMeta& meta, bool hasStats, const std::function<void()>& beforeStats,
+                 const platform::Form* form = nullptr);
 
   // ---- answer-parsing thread ------------------------------------------------------------
   void InitSideThread();

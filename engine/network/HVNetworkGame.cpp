@@ -22,7 +22,7 @@ namespace HVEngine::Network {
 namespace {
 constexpr const char* kPromptLimit = "UniRatePromptLimit";
 constexpr const char* kPromptOdds = "UniRatePromptOdds";
-constexpr int kDefaultPromptLimit = 8;
+constexpr float kDefaultPromptLimit = 8;
 /// Offline play tops the balance up by this when it falls below the least bet.
 constexpr double kOfflineTopUp = 20000;
 
@@ -147,14 +147,16 @@ void HVNetworkGame::InitUniRate() {
                               &HVNetworkGame::OnUserWantReminder, &HVNetworkGame::OnDetectAppUpdated});
 }
 
+// The limit is a float preference (the gameplay reads it so): an int stored
+// under its key would read as absent, the default 8, and never change.
 void HVNetworkGame::OnUserAttemptToRate() {
-  HVPlayerPrefs::SetInt(kPromptLimit, 0);
+  HVPlayerPrefs::SetFloat(kPromptLimit, 0);
   HVPlayerPrefs::Save();
   unirateDialogExists = false;
 }
 
 void HVNetworkGame::OnUserDeclinedToRate() {
-  HVPlayerPrefs::SetInt(kPromptLimit, HVPlayerPrefs::GetInt(kPromptLimit, kDefaultPromptLimit) + 1);
+  HVPlayerPrefs::SetFloat(kPromptLimit, HVPlayerPrefs::GetFloat(kPromptLimit, kDefaultPromptLimit) + 1);
   HVPlayerPrefs::SetInt(kPromptOdds, 30);
   HVPlayerPrefs::Save();
   unirateDialogExists = false;

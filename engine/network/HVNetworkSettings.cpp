@@ -51,6 +51,8 @@ constexpr Member kMembers[] = {
     {"contactURL", nullptr, &HVNetworkSettings::contactURL},
     {"termsURL", nullptr, &HVNetworkSettings::termsURL},
     {"privacyURL", nullptr, &HVNetworkSettings::privacyURL},
+    {"socialPictureURL", nullptr, &HVNetworkSettings::socialPictureURL},
+    {"storePageURL", nullptr, &HVNetworkSettings::storePageURL},
 };
 }  // namespace
 
@@ -63,6 +65,8 @@ std::string HVNetworkSettings::Problem() const {
   if (!serverConfigURL.empty() && !IsHttpUrl(serverConfigURL)) return "serverConfigURL must be an http(s) URL";
   if (!IsLowerHex(appID, 64)) return "appID must be 64 lower-case hexadecimal characters";
   if (!IsDigits(slotsID)) return "slotsID must be digits";
+  if (!IsHttpUrl(socialPictureURL)) return "socialPictureURL must be an http(s) URL";
+  if (storePageURL.empty()) return "storePageURL must not be empty";
   if (!External::HVPushNotifications::IsApplicationId(pushAppID)) return "pushAppID must be a GUID text";
   if (maxAnswerBytes < kMinAnswerBytes || maxAnswerBytes > kMaxAnswerBytes)
     return "maxAnswerBytes must be a whole number from 1024 to 1073741824";

@@ -27,6 +27,11 @@ struct HVNetworkSettings {
   std::string contactURL;
   std::string termsURL;
   std::string privacyURL;
+  /// The social network's profile-picture service ("socialPictureURL"): a
+  /// user's picture is this, the user id and "/picture?...".
+  std::string socialPictureURL = "https://localhost/social/";
+  /// The app's page in the store, where the rating prompt sends the player ("storePageURL").
+  std::string storePageURL = "market://details?id=app.slotclient";
   /// Bytes a server answer may have ("maxAnswerBytes", a whole number from
   /// 1,024 to 1,073,741,824); a longer answer fails its attempt.
   std::size_t maxAnswerBytes = 4 * 1024 * 1024;

@@ -12,10 +12,18 @@
 
 namespace HVEngine::Network {
 
+/// The message acknowledgements a request carried ("player_messages_read",
+/// "system_message_read"): an answer to it may forget them, none other.
+struct MessageAcks {
+  std::vector<std::int64_t> playerRead;
+  std::int64_t systemRead = -1;  ///< -1: none carried
+};
+
 struct PlayerServicesPort {
   // ---- server-message queue (HVPlayerMessage) ------------------------------
-  /// Empties the queue and the viewed marks (system mark to -1), then queues these.
-  std::function<void(std::vector<MessageData>)> ReplaceMessages;
+  /// The queue refilled from an answer: the marks that the answered request
+  /// carried are forgotten (the server has them), newer ones stay to be sent.
+  std::function<void(std::vector<MessageData>, const MessageAcks& carried)> ReplaceMessages;
   /// "player_messages_read": created times of viewed messages; empty when none.
   std::function<std::string()> BuildMessageString;
   /// "system_message_read": created time of the newest system message shown; -1 for none.

@@ -14,6 +14,8 @@ class ViewedTimes {
   void Mark(std::int64_t createdTime) {
     if (!Contains(createdTime)) times_.push_back(createdTime);
   }
+  /// Forgets a created time; nothing when it is not marked.
+  void Remove(std::int64_t createdTime) { std::erase(times_, createdTime); }
   bool Contains(std::int64_t createdTime) const {
     return std::find(times_.begin(), times_.end(), createdTime) != times_.end();
   }

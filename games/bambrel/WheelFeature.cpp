@@ -10,6 +10,7 @@
 #include "engine/reelsets/Reelset.h"
 #include "games/bambrel/FlyingWilds.h"
 #include "games/bambrel/Gameplay.h"
+#include "games/common/WheelPointer.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/media/Animation.h"
@@ -255,18 +256,11 @@ void BMLFlipper::Start() {
 }
 
 float BMLFlipper::PointerAngle(float wheelAngle) const {
-  const float w = HVEngine::HVSharedMethods::FMOD(std::abs(wheelAngle), 360.0f);
-  const float p = HVEngine::HVSharedMethods::FMOD(w, sliceAngle);
-  const float k = p / sliceSubAngle;
-  const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(std::max(0.0f, k)), flipperAngles.size() - 2);
-  return flipperAngles[i] + (k - static_cast<float>(i)) * (flipperAngles[i + 1] - flipperAngles[i]);
+  return HVGS::PointerBend(flipperAngles, sliceAngle, wheelAngle);
 }
 
 bool BMLFlipper::Ticks(float wheelAngle, float oldAngle) const {
-  const float w = HVEngine::HVSharedMethods::FMOD(std::abs(wheelAngle), 360.0f);
-  const float p = HVEngine::HVSharedMethods::FMOD(w, sliceAngle);
-  const float q = HVEngine::HVSharedMethods::FMOD(oldAngle, sliceAngle);
-  return p > kTickAt && q <= kTickAt;
+  return HVGS::PointerTicks(sliceAngle, kTickAt, wheelAngle, oldAngle);
 }
 
 void BMLFlipper::Step() {

@@ -250,8 +250,7 @@ void LNTFBeginFeatureSpin::OnClick() {
 
 void LNTFMultiplier::Describe(platform::TypeBuilder<LNTFMultiplier>& t) {
   t.Field("multiplierHolders", &LNTFMultiplier::multiplierHolders)
-      .Field("multiplierHolder", &LNTFMultiplier::multiplierHolder)
-      .Field("enableMultiplier", &LNTFMultiplier::enableMultiplier);
+      .Field("multiplierHolder", &LNTFMultiplier::multiplierHolder);
 }
 
 void LNTFMultiplier::Link() {
@@ -263,45 +262,27 @@ void LNTFMultiplier::Link() {
 }
 
 void LNTFMultiplier::Start() {
-  HVComponent::Start();
+  MultiplierDisplay::Start();
   Link();
 }
 
-void LNTFMultiplier::FixedUpdate() {
-  if (enableMultiplier <= 0) return;
-  const int n = enableMultiplier;
-  enableMultiplier = 0;
-  EnableMultiplier(n);
-}
-
-void LNTFMultiplier::EnableMultiplier(int n) {
-  // Asked for before its first frame: its holders and animator are taken now.
-  Link();
-  StopTask("EnableMultiplierCoroutine");
-  pending_ = true;
-  StartTask(EnableMultiplierCoroutine(n), "EnableMultiplierCoroutine");
-}
-
-platform::Task LNTFMultiplier::EnableMultiplierCoroutine(int n) {
+platform::Task LNTFMultiplier::ShowMultiplier(int n) {
   for (const auto& h : multiplierHolders)
     if (platform::GameObject* go = h.Get()) go->SetActive(false);
   co_await platform::NextFrame();
-  pending_ = false;
-  for (std::size_t i = 0; i < posibleMultipliers.size(); ++i) {
-    if (posibleMultipliers[i] != n) continue;
-    if (i < multiplierHolders.size())
-      if (platform::GameObject* go = multiplierHolders[i].Get()) go->SetActive(true);
-    if (platform::Animator* a = anim.Get()) {
-      a->SetSpeed(1);
-      a->Play(kShowState, -1, 0);
-    }
-    co_return;
+  pending = false;
+  const int i = IndexOf(n);
+  if (i < 0) co_return;
+  if (static_cast<std::size_t>(i) < multiplierHolders.size())
+    if (platform::GameObject* go = multiplierHolders[static_cast<std::size_t>(i)].Get()) go->SetActive(true);
+  if (platform::Animator* a = anim.Get()) {
+    a->SetSpeed(1);
+    a->Play(kShowState, -1, 0);
   }
-  platform::LogWarning("Lanternfall: no multiplier holder for x" + std::to_string(n));
 }
 
 bool LNTFMultiplier::AnimationPlaying() const {
-  if (pending_) return true;
+  if (pending) return true;
   const platform::Animator* a = anim.Get();
   // Without an animator, or a show state of no length, nothing would ever end the wait.
   if (!a || a->CurrentState().empty() || a->StateLength(a->CurrentState()) <= 0) return false;

@@ -15,6 +15,7 @@
 
 #include "engine/core/HVComponent.h"
 #include "engine/gameplay/PickScreen.h"
+#include "games/common/MultiplierDisplay.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioClip.h"
@@ -140,38 +141,31 @@ class LNTFBeginFeatureSpin : public platform::Component {
   void OnClick();
 };
 
-class LNTFMultiplier : public HVEngine::HVComponent {
-  HV_COMPONENT_NAMED(LNTFMultiplier, "HVGS.Lanternfall.LNTFMultiplier", HVEngine::HVComponent)
+class LNTFMultiplier : public HVGS::MultiplierDisplay {
+  HV_COMPONENT_NAMED(LNTFMultiplier, "HVGS.Lanternfall.LNTFMultiplier", HVGS::MultiplierDisplay)
 
  public:
   static void Describe(platform::TypeBuilder<LNTFMultiplier>& t);
   static constexpr const char* kShowState = "ShowMultiplier";
-  static constexpr std::array<int, 8> posibleMultipliers{1, 2, 3, 4, 5, 6, 7, 8};
 
   // Set in the scene.
   std::vector<platform::Handle<platform::GameObject>> multiplierHolders;
   platform::Handle<platform::GameObject> multiplierHolder;
-  /// Above 0: shown at the next fixed step (scene data or an animation sets it).
-  int enableMultiplier = 0;
   platform::Handle<platform::Animator> anim;
 
-  /// Shows holder `n` (1 to 8; any other value shows none) with its show animation.
-  void EnableMultiplier(int n);
-  /// The show animation still runs (also while a show waits for its frame).
-  bool AnimationPlaying() const;
-  /// The rest of the animation at double speed.
-  void EndAnimation();
-  /// The value whose holder shows; 0 for none.
-  int Shown() const;
+  /// True while a show waits for its frame and while the animator's state runs.
+  bool AnimationPlaying() const override;
+  void EndAnimation() override;
+  int Shown() const override;
 
  protected:
   void Start() override;
-  void FixedUpdate() override;
+  /// Asked for before its first frame: its holders and animator are taken now.
+  void PrepareShow() override { Link(); }
+  platform::Task ShowMultiplier(int n) override;
 
  private:
   void Link();
-  platform::Task EnableMultiplierCoroutine(int n);
-  bool pending_ = false;  ///< a show waits for its frame
   bool linked_ = false;
 };
 

@@ -70,9 +70,6 @@ class LNTFSpinReelset : public HVEngine::Gameplay::BaseSpinReelset<LNTFGameplay>
 
  protected:
   void OnSpin() override;
-
- private:
-  platform::Task EnableButton(bool autoStart);
 };
 
 using LNTFEventHandlerBase = HVEngine::Gameplay::BaseEventHandler<LNTFGameplay, LNTFScreens, LNTFNetwork>;

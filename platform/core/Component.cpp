@@ -51,6 +51,29 @@ bool Component::IsTaskRunning(std::string_view name) const {
   return false;
 }
 
+bool Component::PauseTask(TaskHandle handle) {
+  auto& e = EngineAccess::Get();
+  TaskRecord* r = e.FindTask(handle.id);
+  if (!r || r->killPending || r->owner.Get() != this) return false;
+  r->paused = true;
+  return true;
+}
+
+bool Component::ResumeTask(TaskHandle handle) {
+  auto& e = EngineAccess::Get();
+  TaskRecord* r = e.FindTask(handle.id);
+  if (!r || !r->paused || r->owner.Get() != this) return false;
+  r->paused = false;
+  // A task that paused itself is still running: it goes on as it is.
+  if (!r->running) e.Resume(*r);
+  return true;
+}
+
+bool Component::IsTaskPaused(TaskHandle handle) const {
+  const TaskRecord* r = EngineAccess::Get().FindTask(handle.id);
+  return r && r->paused && r->owner.Get() == this;
+}
+
 bool Component::ReceiveMessage(std::string_view name, const Arg& arg) {
   const MessageInfo* m = GetType().FindMessage(name);
   if (!m) return false;

@@ -41,6 +41,14 @@ class Component : public Object {
   void StopTask(TaskHandle handle);
   void StopAllTasks();
   bool IsTaskRunning(std::string_view name) const;
+  /// Holds a task of this component where it waits: it is not resumed until
+  /// ResumeTask (it still stops with its object). False for a task that is
+  /// not running or not this component's.
+  bool PauseTask(TaskHandle handle);
+  /// Lets a paused task go on from where it was held, at once: the wait it
+  /// was held in counts as over. False when it is not paused.
+  bool ResumeTask(TaskHandle handle);
+  bool IsTaskPaused(TaskHandle handle) const;
 
   /// Dispatches a message by name through the class's message map; false when
   /// the class has no handler for it.

@@ -32,6 +32,7 @@ struct TaskRecord {
   bool dead = false;
   bool joinReady = false;
   bool joinResult = false;
+  bool paused = false;  // held where it waits until resumed by its owner
 };
 
 struct EngineAccess {

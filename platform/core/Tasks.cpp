@@ -243,7 +243,7 @@ void EngineAccess::Sweep(WaitKind phaseKind) {
   const double real = clock->Seconds();
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     TaskRecord* r = tasks[i].get();
-    if (r->dead || r->running) continue;
+    if (r->dead || r->running || r->paused) continue;
     bool ready = false;
     if (r->kind == WaitKind::Join) {
       ready = r->joinReady;

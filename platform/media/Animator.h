@@ -85,6 +85,8 @@ class Animator : public Component {
   void SetStates(std::vector<StateDef> states) { states_ = std::move(states); }
   /// Seconds of the clip a state plays, else the state's own length; 0 for neither.
   float StateLength(std::string_view state) const;
+  /// Seconds the current state of a layer lasts; 0 for a state without a length, or another layer.
+  float GetCurrentStateLength(int layer = 0) const { return layer == layer_ ? StateLength(state_) : 0.0f; }
 
   // ---- parameters ------------------------------------------------------------------------
   /// The id of a parameter or state name, the same for the same name in every run.

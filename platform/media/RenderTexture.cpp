@@ -26,6 +26,11 @@ bool PixelTexture::SetPixels32(std::vector<Color32> pixels) {
   return true;
 }
 
+void PixelTexture::Resize(int width, int height, std::vector<Color32> pixels) {
+  SetSize(width, height);
+  pixels_ = std::move(pixels);
+}
+
 namespace {
 Handle<RenderTexture>& ActiveSlot() {
   static Handle<RenderTexture> active;
@@ -67,6 +72,30 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
   }
   png.resize(size);
   return png;
+}
+
+bool Texture2D::LoadImage(std::string_view png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+    png_image_free(&image);
+    return false;
+  }
+  if (image.width == 0 || image.height == 0 ||
+      static_cast<std::uint64_t>(image.width) * image.height > kMaxDecodedPixels) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<Color32> pixels(static_cast<std::size_t>(image.width) * image.height);
+  // Negative stride: the file starts at the top row, the pixels are stored bottom row first.
+  const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  Resize(static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels));
+  return true;
 }
 
 }  // namespace platform

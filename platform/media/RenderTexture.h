@@ -4,6 +4,7 @@
 // draws, so a render texture holds what was last written into it. Pixels are
 // stored bottom row first, as the renderer addresses them.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -28,6 +29,10 @@ class PixelTexture : public Texture {
   const std::vector<Color32>& GetPixels32() const { return pixels_; }
   /// False, nothing changed, unless there is one pixel per texel.
   bool SetPixels32(std::vector<Color32> pixels);
+
+ protected:
+  /// A new size with its width x height pixels, bottom row first.
+  void Resize(int width, int height, std::vector<Color32> pixels);
 
  private:
   std::vector<Color32> pixels_;
@@ -60,6 +65,11 @@ class Texture2D : public PixelTexture {
   bool ReadPixels();
   /// A PNG file (8-bit RGBA, top row first); empty for a texture without pixels or when encoding fails.
   std::vector<std::uint8_t> EncodeToPNG() const;
+  /// Replaces size and pixels with those of a PNG file; false (nothing
+  /// changed) when the bytes are no readable PNG or larger than kMaxDecodedPixels.
+  bool LoadImage(std::string_view png);
+  /// Pixels a decoded picture may have: a downloaded file chooses its own size.
+  static constexpr std::uint64_t kMaxDecodedPixels = 4096ull * 4096ull;
 
  private:
   Format format_;

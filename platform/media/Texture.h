@@ -18,6 +18,13 @@ class Texture : public Object {
   int Width() const { return width_; }    ///< pixels
   int Height() const { return height_; }  ///< pixels
 
+ protected:
+  /// For textures whose pixels are replaced whole (a decoded file).
+  void SetSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+
  private:
   std::string name_;
   int width_ = 0, height_ = 0;

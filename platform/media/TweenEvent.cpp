@@ -16,7 +16,7 @@ bool TweenEvent::Play(std::string_view name) {
   if (i < 0) return false;
   const auto event = static_cast<std::size_t>(i);
   std::erase_if(running_, [event](const Run& r) { return r.event == event; });
-  running_.push_back({event, 0});
+  running_.push_back({event, 0, 0});
   ++plays_;
   return true;
 }
@@ -47,10 +47,18 @@ bool TweenEvent::SetDelay(std::string_view name, float seconds) {
 void TweenEvent::Update() {
   std::vector<std::string> finished;
   for (Run& r : running_) r.elapsed += Time::DeltaTime();
-  std::erase_if(running_, [&](const Run& r) {
+  std::erase_if(running_, [&](Run& r) {
     if (r.event >= events.size()) return true;
     const TweenEventDef& e = events[r.event];
-    if (e.loop || r.elapsed + Time::kTimeSlack < static_cast<double>(e.delay) + e.duration) return false;
+    if (e.loop) {
+      // A pass of no length would end without end.
+      if (e.duration <= 0 || e.onComplete.empty()) return false;
+      const double run = r.elapsed - static_cast<double>(e.delay) + Time::kTimeSlack;
+      const auto ended = run < 0 ? 0L : static_cast<long>(run / static_cast<double>(e.duration));
+      for (; r.passes < ended; ++r.passes) finished.push_back(e.onComplete);
+      return false;
+    }
+    if (r.elapsed + Time::kTimeSlack < static_cast<double>(e.delay) + e.duration) return false;
     if (!e.onComplete.empty()) finished.push_back(e.onComplete);
     return true;
   });

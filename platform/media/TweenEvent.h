@@ -3,7 +3,8 @@
 // (a move along a path, a scale, a glow), each played from its start after
 // its delay for its duration, once or in a loop, and stopped at will. Nothing
 // moves headless; what the game waits on is kept: which events run and when
-// each ends. A finished event sends its completion message to the object.
+// each ends. A finished event sends its completion message to the object; a
+// looping one sends it at the end of every pass (a circuit of a path).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@ struct TweenEventDef {
   float duration = 1;  ///< seconds
   float delay = 0;     ///< seconds from Play to the start of the motion
   bool loop = false;
-  /// Sent to the object by name when a single run ends; empty: nothing.
+  /// Sent to the object by name when a single run ends, or a loop's pass; empty: nothing.
   std::string onComplete;
 
   template <class F>
@@ -56,6 +57,7 @@ class TweenEvent : public Component {
   struct Run {
     std::size_t event = 0;
     double elapsed = 0;  ///< seconds since Play
+    long passes = 0;     ///< a loop's passes ended so far
   };
   int Index(std::string_view name) const;
 

@@ -96,8 +96,8 @@ TEST(StaticsReset, EngineResetPutsAStaticOfEveryModuleBack) {
        [] { return Dialogs::HVWeeklyRaceWon::rank == 0; }},
       {"engine/dialogs lists", [] { Dialogs::HVFriendsList::personList.emplace_back(); },
        [] { return Dialogs::HVFriendsList::personList.empty(); }},
-      {"engine/dialogs rating", [] { Dialogs::HVUnirate::appVersion = "9.9"; },
-       [] { return Dialogs::HVUnirate::appVersion == "1.0"; }},
+      {"engine/dialogs rating", [] { Dialogs::HVUnirate::networkAvailable = false; },
+       [] { return Dialogs::HVUnirate::networkAvailable; }},
       {"lobby", [] { HVGS::Lobby::HVStartGame::levelUnlocks.emplace(); },
        [] { return !HVGS::Lobby::HVStartGame::levelUnlocks; }},
   };

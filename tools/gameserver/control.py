@@ -3,7 +3,7 @@ are not client requests and do not enter the request log."""
 
 import json
 
-from . import bonuses, bundles, ledger, race, reelmath
+from . import bonuses, bundles, ledger, people, race, reelmath
 from .faults import check_fault, check_script
 from .state import DAY_US, now_us
 
@@ -32,6 +32,8 @@ def _player_view(p):
             "balance": p.balance, "points": p.points, "level": level[0],
             "total_spins": p.total_spins, "social_id": p.social_id,
             "messages": len(p.messages), "events": len(p.events),
+            "message_times": [m["Created_Time"] for m in p.messages],
+            "event_times": [e["created_time"] for e in p.events],
             "system_read_upto": p.system_read_upto, "client_state": p.client_state,
             "logged_in": p.login_session is not None or p.login_elsewhere}
 
@@ -250,6 +252,7 @@ POSTS = {
 POSTS.update(race.CONTROL)
 POSTS.update(bonuses.CONTROL)
 POSTS.update(bundles.CONTROL)
+POSTS.update(people.CONTROL)
 
 
 def inbox_message(app, body):
@@ -282,6 +285,7 @@ POSTS["inbox"] = inbox_message
 POSTS["game"] = game_entry
 POSTS["evaluate"] = evaluate
 GETS = {"state": state_view, "log": log_view, "ledger": ledger_view}
+GETS.update(people.CONTROL_GETS)
 
 
 def handle(app, method, name, query, body):

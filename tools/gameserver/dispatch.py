@@ -15,7 +15,8 @@ import threading
 import time
 from urllib.parse import unquote
 
-from . import bonuses, bundles, handlers_game, handlers_login, handlers_player, handlers_store, race, rules, services, wheel
+from . import (bonuses, bundles, handlers_game, handlers_login, handlers_player, handlers_store, people, race, rules,
+               services, wheel)
 from .faults import MALFORMED_BODY, FaultPlan, ScriptBook
 from .gamedata import GAMES_DIR, load_games
 from .meta import base_meta, player_meta
@@ -35,7 +36,7 @@ def build_router():
         for route in module.ROUTES:
             router.add(route)
     handlers_game.register(router)
-    for pattern, handler, access, methods in bundles.PATTERNS:
+    for pattern, handler, access, methods in bundles.PATTERNS + people.PATTERNS:
         router.add_pattern(pattern, handler, access, methods)
     return router
 
@@ -204,6 +205,7 @@ class App:
             entry["attempt"] = form.get("attemptID")
         with self.state.lock:
             call = Call(self, req.method, req.path, fields, form, match)
+            call.query = dict(req.query)
             check = self._authenticate(call, route, req.body, rid, entry)
             if isinstance(check, Response):
                 return check

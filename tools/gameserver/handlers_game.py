@@ -13,7 +13,7 @@ once."""
 
 import json
 
-from . import features, judge, ledger, race, reelmath
+from . import features, judge, ledger, news, race, reelmath
 from .protocol import number_text
 from .routing import PLAYER, Reply, Route
 
@@ -255,7 +255,10 @@ def spin(call):
     ledger.post(call.player, "bet", -total_bet, spin_id)
     features.module(game.feature).on_paid_spin(call, game, p, total_bet)
     call.player.total_spins += 1
+    level_before = call.player.level()[0]
     call.player.points += int(total_bet)
+    news.points_added(call, level_before)
+    news.paid_spin(call, game.key, total_bet)
     p["spins"] += 1
     p["line_bet"] = line_bet
     p["last"] = {"reels": list(game.base.reels), "stops": outcome.stops}
@@ -327,6 +330,9 @@ def feature_spin(call):
         reason = reelmath.check_stops(game, rs, stops) if stops is not None else None
         return "scripted stops do not fit: " + reason if reason else stops
 
+    refused = kind.on_free_game(call, game, p, f)
+    if refused:
+        return Reply.fail(refused)
     played = reelmath.play_free_game(call.state.rng, game, f, f["line_bet"], stops_for)
     # A reelset the feature does not play on has no part at all.
     played = [p for p in played if isinstance(played, str) or kind.has_part(game, f, p[0])] \

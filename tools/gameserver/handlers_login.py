@@ -4,6 +4,7 @@ login, social-network link and unlink, and the client's log posts."""
 import json
 import re
 
+from . import news
 from .routing import DEVICE, DEVICE_LOGIN, OPEN, PLAYER, SIMPLE, Reply, Route
 from .state import MAX_SLOTS_LOG, SERVER_VERSION
 
@@ -56,6 +57,7 @@ def login_player_key(call):
     key = f.get("device_player_key", "")
     if key == "":
         player = st.new_player()
+        news.first_login(call, player)
     else:
         player = st.player_by_key(key)
         if player is None:

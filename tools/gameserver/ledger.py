@@ -1,11 +1,12 @@
 """The coin ledger of each player: the start balance and every change of the
 balance (bet, credited win, settled gamble, award, wheel, purchase, control
-change, bonus claim, claimed gift, race prize, a feature's bonus). Every change of
-Player.balance goes through post(), and every entry is kept, so that the
-ledger's consistency is a check of its own: the entries, added up from the
-start, must give the balance the player holds, whatever wrote it."""
+change, bonus claim, claimed gift, race prize, a feature's bonus, level bonus,
+jackpot). Every change of Player.balance goes through post(), and every entry
+is kept, so that the ledger's consistency is a check of its own: the entries,
+added up from the start, must give the balance the player holds, whatever wrote it."""
 
-KINDS = ("bet", "win", "gamble", "award", "wheel", "purchase", "control", "bonus", "gift", "race", "feature")
+KINDS = ("bet", "win", "gamble", "award", "wheel", "purchase", "control", "bonus", "gift", "race", "feature",
+         "level", "jackpot")
 SHOWN = 200       # entries a view lists; the check covers all of them
 TOLERANCE = 1e-6  # coins: float sums of whole and two-decimal amounts
 
@@ -47,11 +48,19 @@ def _kinds(entries):
     return counts
 
 
+def _amounts(entries):
+    """Coins of each kind, over all of them."""
+    amounts = {}
+    for e in entries:
+        amounts[e["kind"]] = amounts.get(e["kind"], 0.0) + e["amount"]
+    return amounts
+
+
 def view(player):
     ensure(player)
     expected = total(player)
     return {"player_id": player.player_id, "start": player.ledger_start, "sum": expected - player.ledger_start,
-            "count": len(player.ledger), "kinds": _kinds(player.ledger), "balance": player.balance,
+            "count": len(player.ledger), "kinds": _kinds(player.ledger), "amounts": _amounts(player.ledger), "balance": player.balance,
             "consistent": abs(expected - player.balance) <= TOLERANCE * max(1.0, abs(player.balance)),
             "entries": list(player.ledger[-SHOWN:])}
 

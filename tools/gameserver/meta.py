@@ -3,7 +3,7 @@ client parses from texts (stats, info) are sent as texts."""
 
 import time
 
-from . import bonuses, wheel
+from . import bonuses, news, wheel
 from .protocol import number_text
 from .state import LEVELS, now_us
 
@@ -117,6 +117,7 @@ def player_meta(state, player, meta):
         "daily_wheel": wheel.meta_block(state, player),
         "player_bonus": bonuses.meta_block(player),
     })
+    news.meta(state, player, meta)
     for key, value in state.meta_overrides.items():
         if value is None:
             meta.pop(key, None)

@@ -9,7 +9,7 @@ into the current race. No previous place is sent as ""."""
 
 import json
 
-from . import ledger
+from . import ledger, people
 from .protocol import number_text
 from .routing import PLAYER, Reply, Route
 from .state import now_us
@@ -96,6 +96,7 @@ def credit_win(call, kind, coins, ref):
     ledger.post(call.player, kind, coins, ref)
     call.player.total_wins += float(coins)
     record_win(call.state, call.player, float(coins))
+    people.note_win(call, float(coins))
 
 
 def enter(call):

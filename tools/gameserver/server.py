@@ -56,6 +56,8 @@ class Settings:
         self.rtp_game = args.game
         self.rtp_line_bet = args.line_bet
         self.feature_first = args.feature_first
+        self.news = args.news
+        self.friends = args.friends
 
 
 def parse_args(argv):
@@ -81,8 +83,12 @@ def parse_args(argv):
     p.add_argument("--timestamp-slack", type=float, default=DEFAULT_TIMESTAMP_SLACK,
                    help="seconds a player post's timestamp may be off the server's clock")
     p.add_argument("--games-dir", default=GAMES_DIR, help="folder of the game data files")
+    p.add_argument("--friends", type=int, default=0, metavar="N",
+                   help="seed N friends; the first sends each new player a coin gift")
     p.add_argument("--feature-first", action="store_true",
                    help="each player's first paid spin of a game lands on the game file's trigger_stops")
+    p.add_argument("--news", action="store_true",
+                   help="send level-ups, jackpots, the welcome and the low-coins flag of their own (news.py)")
     p.add_argument("--rtp", type=int, metavar="N",
                    help="print the return to player of N simulated spins per game, then exit")
     p.add_argument("--game", help="with --rtp: only this game")

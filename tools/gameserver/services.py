@@ -6,7 +6,7 @@ Every other player of this server is the player's friend and a possible gift
 recipient; a gift is an inbox message to each recipient whose coins are paid
 (through the ledger) when the recipient deletes it from the inbox."""
 
-from . import ledger
+from . import ledger, people
 from .protocol import number_text
 from .routing import PLAYER, Reply, Route
 from .state import LEVELS, now_us
@@ -31,7 +31,7 @@ def _others(call):
 def _facebook_row(p):
     return {"Player_ID": p.player_id, "ID": p.social_id or ("fb-" + p.player_id), "FB_Name": p.name,
             "URL": "", "Last_Active_Time": 0, "Coins": number_text(p.balance),
-            "Total_Wins": number_text(p.total_wins), "Level_Value": str(p.level()[0])}
+            "Total_Wins": number_text(p.total_wins), "Level_Value": p.level()[1]}
 
 
 def my_friends(call):
@@ -50,7 +50,7 @@ def leaderboard(call):
     return Reply({"leaderboard": {p.player_id: {"Player_ID": p.player_id, "Coins": number_text(p.balance),
                                                 "Total_Wins": number_text(p.total_wins),
                                                 "FB_ID": p.social_id or "", "Name": p.name,
-                                                "Level_Value": str(p.level()[0])} for p in players}})
+                                                "Level_Value": p.level()[1]} for p in players}})
 
 
 def gift_recipients(call):
@@ -78,17 +78,19 @@ def send_gifts(call):
             return Reply.fail("a player cannot gift themselves")
         if ids.count(pid) > 1:
             return Reply.fail("gift recipient %s named twice" % pid)
-    sent = []
     for pid in ids:
-        target = call.state.players[pid]
-        created = call.state.unique_time()
-        target.inbox.append({"ID": str(created), "Created_Time": str(created),
-                             "Expiry_Time": str(created + 7 * 86_400_000_000), "Subject": GIFT_SUBJECT,
-                             "Priority": 0, "Message": "A gift from " + call.player.name, "Coins": GIFT_COINS,
-                             "Feature": "", "From_Player_ID": int(call.player.player_id),
-                             "From_Name": call.player.name, "From_FB_ID": call.player.social_id or ""})
-        sent.append(pid)
-    return Reply({"sent": ",".join(sent)})
+        deliver_gift(call.state, call.player, call.state.players[pid])
+    return Reply({"sent": ",".join(ids)})
+
+
+def deliver_gift(state, sender, target):
+    """One gift message from sender into the target's inbox."""
+    created = state.unique_time()
+    target.inbox.append({"ID": str(created), "Created_Time": str(created),
+                         "Expiry_Time": str(created + 7 * 86_400_000_000), "Subject": GIFT_SUBJECT,
+                         "Priority": 0, "Message": "A gift from " + sender.name, "Coins": GIFT_COINS,
+                         "Feature": "", "From_Player_ID": int(sender.player_id),
+                         "From_Name": sender.name, "From_FB_ID": sender.social_id or ""})
 
 
 def inbox(call):
@@ -120,11 +122,12 @@ def player_info(call):
     nxt = LEVELS[level] if level < len(LEVELS) else None
     return Reply({"player_info": {
         "Name_Public": p.name, "First_Name": "", "Last_Name": "", "FB_ID": p.social_id or "",
-        "Joined_Time": 0, "Last_Active_Time": now_us(), "User_Points": p.points, "Total_Spins": p.total_spins,
+        "Joined_Time": p.created, "Last_Active_Time": now_us(), "User_Points": p.points,
+        "Total_Spins": p.total_spins,
         "Points_To_Advance": nxt[2] if nxt else lower, "Starting_Points": lower, "Level_Label": name,
         "Next_Label": nxt[1] if nxt else "", "Coins": p.balance, "Red_Gems": 0, "Game_ID": "", "Game_Name": "",
         "Last_Played": "", "Last_Played_Time": "", "Friends": str(len(_others(call))),
-        "Favorite_Game_Name": "null", "Top_Win": 0, "Total_Wins": p.total_wins}})
+        "Favorite_Game_Name": people.favourite_game(call, p), "Top_Win": p.top_win, "Total_Wins": p.total_wins}})
 
 
 def level_benefits(call):

@@ -32,12 +32,21 @@ def now_us():
     return time.time_ns() // 1000 + _clock_offset_us
 
 
+LEVEL_CATEGORIES = ("Chrome", "Bronze", "Silver", "Gold", "Platinum")
+
+
 def _level_table(count=20):
-    """(level, name, points at which it starts, maximum bet in coins)."""
-    return [(n, "Level %d" % n, 500 * n * (n - 1), 100 * n) for n in range(1, count + 1)]
+    """(level, name, points at which it starts, maximum bet in coins); the
+    name is the category, four levels each, and the number ("Chrome 1")."""
+    per = -(-count // len(LEVEL_CATEGORIES))
+    return [(n, "%s %d" % (LEVEL_CATEGORIES[(n - 1) // per], n), 500 * n * (n - 1), 100 * n)
+            for n in range(1, count + 1)]
 
 
 LEVELS = _level_table()
+
+# Called with (state, player) after a player is made (people.py).
+NEW_PLAYER_HOOKS = []
 
 DEFAULT_PRODUCTS = {
     "coins_10000": {"Name": "coins_10000", "Coins": "10000", "Description": "10,000 coins",
@@ -58,7 +67,7 @@ OFFER_PRODUCTS = {
 DEFAULT_GAMES = {
     "testslot": {"min_level": 1, "priority": 1.0},
     "thornvale": {"min_level": 1, "priority": 2.0},
-    "nightmarrow": {"min_level": 3, "priority": 3.0},
+    "nightmarrow": {"min_level": 1, "priority": 3.0},
     "orbellane_ss": {"min_level": 1, "priority": 4.0},
 }
 
@@ -94,6 +103,10 @@ class Player:
         self.inbox = []                     # inbox messages (services.py)
         self.bonuses = {}                   # claim state per bonus (bonuses.py)
         self.race = {}                      # weekly-race entry and results (race.py)
+        self.created = now_us()             # joined, server time (people.py)
+        self.top_win = 0.0
+        self.game_wins = {}                 # coins won per game key
+        self.seeded = False                 # a seeded friend (--friends)
 
     def level(self):
         current = LEVELS[0]
@@ -265,11 +278,14 @@ class State:
 
     # --- players --------------------------------------------------------
 
-    def new_player(self, key=None):
+    def new_player(self, key=None, notify=True):
         pid = str(self.next_player)
         self.next_player += 1
         p = Player(pid, key or self.token(20), self.settings.start_balance)
         self.players[pid] = p
+        if notify:
+            for hook in NEW_PLAYER_HOOKS:
+                hook(self, p)
         return p
 
     def player_by_key(self, key):

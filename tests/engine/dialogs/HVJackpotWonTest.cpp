@@ -3,7 +3,12 @@
 #include <string>
 
 #include "DialogsTestFixture.h"
+#include "engine/core/HVMusicSource.h"
+#include "engine/dialogs/HVBeAFanDialog.h"
 #include "engine/dialogs/HVJackpotWonSmall.h"
+#include "engine/dialogs/HVPopupGate.h"
+#include "platform/core/Random.h"
+#include "platform/media/AudioSource.h"
 
 namespace HVEngine::Dialogs {
 namespace {
@@ -79,6 +84,49 @@ TEST_F(JackpotWonTest, OneJackpotAtATimeAndOthersAreNotClaimed) {
   Frame();
   EXPECT_EQ(Shown(), "HVJackpotWonMinor");
   EXPECT_EQ(HVGameEvents::BuildEventsString(), "2");
+}
+
+TEST_F(JackpotWonTest, TheDialogPlaysItsSoundWaitsForQueuedAwardsAndFadesAfterEightSeconds) {
+  platform::GameObject::Create("Music")->AddComponent<HVMusicSource>();
+  int queued = 1;
+  const auto saved = HVPopupGate::queuedAwards;
+  HVPopupGate::queuedAwards = [&queued] { return queued; };
+  EXPECT_TRUE(HVJackpotWon::HandleEvent(Jackpot(5, "game jackpot", R"({"name":"Minor","coins":900})")));
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(Shown(), "") << "an award pop-up queued keeps the gate shut";
+  queued = 0;
+  Frame();
+  Frame();
+  EXPECT_EQ(Shown(), "HVJackpotWonMinor");
+  int plays = 0;
+  for (const auto& e : platform::AudioLog::Entries())
+    if (e.kind == platform::AudioEventKind::OneShot && e.clip == "JackpotWonMinor") ++plays;
+  EXPECT_EQ(plays, 1);
+  Seconds(7.5);
+  EXPECT_EQ(Shown(), "HVJackpotWonMinor");
+  Seconds(1.5);  // 8 s, then the fade
+  EXPECT_EQ(Shown(), "");
+  HVPopupGate::queuedAwards = saved;
+}
+
+TEST_F(JackpotWonTest, AClosedJackpotDialogAsksTheFanQuestionOnceInSix) {
+  platform::Random::Seed(1234);
+  constexpr int kReleases = 1200;
+  int asked = 0;
+  for (int i = 0; i < kReleases; ++i) {
+    HVJackpotWon* dialog = HVComponent::NewInstance<HVJackpotWonMinor>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Release();
+    dialog->Release();  // a second close asks nothing more
+    if (auto* fan = HVComponent::GetInstance<HVBeAFanDialog>(false)) {
+      ++asked;
+      HVComponent::SafeDestroy(&fan->GetGameObject());
+    }
+    Frame();
+  }
+  // 1 in 6 is 200 of 1,200 (1 in 5 would be 240, 1 in 7 about 171).
+  EXPECT_GT(asked, 160);
+  EXPECT_LT(asked, 235);
 }
 
 TEST_F(JackpotWonTest, UnreadableDataIsAcknowledgedNotShown) {

@@ -185,12 +185,14 @@ TEST_F(FeatureFixture, AModalDialogOpenAsTheGameOpensDelaysTheResumeButNeverMake
   const double winSoFar = HVSharedData::playerWin.Value();
 
   Restart();
-  // A modal dialog of the scene's own, there from its first frame for 4 s.
+  // A modal dialog of the scene's own, there from its first frame until the player closes it 4 s later.
   Open(Json::array({{{"name", "LevelUp"}, {"components", {{{"type", "HVLevelProgress"}}}}}}));
   ASSERT_TRUE(HVComponent::InstanceExists<Dialogs::HVLevelProgress>());
   EXPECT_TRUE(Network::HVNetworkGame::unfinishedFeature.has_value()) << "kept until the feature is set up";
   EXPECT_EQ(FreeSpinPosts(), 0);
-  ASSERT_TRUE(RunUntil([&] { return !HVComponent::InstanceExists<Dialogs::HVLevelProgress>(); }, 10));
+  RunFor(4);
+  EXPECT_EQ(FreeSpinPosts(), 0);
+  ASSERT_TRUE(HVComponent::ReleaseInstance<Dialogs::HVLevelProgress>());
   ASSERT_TRUE(RunUntil([&] { return HVSharedData::freeGames == 9; }, 20));
   EXPECT_EQ(FreeSpinPosts(), 1);
   EXPECT_TRUE(Sent("FEATURE RESUME TestSlot"));

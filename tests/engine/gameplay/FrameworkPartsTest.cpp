@@ -443,29 +443,37 @@ TEST_F(FrameworkParts, OneLineBonusWording) {
   EXPECT_TRUE(HVComponent::InstanceExists<HVAward>()) << "a lifetime of 0 keeps it";
 }
 
-TEST_F(FrameworkParts, ALevelUpMessageOpensItsDialogWhichShowsAndAcknowledgesItAndHoldsTheButtonUntilItCloses) {
+TEST_F(FrameworkParts, ALevelUpDuringASpinShowsOnceTheReelsStopAndHoldsTheButtonUntilItCloses) {
   Network::MessageData levelUp;
   levelUp.Created_Time = 1'700'000'000'000'000;
   levelUp.Subject = "New Level";
-  levelUp.Message = "You reached Level 2!";
+  levelUp.Message = R"({"Level":"Chrome 2","Coins":"100","Unlock_Names":[]})";
   Network::MessageData other = levelUp;
   other.Created_Time += 1;
+  ASSERT_TRUE(Tap("UI/SpinButton"));
+  Step();
+  ASSERT_TRUE(Spinning());
+  // The answer's message is claimed while the reels still turn, as the spin answer's would be.
   EXPECT_TRUE(Dialogs::HVLevelProgress::HandleMessage(levelUp));
   EXPECT_TRUE(Dialogs::HVLevelProgress::HandleMessage(other)) << "claimed, but one level-up at a time";
   other.Subject = "Other";
   EXPECT_FALSE(Dialogs::HVLevelProgress::HandleMessage(other));
+  while (Spinning()) {
+    EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVLevelProgress>()) << "never over spinning reels";
+    Step();
+  }
   ASSERT_TRUE(StepUntil([] { return HVComponent::InstanceExists<Dialogs::HVLevelProgress>(); }, 1));
-  Step();
+  RunFor(0.1);
   auto* dialog = HVComponent::GetInstance<Dialogs::HVLevelProgress>(false);
-  EXPECT_EQ(LabelText(dialog->GetGameObject().FindChild("Message")), "You reached Level 2!");
+  EXPECT_EQ(LabelText(dialog->GetGameObject().FindChild("Container/Label-Level")), "2");
   EXPECT_EQ(Dialogs::HVPlayerMessage::BuildMessageString(), std::to_string(levelUp.Created_Time))
       << "acknowledged with the next post";
   EXPECT_FALSE(button->AllowSpin());
-  RunFor(3.9);
-  EXPECT_TRUE(HVComponent::InstanceExists<Dialogs::HVLevelProgress>());
-  RunFor(0.2);
-  EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVLevelProgress>()) << "gone after its 4 s";
-  EXPECT_FALSE(Dialogs::HVLevelProgress::levelUpMessage.has_value());
+  RunFor(9.5);
+  EXPECT_TRUE(HVComponent::InstanceExists<Dialogs::HVLevelProgress>()) << "a look after the spin still finds it";
+  RunFor(1);
+  EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVLevelProgress>()) << "gone 2 s + 7.99 s after it showed";
+  EXPECT_FALSE(Dialogs::HVLevelProgress::progressMsg.has_value());
   EXPECT_TRUE(button->AllowSpin());
 }
 

@@ -37,6 +37,7 @@ struct Recorder {
   std::vector<std::int32_t> gifts;
   int lowFunds = 0;
   bool showedLowFunds = false;
+  MessageAcks carried;  ///< what the last refill was told the answered request carried
 };
 
 class MetaBlockTest : public ::testing::Test {
@@ -45,8 +46,9 @@ class MetaBlockTest : public ::testing::Test {
     Reset();
     saved_ = playerServices;
     playerServices = {};
-    playerServices.ReplaceMessages = [this](std::vector<MessageData> m) {
+    playerServices.ReplaceMessages = [this](std::vector<MessageData> m, const MessageAcks& carried) {
       rec.messages = std::move(m);
+      rec.carried = carried;
       ++rec.replaced;
     };
     playerServices.SetJackpot = [this](const std::string& k, const JackpotData& b) {
@@ -247,6 +249,35 @@ TEST_F(MetaBlockTest, MessagesAreReplacedPlayerOnesFirst) {
   Apply(R"({"status":"ok"})");  // neither map: the queue is emptied all the same
   EXPECT_EQ(rec.replaced, 2);
   EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(MetaBlockTest, TheRefillIsToldWhichAcknowledgementsTheAnsweredPostCarried) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> fields;
+    std::vector<std::int64_t> playerRead;
+    std::int64_t systemRead;
+  };
+  const Case cases[] = {
+      {"a get carries nothing", {}, {}, -1},
+      {"both kinds", {{"player_messages_read", "7,3"}, {"system_message_read", "9"}}, {7, 3}, 9},
+      // A call restarted after a new login appends its fields again: the last ones went out.
+      {"the last of repeated fields",
+       {{"player_messages_read", "7"}, {"line_bet", "1"}, {"player_messages_read", "7,8"}},
+       {7, 8},
+       -1},
+      {"unreadable entries are left out", {{"player_messages_read", "4,x,,5"}, {"system_message_read", "y"}}, {4, 5},
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Form form;
+    for (const auto& [k, v] : c.fields) form.Add(k, v);
+    host.form = c.fields.empty() ? nullptr : &form;
+    Apply(R"({"status":"ok"})");
+    EXPECT_EQ(rec.carried.playerRead, c.playerRead);
+    EXPECT_EQ(rec.carried.systemRead, c.systemRead);
+  }
 }
 
 TEST_F(MetaBlockTest, OnlyTheActiveGamesEventsAreQueued) {

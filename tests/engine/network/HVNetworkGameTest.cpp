@@ -133,12 +133,13 @@ TEST(NetworkGameOffline, RatingPromptPreferencesAndOfflineBalance) {
   HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
   HVNetworkGame::OnUserDeclinedToRate();
   HVNetworkGame::OnUserDeclinedToRate();
-  EXPECT_EQ(HVPlayerPrefs::GetInt("UniRatePromptLimit"), 10);
+  // A float, as the gameplay reads it: an int under the key would read as the default 8 for ever.
+  EXPECT_EQ(HVPlayerPrefs::GetFloat("UniRatePromptLimit"), 10);
   EXPECT_EQ(HVPlayerPrefs::GetInt("UniRatePromptOdds"), 30);
   HVNetworkGame::OnUserWantReminder();
   EXPECT_EQ(HVPlayerPrefs::GetInt("UniRatePromptOdds"), 10);
   HVNetworkGame::OnUserAttemptToRate();
-  EXPECT_EQ(HVPlayerPrefs::GetInt("UniRatePromptLimit", -1), 0);
+  EXPECT_EQ(HVPlayerPrefs::GetFloat("UniRatePromptLimit", -1), 0);
   HVNetworkGame::OnDetectAppUpdated();
   EXPECT_FALSE(HVPlayerPrefs::HasKey("UniRatePromptLimit"));
   EXPECT_FALSE(HVPlayerPrefs::HasKey("UniRatePromptOdds"));

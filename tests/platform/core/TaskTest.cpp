@@ -262,3 +262,37 @@ TEST_F(TaskTest, EndOfFrameWaitsArmedDuringTheFixedStepsRunAfterThemInTheSameFra
   EXPECT_EQ(trace, (std::vector<std::string>{"step 1", "fixed wait 1", "step 2", "fixed wait 2", "step 3",
                                              "fixed wait 3", "end after step 1 in frame 2"}));
 }
+
+// A paused task keeps its place: resumed, it goes on from the wait it was held
+// in at once, as if that wait were over, and is not started anew.
+TEST_F(TaskTest, APausedTaskHoldsWhereItWaitsAndResumesFromThereAtOnce) {
+  struct Local {
+    static Task Steps() {
+      trace.push_back("step 1");
+      co_await Seconds(10);
+      trace.push_back("step 2");
+      co_await Seconds(1);
+      trace.push_back("step 3");
+    }
+  };
+  const TaskHandle h = host->StartTask(Local::Steps(), "Steps");
+  EXPECT_TRUE(host->PauseTask(h));
+  EXPECT_TRUE(host->IsTaskPaused(h));
+  Engine::Tick(20);
+  EXPECT_EQ(trace, (std::vector<std::string>{"step 1"})) << "held past its wait";
+  EXPECT_TRUE(host->ResumeTask(h));
+  EXPECT_EQ(trace, (std::vector<std::string>{"step 1", "step 2"})) << "on from where it was, at once";
+  EXPECT_FALSE(host->ResumeTask(h)) << "not paused any more";
+  Engine::Tick(0.5);
+  EXPECT_EQ(trace.size(), 2u);
+  Engine::Tick(0.6);
+  EXPECT_EQ(trace.back(), "step 3");
+  EXPECT_FALSE(host->PauseTask(h)) << "ended";
+
+  auto* other = GameObject::Create("Other")->AddComponent<Host>();
+  const TaskHandle held = host->StartTask(Forever("f"), "Forever");
+  EXPECT_FALSE(other->PauseTask(held)) << "only its owner holds it";
+  ASSERT_TRUE(host->PauseTask(held));
+  host->GetGameObject().SetActive(false);
+  EXPECT_EQ(trace.back(), "f released") << "a paused task still stops with its object";
+}

@@ -66,4 +66,21 @@ TEST_F(TweenEventTest, PlayRestartsFromTheStartStopHoldsItAndALoopRunsUntilStopp
   EXPECT_EQ(tween->PlayCount(), 3);
 }
 
+TEST_F(TweenEventTest, ALoopSendsItsCompletionAtTheEndOfEveryPassUntilStopped) {
+  tween->events.push_back({"circle", 0.5f, 1.0f, true, "Grown"});
+  tween->Play("circle");
+  Run(0.96);  // inside the delay of 1 s
+  EXPECT_EQ(done->count, 0);
+  Run(0.1);  // 1.06 s: the first pass runs to 1.5 s
+  EXPECT_EQ(done->count, 0);
+  Run(0.5);  // 1.56 s
+  EXPECT_EQ(done->count, 1);
+  Run(1.0);  // 2.56 s: passes ended at 2.0 and 2.5 s
+  EXPECT_EQ(done->count, 3);
+  EXPECT_TRUE(tween->IsPlaying("circle"));
+  tween->Stop("circle");
+  Run(2);
+  EXPECT_EQ(done->count, 3);
+}
+
 }  // namespace

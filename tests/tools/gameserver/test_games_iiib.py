@@ -191,6 +191,33 @@ class Propwind(KindTestCase):
         self.assertEqual(open_feature["freespins_each"], f["freespins_each"])
 
 
+class Dunewright2(KindTestCase):
+    def test_five_orbs_add_up_to_the_grant_the_first_free_game_pays_once_and_each_next_the_announced_multiplier(self):
+        game = self.games["dunewright_2_ss"]
+        sid, trigger = self.start_feature("dunewright_2_ss")
+        f = trigger["feature"]
+        each = [int(v) for v in f["freespins_each"].split(",")]
+        self.assertEqual(len(each), 5)
+        self.assertTrue(all(1 <= v <= 8 for v in each))
+        self.assertEqual(sum(each), int(f["spins_left"]))
+        self.assertEqual(f["next_multiplier"], 1, "the pick sets the multiplier back to 1")
+        announced = 1
+        for _ in range(4):
+            res = self.free_spin("dunewright_2_ss", sid, f)
+            stops, window = self.window(game, res)
+            self.assertAlmostEqual(res["paytable_win"], self.paid(game, stops, window) * announced)
+            f = res["feature"]
+            announced = f["next_multiplier"]
+            self.assertIn(announced, range(1, 9))
+        sid, open_feature = self.session_feature("dunewright_2_ss")
+        self.assertEqual(open_feature["next_multiplier"], str(announced), "a text in the open feature")
+        self.assertEqual(open_feature["freespins_each"], trigger["feature"]["freespins_each"])
+
+    def test_it_pays_back_85_to_98_percent(self):
+        staked, won = reelmath.simulate(self.games["dunewright_2_ss"], 20000, 1, random.Random(3))
+        self.assertTrue(0.85 <= won / staked <= 0.98, won / staked)
+
+
 class ReturnToPlayer(unittest.TestCase):
     def test_each_game_pays_back_85_to_98_percent(self):
         for key in ("shellroll_ss", "hollyrime", "glimmerpaws", "savannor_deluxe_ss", "iron_cask", "propwind_2_ss"):

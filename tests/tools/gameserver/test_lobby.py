@@ -28,14 +28,16 @@ class Lobby(ServerTestCase):
         self.assertTrue(ledger["consistent"], ledger)
 
     def test_a_game_is_available_once_the_player_reaches_its_level(self):
-        # Nightmarrow opens at level 3 (1,000 points at 500 n (n - 1)); the others at level 1.
-        for points, nightmarrow in ((0, False), (999, False), (3000, True)):
+        # With Nightmarrow listed at level 2, "Chrome 2" (reached at 1,000 points: 500 n (n - 1)), it opens
+        # there; the others stay at level 1.
+        self.server.control("game", {"game": "nightmarrow", "min_level": 2})
+        for points, nightmarrow in ((0, False), (999, False), (1000, True)):
             with self.subTest(points=points):
                 self.server.control("player", {"points": points})
                 games = self.client.post("a/tick.php").meta["games_list"]
                 self.assertEqual(games["nightmarrow"]["available"], nightmarrow)
                 self.assertEqual(games["nightmarrow"]["unlocked"], nightmarrow)
-                self.assertEqual(games["nightmarrow"]["min_level_name"], "Level 3")
+                self.assertEqual(games["nightmarrow"]["min_level_name"], "Chrome 2")
                 self.assertTrue(games["thornvale"]["available"])
                 self.assertLess(games["testslot"]["priority"], games["thornvale"]["priority"])
 

@@ -8,6 +8,15 @@ from urllib.parse import urlsplit
 
 from tests.tools.gameserver.support import APP_KEY, SLOTS_ID, Client, ServerTestCase, md5
 
+from gameserver import meta
+
+
+def client_player_at_level(n):
+    class Player:
+        def level(self):
+            return (n,)
+    return Player()
+
 STAT_KEYS = ("Current_Level", "Current_Level_Name", "Maximum_Bet", "Next_Level", "Next_Level_Name",
              "Prev_Level_Name", "Lower_Points_Limit", "User_Points", "Points_To_Advance",
              "Total_Spins", "Balance_Coins")
@@ -112,8 +121,13 @@ class PlayerLogin(ServerTestCase):
         for key in INFO_KEYS:
             self.assertIsInstance(answer.meta["info"][key], str, key)
         self.assertIsInstance(answer.meta["time"], int)
-        self.assertEqual(answer.meta["games_list"]["nightmarrow"]["unlocked"], False)
+        self.assertEqual(answer.meta["games_list"]["nightmarrow"]["unlocked"], True)
         self.assertEqual(answer.meta["games_list"]["orbellane_ss"]["unlocked"], True)
+
+        class Locked:  # every shipped game opens at level 1: a game above the player's level is locked
+            games = {"later": {"min_level": 3}}
+
+        self.assertFalse(meta.games_list(Locked, client_player_at_level(1))["later"]["unlocked"])
         again = Client(self.server, udid="device-A")
         again.key = client.key
         again.device_login()

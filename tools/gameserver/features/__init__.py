@@ -111,6 +111,11 @@ class Kind:
     def on_trigger(self, call, game, progress, f):
         """After award, with the call: scripted values, the player's progress."""
 
+    def on_free_game(self, call, game, progress, f):
+        """Before a free game is played, its scripted stops taken: a text
+        refuses the free game with that reason."""
+        return None
+
     def on_free_spin(self, call, game, progress, f, part, spin_id):
         """After a free game is paid; `part` is the answer's first part, to add keys to."""
 

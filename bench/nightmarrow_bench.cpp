@@ -1,0 +1,198 @@
+// Nightmarrow's free spin on virtual time, logic only: the shipped game scene
+// with its real spin button, network, answer processing, strip shifts, reel
+// events and controller, the server's answers handed over in memory.
+//   BM_NightmarrowFreeSpin: the reference, a free spin whose answer has no
+//     substitutions, spins/s.
+//   BM_NightmarrowFreeSpinSubs: the same spin with three substitutions (the
+//     strips rewritten twice at the outcome, the cells placed under book
+//     overlays after landing), spins/s, and the ratio of its time per spin to
+//     the reference's measured just before in the same run (goal: at most 2).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/HVPlayerPrefs.h"
+#include "engine/network/HVNetworkCore.h"
+#include "games/nightmarrow/NMGameplay.h"
+#include "platform/core/Core.h"
+#include "platform/data/PrefsStore.h"
+#include "platform/scene/SceneManager.h"
+
+namespace nightmarrowbench {
+
+using namespace HVEngine;
+using HVGS::Nightmarrow::NMNetwork;
+using platform::Json;
+
+Json ReadJsonFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::optional<Json> doc = platform::ParseJsonText(text.str());
+  if (!doc) std::abort();
+  return *doc;
+}
+
+/// Nightmarrow's network with the server replaced: no start-up, and each
+/// free spin hands over the next of a few parsed answers at once.
+class BenchNetwork : public NMNetwork {
+  HV_COMPONENT(BenchNetwork, NMNetwork)
+
+ public:
+  static inline std::vector<SSSpinResponse> answers;
+  static inline std::size_t next = 0;
+
+  platform::Task PostFeatureSpinToServerSS(Form form, Reelset* r, SpinResult result) override {
+    if (result) result(answers[next++ % answers.size()]);
+    co_return;
+  }
+
+ protected:
+  void Start() override {}
+};
+
+/// Stops spread over the strips.
+std::string Stops(int i) {
+  std::string out;
+  for (int r = 0; r < 5; ++r) out += (r ? "," : "") + std::to_string((i * (7 + 2 * r) + r) % 30);
+  return out;
+}
+
+/// The shipped scene, no UI camera (nothing is drawn), in its free games.
+struct Game {
+  HVGS::Nightmarrow::NMGameplay* gameplay = nullptr;
+  HVGS::Nightmarrow::NMSpinReelset* button = nullptr;
+  Reelsets::Reelset* reelset = nullptr;
+
+  explicit Game(bool withSubs) {
+    platform::Engine::Reset();
+    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
+    platform::Random::Seed(33);
+    const Json file = ReadJsonFile(std::string(HV_GAMES_DIR) + "/nightmarrow.json");
+    for (const auto& [id, strip] : file["strips"].items())
+      HVPlayerPrefs::SetString("reel" + id, strip.get<std::string>());
+    Json scene = ReadJsonFile(std::string(HV_SOURCE_DIR) + "/data/Bundles/nightmarrow.bundle")["scenes"]["Nightmarrow"];
+    for (auto& o : scene["objects"]) {
+      if (o["name"] == "Network") o["components"][0]["type"] = "BenchNetwork";
+      if (o["name"] == "UI") o["components"] = {{{"type", "UIRoot"}}};
+      // The bench presses the button itself: no autoplay step in between.
+      if (o["name"] == "Gameplay") o["components"][0]["fields"]["autoplayPaddingFeature"] = 1e9;
+    }
+    platform::SceneManager::RegisterScene("Nightmarrow", scene);
+    if (!platform::SceneManager::LoadScene("Nightmarrow")) std::abort();
+    platform::Engine::Tick(0);
+    platform::Engine::Tick(0);
+    std::string reels;
+    for (const auto& id : file["feature"]["reelsets"][0]["reels"]) reels += (reels.empty() ? "" : ",") + id.get<std::string>();
+    BenchNetwork::answers.clear();
+    for (int i = 0; i < 12; ++i) {
+      const std::string text = R"({"res":{"stop_stops":")" + Stops(i) + R"(","stop_reels":")" + reels +
+                               R"(","spin_id":")" + std::to_string(1000 + i) +
+                               R"(","paytable_win":0,"feature":{"feature_id":"1","spins_left":"1000000","spins_done":"4"}}})";
+      Network::SSSpinResponse answer;
+      if (!platform::ParseJson(text, answer)) std::abort();
+      auto keys = std::make_shared<NMNetwork::NMFeatureSpinResponse>();
+      if (withSubs)
+        keys->feature_subs = Json{{"a", {{"0", 2}, {"1", 0}, {"2", "W"}}},
+                                  {"b", {{"0", 3}, {"1", 1}, {"2", "W"}}},
+                                  {"c", {{"0", 4}, {"1", 2}, {"2", "W"}}}};
+      answer.added = std::move(keys);
+      BenchNetwork::answers.push_back(std::move(answer));
+    }
+    BenchNetwork::next = 0;
+    Network::HVNetworkGame::sessionID = "bench";
+    Network::HVNetworkCore::playerAuthed = true;
+    HVSharedData::playerBalance.SetValue(1e12);
+    HVSharedData::playerMaxBet.SetValue(1e9f);
+    HVSharedData::freeGames = 1000000;
+    Gameplay::BaseGameNetwork::featureID = "1";
+    gameplay = platform::GameObject::Find("Gameplay")->GetComponent<HVGS::Nightmarrow::NMGameplay>();
+    button = platform::GameObject::Find("UI/SpinButton")->GetComponent<HVGS::Nightmarrow::NMSpinReelset>();
+    reelset = platform::GameObject::Find("Reels/Reelset")->GetComponent<Reelsets::Reelset>();
+    if (!gameplay || !button || !reelset) std::abort();
+    for (int i = 0; i < 10; ++i) Frame();
+    // In the middle of a feature, as a resume leaves it: the free-games label
+    // shows, so no processed spin takes the count for a new feature (and its pick).
+    if (auto* label = gameplay->freeGamesLabel.Get()) label->GetGameObject().SetActive(true);
+    gameplay->SetObjectsState(true);
+    gameplay->SetLabelContent(true);
+    for (int i = 0; i < 2; ++i) Frame();
+  }
+  ~Game() {
+    platform::Engine::Reset();
+    HVPlayerPrefs::instance.reset();
+  }
+  static void Frame() { platform::Engine::Tick(platform::Time::kFixedDeltaTime); }
+  bool AtRest() const { return !reelset->Spinning() && gameplay->HasProcessedSpin() && !button->Blocked(); }
+  /// One cycle: the press, then frames of one fixed step until the spin is processed.
+  int Spin() {
+    button->Spin();
+    int frames = 0;
+    bool started = false;
+    while (frames < 4000) {
+      Frame();
+      ++frames;
+      started = started || reelset->Spinning();
+      if (started && AtRest()) return frames;
+    }
+    std::abort();
+  }
+};
+
+template <class F>
+double Rate(F&& spin, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  long long n = 0;
+  double elapsed = 0;
+  while (elapsed < seconds) {
+    spin();
+    ++n;
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  return static_cast<double>(n) / elapsed;
+}
+
+void Report(benchmark::State& state, double elapsed, long long frames, double reference) {
+  const double rate = static_cast<double>(state.iterations()) / std::max(1e-9, elapsed);
+  state.counters["spins_per_s"] = rate;
+  state.counters["frames_per_spin"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  if (reference > 0) {
+    state.counters["plain_spins_per_s"] = reference;
+    state.counters["time_ratio_to_plain"] = reference / rate;
+  }
+}
+
+void BM_NightmarrowFreeSpin(benchmark::State& state) {
+  Game g(false);
+  for (int i = 0; i < 20; ++i) g.Spin();
+  long long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frames += g.Spin();
+  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, 0);
+}
+BENCHMARK(BM_NightmarrowFreeSpin)->Unit(benchmark::kMicrosecond);
+
+void BM_NightmarrowFreeSpinSubs(benchmark::State& state) {
+  double reference = 0;
+  {
+    Game plain(false);
+    for (int i = 0; i < 20; ++i) plain.Spin();
+    reference = Rate([&] { plain.Spin(); }, 0.5);
+  }
+  Game g(true);
+  for (int i = 0; i < 20; ++i) g.Spin();
+  long long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frames += g.Spin();
+  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, reference);
+}
+BENCHMARK(BM_NightmarrowFreeSpinSubs)->Unit(benchmark::kMicrosecond);
+
+}  // namespace nightmarrowbench
