@@ -146,7 +146,7 @@ void PopupDriver::Fail(std::string why) {
 
 void PopupDriver::Report() { Finish(HVEngine::HVSharedData::playerBalance.Value()); }
 
-bool PopupDriver::FirstRunBusy() const { return !firstRunLate_ && FirstRunPending(); }
+bool PopupDriver::FirstRunBusy() const { return !firstRunDone_ && !firstRunLate_ && FirstRunPending(); }
 
 bool PopupDriver::FirstRunPending() const {
   if (!HVEngine::Network::HVNetworkCore::playerAuthed) return true;
@@ -188,7 +188,9 @@ void PopupDriver::CheckHandOver() {
 
 void PopupDriver::Step() {
   if (HVEngine::Network::HVNetworkCore::playerAuthed && !loggedInAt_) loggedInAt_ = Now();
-  if (!firstRunLate_ && loggedInAt_ && Now() - *loggedInAt_ > kFirstRunSeconds && FirstRunPending()) {
+  // The first-run screens come once: a later login (after a lost exchange) is no first run.
+  if (loggedInAt_ && !firstRunDone_ && !FirstRunPending()) firstRunDone_ = true;
+  if (!firstRunDone_ && !firstRunLate_ && loggedInAt_ && Now() - *loggedInAt_ > kFirstRunSeconds && FirstRunPending()) {
     firstRunLate_ = true;
     Fail("the first-run screens did not finish within " + std::to_string(static_cast<int>(kFirstRunSeconds)) +
          " s of the login");
@@ -255,7 +257,7 @@ void PopupDriver::Step() {
 }
 
 void PopupDriver::Finish(double clientBalance) {
-  if (!firstRunLate_ && loggedInAt_ && FirstRunPending()) Fail("the first-run screens did not finish in the run");
+  if (!firstRunDone_ && !firstRunLate_ && loggedInAt_ && FirstRunPending()) Fail("the first-run screens did not finish in the run");
   if (control_) {
     if (const std::optional<platform::Json> view = control_("ledger"); view && view->contains("ledger")) {
       const platform::Json& ledger = (*view)["ledger"];

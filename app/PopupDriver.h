@@ -78,6 +78,7 @@ class PopupDriver : public Driver {
   bool handOverChecked_ = false;
   std::optional<double> loggedInAt_;
   bool firstRunLate_ = false;
+  bool firstRunDone_ = false;  ///< the first-run screens were seen through once
 };
 
 }  // namespace slotclient

@@ -17,7 +17,10 @@
 
 namespace HVEngine::Dialogs {
 
+namespace PlayerPanel {
 class HVWeeklyRaceList;
+}
+using PlayerPanel::HVWeeklyRaceList;
 
 /// The whole days, hours and minutes of a time left (server microseconds);
 /// all 0 once nothing is left, so no countdown reads negative.

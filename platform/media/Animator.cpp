@@ -40,8 +40,9 @@ const Animator::StateDef* StateNamed(const std::vector<Animator::StateDef>& stat
 
 const AnimationClip* Animator::ClipOf(std::string_view state) const {
   std::string_view clip = state;
+  // A state that names no clip plays the clip of its own name.
   for (const StateDef& s : states_)
-    if (s.name == state) clip = s.clip;
+    if (s.name == state && !s.clip.empty()) clip = s.clip;
   // The last clip of the name, as the controller's list resolves it.
   const AnimationClip* found = nullptr;
   for (const AnimationClipPtr& c : clips_)

@@ -458,8 +458,9 @@ TEST_F(PlayerNetworkTest, PotAndBoxCallbacksAlwaysRun) {
     const char* type;
   } cases[] = {
       {"coins", {{"data", {{"bonus", {{"bonus_type", "coins"}, {"coins", 5000}}}}}}, 5000, "coins"},
-      {"failed claim keeps the prize", failed, 5000, "coins"},
-      {"no bonus block keeps the prize", {{"data", {{"other", 1}}}}, 5000, "coins"},
+      // The last claim's prize is not shown again for a claim that won nothing.
+      {"failed claim shows no prize", failed, 0, ""},
+      {"no bonus block shows no prize", {{"data", {{"other", 1}}}}, 0, ""},
       {"gems", {{"data", {{"bonus", {{"bonus_type", "gems"}, {"coins", 0}}}}}}, 0, "gems"},
   };
   for (const auto& c : cases) {

@@ -48,6 +48,8 @@ TEST_F(ThornvaleNews, ASpinsLevelUpShowsAfterTheReelsStopHandsItsBonusOverAndIsA
   UseShippedDialogs();
   OpenGame();
   const double bet = HVComponent::GetInstance<HVEngine::PlayerBetLines>(false)->TotalBet();
+  // A game listed at level 2 unlocks with it.
+  ASSERT_TRUE(server->Control("game", {{"game", "nightmarrow"}, {"min_level", 2}}));
   ASSERT_TRUE(server->Control("player", {{"points", 1000 - bet}}));
   Script("thornvale", Json::array({BaseStops({})}));
   // Every frame: a level-up dialog over moving reels is the fault the gate mends.

@@ -86,7 +86,7 @@ TEST_F(AnimatorTest, TweenEventsRunTheirDelayAndDurationOnceOrLoopAndTellTheirEn
   GameObject* go = GameObject::Create("Rays");
   go->AddComponent<Ear>();
   auto* tween = go->AddComponent<TweenEvent>();
-  tween->events = {{"Once", 1.0f, 0.5f, false, "Done"}, {"Pulse", 0.4f, 0, true, "Done"}};
+  tween->events = {{"Once", 1.0f, 0.5f, false, "Done"}, {"Pulse", 0.4f, 0, true, ""}};
   EXPECT_FALSE(tween->Play("Missing"));
   EXPECT_TRUE(tween->Play());  // the first event
   EXPECT_TRUE(tween->Play("Pulse"));

@@ -176,8 +176,11 @@ class Nightmarrow(ServerTestCase):
     def test_drawn_free_games_turn_up_to_three_cells_into_the_wild(self):
         sid = self.session()["game_session_id"]
         free_games = seen = 0
+        open_win = None
         for _ in range(200):
-            res = self.post("spin.php", [("game_session_id", sid), ("line_bet", "1")]).data["res"]
+            # As the client does, a paid spin names the win the last answer left open to the gamble.
+            finish = [("finish_previous_spin_gamble", open_win)] if open_win else []
+            res = self.post("spin.php", [("game_session_id", sid)] + finish + [("line_bet", "1")]).data["res"]
             f = res.get("feature")
             while f and int(f["spins_left"]) > 0:
                 res = self.post("feature_spin.php", [("game_session_id", sid), ("line_bet", "1"),
@@ -188,6 +191,7 @@ class Nightmarrow(ServerTestCase):
                 self.assertLessEqual(len(cells), 3)
                 self.assertTrue(all(0 <= r < 5 and 0 <= w < 3 for r, w in cells))
                 seen += len(cells)
+            open_win = (res.get("unfinished_gamble") or {}).get("spin_id")
         self.assertGreater(free_games, 0, "200 paid spins hold a feature")
         self.assertGreater(seen, 0)
         self.assertTrue(self.server.control("ledger", method="GET")["ledger"]["consistent"])

@@ -23,8 +23,9 @@ class People(ServerTestCase):
         board = client.post("a/get_totalwins_leaderboard.php").data["leaderboard"]
         rows = list(board.values())
         self.assertEqual([r["Name"] for r in rows[:3]], ["Ada Lovell", "Bo Marsh", "Cy Rennet"])
-        # 60,000 points is level 11 of the table (500 n (n - 1) points start level n).
-        self.assertEqual(rows[0]["Level_Value"], "Level 11")
+        # 60,000 points is level 11 of the table (500 n (n - 1) points start level n), named by its
+        # category of four levels: Chrome 1-4, Bronze 5-8, Silver 9-12.
+        self.assertEqual(rows[0]["Level_Value"], "Silver 11")
         friends = client.post("a/my_friends.php").data["facebook_friends_in_game"]
         self.assertEqual(sorted(f["ID"] for f in friends.values()), ["fb-friend-1", "fb-friend-2", "fb-friend-3"])
         again = Client(self.server, "device-B")
