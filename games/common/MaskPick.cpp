@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "engine/core/HVMusicSource.h"
-#include "platform/data/Json.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Sprite.h"
