@@ -82,9 +82,16 @@ class MaskPickController {
   ~MaskPickController() = default;
 };
 
-template <class Self, class Screens, class SpinsMask, class MultiMask>
+template <class Screen, MaskKind Kind>
+class MaskPickItem;
+template <class Screen>
+using SpinsMask = MaskPickItem<Screen, MaskKind::Spins>;
+template <class Screen>
+using MultiplierMask = MaskPickItem<Screen, MaskKind::Multiplier>;
+
+template <class Self>
 class MaskPickScreen : public HVEngine::HVComponent, public HVEngine::Gameplay::IPickScreen {
-  HV_GENERIC_COMPONENT(MaskPickScreen, 4, HVEngine::HVComponent)
+  HV_GENERIC_COMPONENT(MaskPickScreen, 1, HVEngine::HVComponent)
 
  public:
   static void Describe(platform::TypeBuilder<MaskPickScreen>& t) {
@@ -101,7 +108,8 @@ class MaskPickScreen : public HVEngine::HVComponent, public HVEngine::Gameplay::
 
   bool& Selected(MaskKind kind) { return kind == MaskKind::Spins ? spinsSelected : multiSelected; }
 
-  /// The live mask screen, or a new one from the screens holder's template, shown at once.
+  /// The live mask screen, or a new one from the template `maskFeature` of the screens holder, shown at once.
+  template <class Screens>
   static void Show() {
     if (InstanceExists<Self>()) return;
     Screens* screens = GetInstance<Screens>(false);
@@ -137,9 +145,9 @@ class MaskPickScreen : public HVEngine::HVComponent, public HVEngine::Gameplay::
       if (c && c->Enabled()) out.push_back(&go);
     };
     if (!spinsSelected)
-      for (SpinsMask* s : GetGameObject().template GetComponentsInChildren<SpinsMask>()) open(s->GetGameObject());
+      for (auto* s : GetGameObject().template GetComponentsInChildren<SpinsMask<Self>>()) open(s->GetGameObject());
     if (!multiSelected)
-      for (MultiMask* m : GetGameObject().template GetComponentsInChildren<MultiMask>()) open(m->GetGameObject());
+      for (auto* m : GetGameObject().template GetComponentsInChildren<MultiplierMask<Self>>()) open(m->GetGameObject());
     return out;
   }
   HVEngine::Gameplay::PickReport TakeReport() override { return std::exchange(report_, {}); }
@@ -186,9 +194,9 @@ class MaskPickScreen : public HVEngine::HVComponent, public HVEngine::Gameplay::
 // ---- the masks ----------------------------------------------------------------------------------
 
 /// A mask of one kind on `Screen`.
-template <class Self, class Screen, MaskKind Kind>
+template <class Screen, MaskKind Kind>
 class MaskPickItem : public HVEngine::HVComponent {
-  HV_GENERIC_COMPONENT(MaskPickItem, 3, HVEngine::HVComponent)
+  HV_GENERIC_COMPONENT(MaskPickItem, 2, HVEngine::HVComponent)
 
  public:
   static void Describe(platform::TypeBuilder<MaskPickItem>& t) {
@@ -201,9 +209,8 @@ class MaskPickItem : public HVEngine::HVComponent {
     if (!screen || screen->Selected(Kind) || tapped_) return;
     tapped_ = true;
     MaskPick::PlaySource(&GetGameObject(), 0);
-    if (const auto all = GetInstances<Self>())
-      for (Self* k : *all)
-        if (auto* c = k->GetGameObject().template GetComponent<platform::Collider>()) c->SetEnabled(false);
+    for (MaskPickItem* k : screen->GetGameObject().template GetComponentsInChildren<MaskPickItem>(true))
+      if (auto* c = k->GetGameObject().template GetComponent<platform::Collider>()) c->SetEnabled(false);
     MaskPick::StartFlip(GetGameObject());
     screen->Selected(Kind) = true;
     if (Screen::kReveal.atTap) Reveal(*screen);
@@ -242,6 +249,7 @@ class MaskPickNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
   HV_GENERIC_COMPONENT(MaskPickNetwork, 1, HVEngine::Gameplay::FeatureGameNetwork)
 
  public:
+  using MaskScreen = Screen;
   static constexpr int kTriggerSymbol = 1;
   static constexpr float kTriggerSeconds = 3.5f;
 
@@ -287,12 +295,17 @@ class MaskPickNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
 
 // ---- the controller and the spin button ---------------------------------------------------------
 
-template <class Screens, class Network, class Screen>
+/// The network's screen is the game's mask screen.
+template <class Screens, class Network>
 class MaskPickGameplay : public HVEngine::Gameplay::DefaultGameplay<Screens, Network>, public MaskPickController {
   using Base = HVEngine::Gameplay::DefaultGameplay<Screens, Network>;
-  HV_GENERIC_COMPONENT(MaskPickGameplay, 3, Base)
+  HV_GENERIC_COMPONENT(MaskPickGameplay, 2, Base)
 
  public:
+  using MaskScreen = typename Network::MaskScreen;
+  /// Shows the mask screen at once.
+  static void ShowMasks() { MaskScreen::template Show<Screens>(); }
+
   static void Describe(platform::TypeBuilder<MaskPickGameplay>& t) {
     t.Message("DelayAutoplay", &MaskPickGameplay::DelayAutoplay);
   }
@@ -306,7 +319,7 @@ class MaskPickGameplay : public HVEngine::Gameplay::DefaultGameplay<Screens, Net
     if (auto* button = HVEngine::HVComponent::GetInstance<HVEngine::Gameplay::DefaultSpinReelset>(false)) {
       button->Activate(false);
       if (HVEngine::HVComponent::ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>())
-        Screen::Show();
+        ShowMasks();
       else
         button->Spin();
     }
@@ -334,14 +347,15 @@ class MaskPickGameplay : public HVEngine::Gameplay::DefaultGameplay<Screens, Net
   bool delayAfterSpin_ = false;
 };
 
-template <class Gameplay, class Screen>
+/// A press on the open feature dialog shows the mask screen at once instead of a spin.
+template <class Gameplay>
 class MaskPickSpinReelset : public HVEngine::Gameplay::BaseSpinReelset<Gameplay> {
   using Base = HVEngine::Gameplay::BaseSpinReelset<Gameplay>;
-  HV_GENERIC_COMPONENT(MaskPickSpinReelset, 2, Base)
+  HV_GENERIC_COMPONENT(MaskPickSpinReelset, 1, Base)
 
  protected:
   void OnSpin() override {
-    if (HVEngine::HVComponent::ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) return Screen::Show();
+    if (HVEngine::HVComponent::ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) return Gameplay::ShowMasks();
     Base::OnSpin();
   }
 };

@@ -34,7 +34,7 @@ class Screens : public HVEngine::Gameplay::HVBaseScreens {
   platform::Handle<MaskFeature> maskFeature;
 };
 
-using GameplayBase = HVGS::MaskPickGameplay<Screens, GameNetwork, MaskFeature>;
+using GameplayBase = HVGS::MaskPickGameplay<Screens, GameNetwork>;
 
 class Gameplay : public GameplayBase {
   HV_COMPONENT_NAMED(Gameplay, "ironcask.Gameplay", GameplayBase)
@@ -45,10 +45,8 @@ class Gameplay : public GameplayBase {
   platform::Handle<FreeMultiplierLabel> freeMultiplierLabel;
 };
 
-using SpinReelsetBase = HVGS::MaskPickSpinReelset<Gameplay, MaskFeature>;
-
-class SpinReelset : public SpinReelsetBase {
-  HV_COMPONENT_NAMED(SpinReelset, "ironcask.SpinReelset", SpinReelsetBase)
+class SpinReelset : public HVGS::MaskPickSpinReelset<Gameplay> {
+  HV_COMPONENT_NAMED(SpinReelset, "ironcask.SpinReelset", HVGS::MaskPickSpinReelset<Gameplay>)
 };
 
 using EventHandlerBase = HVEngine::Gameplay::BaseEventHandler<Gameplay, Screens, GameNetwork>;

@@ -11,10 +11,8 @@
 
 namespace HVGS::SavannorSS {
 
-using GameNetworkBase = HVGS::MaskPickNetwork<MaskFeature>;
-
-class GameNetwork : public GameNetworkBase {
-  HV_COMPONENT_NAMED(GameNetwork, "HVGS.SavannorSS.GameNetwork", GameNetworkBase)
+class GameNetwork : public HVGS::MaskPickNetwork<MaskFeature> {
+  HV_COMPONENT_NAMED(GameNetwork, "HVGS.SavannorSS.GameNetwork", HVGS::MaskPickNetwork<MaskFeature>)
 
  public:
   static std::optional<std::string> GameURLSS(std::optional<std::string_view> type);

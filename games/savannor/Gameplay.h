@@ -18,16 +18,14 @@ class Screens : public HVEngine::Gameplay::HVBaseScreens {
   platform::Handle<MaskFeature> maskFeature;
 };
 
-using GameplayBase = HVGS::MaskPickGameplay<Screens, GameNetwork, MaskFeature>;
+using GameplayBase = HVGS::MaskPickGameplay<Screens, GameNetwork>;
 
 class Gameplay : public GameplayBase {
   HV_COMPONENT_NAMED(Gameplay, "HVGS.SavannorSS.Gameplay", GameplayBase)
 };
 
-using SpinReelsetBase = HVGS::MaskPickSpinReelset<Gameplay, MaskFeature>;
-
-class SpinReelset : public SpinReelsetBase {
-  HV_COMPONENT_NAMED(SpinReelset, "HVGS.SavannorSS.SpinReelset", SpinReelsetBase)
+class SpinReelset : public HVGS::MaskPickSpinReelset<Gameplay> {
+  HV_COMPONENT_NAMED(SpinReelset, "HVGS.SavannorSS.SpinReelset", HVGS::MaskPickSpinReelset<Gameplay>)
 };
 
 using EventHandlerBase = HVEngine::Gameplay::BaseEventHandler<Gameplay, Screens, GameNetwork>;

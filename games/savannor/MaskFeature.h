@@ -12,26 +12,19 @@
 namespace HVGS::SavannorSS {
 
 class MaskFeature;
-class Screens;
-class SelectSpins;
-class SelectMultiplier;
-using SpinsMaskBase = HVGS::MaskPickItem<SelectSpins, MaskFeature, HVGS::MaskKind::Spins>;
-using MultiMaskBase = HVGS::MaskPickItem<SelectMultiplier, MaskFeature, HVGS::MaskKind::Multiplier>;
 
 /// A mask hiding the free games.
-class SelectSpins : public SpinsMaskBase {
-  HV_COMPONENT_NAMED(SelectSpins, "HVGS.SavannorSS.SelectSpins", SpinsMaskBase)
+class SelectSpins : public HVGS::SpinsMask<MaskFeature> {
+  HV_COMPONENT_NAMED(SelectSpins, "HVGS.SavannorSS.SelectSpins", HVGS::SpinsMask<MaskFeature>)
 };
 
 /// A mask hiding the multiplier.
-class SelectMultiplier : public MultiMaskBase {
-  HV_COMPONENT_NAMED(SelectMultiplier, "HVGS.SavannorSS.SelectMultiplier", MultiMaskBase)
+class SelectMultiplier : public HVGS::MultiplierMask<MaskFeature> {
+  HV_COMPONENT_NAMED(SelectMultiplier, "HVGS.SavannorSS.SelectMultiplier", HVGS::MultiplierMask<MaskFeature>)
 };
 
-using MaskScreenBase = HVGS::MaskPickScreen<MaskFeature, Screens, SelectSpins, SelectMultiplier>;
-
-class MaskFeature : public MaskScreenBase {
-  HV_COMPONENT_NAMED(MaskFeature, "HVGS.SavannorSS.MaskFeature", MaskScreenBase)
+class MaskFeature : public HVGS::MaskPickScreen<MaskFeature> {
+  HV_COMPONENT_NAMED(MaskFeature, "HVGS.SavannorSS.MaskFeature", HVGS::MaskPickScreen<MaskFeature>)
 
  public:
   static constexpr const char* kGame = "SavannorDeluxe";
