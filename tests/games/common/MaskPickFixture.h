@@ -64,6 +64,12 @@ class MaskPickFixture : public ShippedGameFixture {
     EXPECT_TRUE(screen && RunGame([screen] { return screen->GetGameObject().ActiveInHierarchy(); }, 2));
     return screen;
   }
+  /// The next paid spin wins the feature: the mask screen once it shows, or null.
+  Screen* TriggerTheMasks() {
+    ScriptTrigger();
+    EXPECT_TRUE(Tap("UI/SpinButton"));
+    return WaitForMasks();
+  }
   platform::GameObject* Mask(Screen* screen, const std::string& name) const {
     return screen->GetGameObject().FindChild(mg.masks + name + "/Mask");
   }
@@ -106,9 +112,7 @@ class MaskPickFixture : public ShippedGameFixture {
   /// the server's count. `spinsMask` and `multiMask` are picked on the way.
   void ExpectARestartAtTheMasksAndOneMidFeature(const std::string& spinsMask, const std::string& multiMask) {
     OpenMasks();
-    ScriptTrigger();
-    ASSERT_TRUE(Tap("UI/SpinButton"));
-    ASSERT_TRUE(WaitForMasks());
+    ASSERT_TRUE(TriggerTheMasks());
     const int spins = Screen::spins, multiplier = Screen::multiplier;
     Restart();
     Screen::spins = -1;

@@ -40,9 +40,7 @@ TEST_F(Ironcask, TheShippedSceneLoadsWithoutAComplaintAndPlaysTheServersSymbols)
 
 TEST_F(Ironcask, ATapRevealsAtOnceAndTheScreenGoes4sAfterTheSecondTapThenTheDisplayShowsTheMultiplier) {
   Open();
-  ScriptTrigger();
-  ASSERT_TRUE(Tap("UI/SpinButton"));
-  MaskFeature* screen = WaitForMasks();
+  MaskFeature* screen = TriggerTheMasks();
   ASSERT_TRUE(screen);
   const int spins = MaskFeature::spins, multiplier = MaskFeature::multiplier;
   auto* animator = screen->GetGameObject().FindChild("Masks")->GetComponent<platform::Animator>();

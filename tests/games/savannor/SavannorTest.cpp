@@ -34,9 +34,7 @@ TEST_F(Savannor, TheShippedSceneLoadsWithoutAComplaintAndPlaysTheServersSymbols)
 
 TEST_F(Savannor, MultiplierFirstThenSpinsRevealsBothAndDismissesOnce4sAfterTheSecondReveal) {
   Open();
-  ScriptTrigger();
-  ASSERT_TRUE(Tap("UI/SpinButton"));
-  MaskFeature* screen = WaitForMasks();
+  MaskFeature* screen = TriggerTheMasks();
   ASSERT_TRUE(screen);
   const int spins = MaskFeature::spins, multiplier = MaskFeature::multiplier;
   EXPECT_GT(spins, 0);
