@@ -34,9 +34,8 @@
 #include "engine/gameplay/DefaultSpinReelset.h"
 #include "engine/gameplay/FeatureGameNetwork.h"
 #include "engine/gameplay/HVFeatureDialog.h"
-#include "engine/gameplay/IDefaultGameplay.h"
 #include "engine/gameplay/PickScreen.h"
-#include "engine/reelsets/Reelset.h"
+#include "games/common/TriggerSymbol.h"
 #include "platform/core/Log.h"
 
 namespace HVGS {
@@ -271,14 +270,7 @@ class MaskPickNetwork : public HVEngine::Gameplay::FeatureGameNetwork {
     Screen::spins = n ? *n : ReadCount(*unfinishedFeature, "spins_left").value_or(0);
   }
   platform::Task AddFeature(std::function<void()> onSuccess) override {
-    HVEngine::Gameplay::IDefaultGameplay* gameplay = GameplayInstance();
-    for (Reelset* r : gameplay ? gameplay->GetReelsets() : std::vector<Reelset*>{})
-      if (r && r->GetGameObject().ActiveInHierarchy()) {
-        r->AnimateSymbol(kTriggerSymbol, -1, -1);
-        break;
-      }
-    co_await platform::Seconds(kTriggerSeconds);
-    if (onSuccess) onSuccess();
+    return AnimateTriggerSymbol(GameplayInstance(), kTriggerSymbol, kTriggerSeconds, std::move(onSuccess));
   }
 
  private:
