@@ -9,7 +9,8 @@ void ExtraSpinsPopup::ShowExtraGames(std::string text) {
   platform::GameObject* content = t.ChildCount() > 0 ? &t.GetChild(0)->GetGameObject() : nullptr;
   platform::GameObject* value = content ? content->FindChild(text + "_value") : nullptr;
   if (!value) {
-    platform::LogWarning(std::string(GameName()) + ": the extra-spins pop-up has no child for " + platform::Quoted(text));
+    platform::LogWarning(std::string(GameName()) + ": the extra-spins pop-up has no child for " +
+                         platform::Quoted(text));
     return;
   }
   value->SetActive(true);

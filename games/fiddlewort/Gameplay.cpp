@@ -1,6 +1,5 @@
 #include "games/fiddlewort/Gameplay.h"
 
-
 namespace HVGS::Fiddlewort {
 
 void Gameplay::Describe(platform::TypeBuilder<Gameplay>& t) {

@@ -41,8 +41,7 @@ void ExpectThePlainAndJackpotURLTables(const std::string& plain,
     EXPECT_EQ(Network::GameInfo::GetGameURL(plain, type), inPlain) << "the row binds the module's table";
     EXPECT_EQ(Network::GameInfo::GetGameURL(vip, type), inVip);
   };
-  for (const auto& [type, file] : files)
-    expect(type, "games/" + plain + "/" + file, "games/" + vip + "/" + file);
+  for (const auto& [type, file] : files) expect(type, "games/" + plain + "/" + file, "games/" + vip + "/" + file);
   for (const auto& type : none) expect(type, std::nullopt, std::nullopt);
   Network::GameInfo::Data.reset();
 }
@@ -84,7 +83,8 @@ class LateFeatureFixture : public ShippedGameFixture {
     EXPECT_EQ(HVSharedData::lastSpinType, "free");
     EXPECT_FALSE(TheDialog()) << "no pick once a free spin was played";
     EXPECT_TRUE(free->GetGameObject().ActiveInHierarchy());
-    EXPECT_EQ(free->reelIDs, Ids(file["feature"]["reelsets"][0])) << "the open feature's strips go to the second machine";
+    EXPECT_EQ(free->reelIDs, Ids(file["feature"]["reelsets"][0]))
+        << "the open feature's strips go to the second machine";
     EXPECT_EQ(base->reelIDs, Ids(file["base"])) << "the base machine keeps its own";
   }
 

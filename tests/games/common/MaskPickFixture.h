@@ -168,7 +168,8 @@ class MaskPickFixture : public ShippedGameFixture {
     const double first = untilNext(1);
     EXPECT_FLOAT_EQ(controller->autoplayPaddingFeature, 0.5f) << "for 2.5 s only";
     const double second = untilNext(2);
-    EXPECT_NEAR(first - second, 2.5 - 0.5, 0.1) << first << " s after the first free spin, " << second << " s after the second";
+    EXPECT_NEAR(first - second, 2.5 - 0.5, 0.1)
+        << first << " s after the first free spin, " << second << " s after the second";
   }
 
   /// Each gamble turn takes a fresh copy of the card template, whose result
