@@ -58,7 +58,7 @@ namespace MaskPick {
 /// Plays the clip of `go`'s audio source as an effect, after `delay` s when
 /// above 0, looping as the source is set; nothing without a clip.
 void PlaySource(const platform::GameObject* go, float delay);
-/// The tap's part every kind shares but the colliders: its sound, then its sprite animation.
+/// Plays the mask's sprite animation, whose end sends "OnSpriteAnimationCompleted".
 void StartFlip(platform::GameObject& mask);
 /// Hides the mask's own sprite.
 void HideSprite(platform::GameObject& mask);
@@ -105,6 +105,7 @@ class MaskPickScreen : public HVEngine::HVComponent, public HVEngine::Gameplay::
 
   bool spinsSelected = false, multiSelected = false;
 
+  /// A mask of that kind has been tapped.
   bool& Selected(MaskKind kind) { return kind == MaskKind::Spins ? spinsSelected : multiSelected; }
 
   /// The live mask screen, or a new one from the template `maskFeature` of the screens holder, shown at once.
