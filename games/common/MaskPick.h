@@ -320,7 +320,7 @@ class MaskPickGameplay : public HVEngine::Gameplay::DefaultGameplay<Screens, Net
   /// 2.5 s between automatic free spins for 2.5 s; also for scene data.
   void DelayAutoplay() {
     this->autoplayPaddingFeature = kDelayedPadding;
-    this->StartTask(SVSSDelayAutoPlay(), "SVSSDelayAutoPlay");
+    this->StartTask(EndDelayedPadding(), "EndDelayedPadding");
   }
   /// The pause after the first free spin is the longer one.
   void FirstFreeSpinPressed() override { delayAfterSpin_ = true; }
@@ -333,7 +333,7 @@ class MaskPickGameplay : public HVEngine::Gameplay::DefaultGameplay<Screens, Net
   }
 
  private:
-  platform::Task SVSSDelayAutoPlay() {
+  platform::Task EndDelayedPadding() {
     co_await platform::Seconds(kDelayedPadding);
     this->autoplayPaddingFeature = kDefaultPadding;
   }
