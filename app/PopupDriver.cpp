@@ -116,7 +116,14 @@ PopupDriver::PopupDriver(BalanceQuery serverBalance, ControlQuery control)
          return Coins(static_cast<HVGiftScreen&>(c).bonusValue) + " coins";
        },
        Tap, true, true},
-      {"HVAward", Find<HVEngine::Gameplay::HVAward>(), WhenStarted, {}, false, true},
+      {"HVAward",
+       Find<HVEngine::Gameplay::HVAward>(),
+       [](HVComponent& c) -> std::optional<std::string> {
+         if (!c.Started()) return std::nullopt;
+         const std::string& id = static_cast<HVEngine::Gameplay::HVAward&>(c).ShownID();
+         return id.empty() ? std::string() : "award " + id;
+       },
+       {}, false, true},
       {"HVBeAFanDialog", Find<HVBeAFanDialog>(), WhenContentShown, Tap, false, true},
       {"HVUnirate",
        Find<HVUnirate>(),
@@ -145,6 +152,12 @@ void PopupDriver::Fail(std::string why) {
 }
 
 void PopupDriver::Report() { Finish(HVEngine::HVSharedData::playerBalance.Value()); }
+
+bool PopupDriver::Watches(const HVComponent* c) const {
+  for (std::size_t i = 0; i < kinds_.size(); ++i)
+    if (watched_[i].current.Get() == c || kinds_[i].find() == c) return true;
+  return false;
+}
 
 bool PopupDriver::FirstRunBusy() const { return !firstRunDone_ && !firstRunLate_ && FirstRunPending(); }
 

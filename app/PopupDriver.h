@@ -36,6 +36,8 @@ class PopupDriver : public Driver {
   void Finish(double clientBalance);
   /// Finish, against the balance the client shows.
   void Report() override;
+  /// This driver says `c` as it shows and closes (one of the pop-ups it watches).
+  bool Watches(const HVEngine::HVComponent* c) const;
 
   /// Game seconds a player looks at a dialog before tapping it.
   static constexpr double kLookSeconds = 3;

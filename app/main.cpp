@@ -457,7 +457,8 @@ int main(int argc, char** argv) {
       }
     }
     run.Add<slotclient::BarsDriver>(login, game);
-    run.Add<slotclient::PopupReport>();
+    // The other pop-ups, said once each: those the pop-up driver watches it says itself.
+    run.Add<slotclient::PopupReport>(&popups);
     run.Add<slotclient::TrafficReport>(opt.calls).Install();
   }
 
