@@ -229,6 +229,11 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
     error = "--gamble needs --spins";
     return false;
   }
+  // The tour holds the spin button of every game: it gambles nothing, so it takes no --gamble.
+  if (o.gamble && o.allGames) {
+    error = "--gamble plays one game's gambles: it takes --game, not --all-games";
+    return false;
+  }
   return true;
 }
 
