@@ -134,7 +134,7 @@ PopupDriver::PopupDriver(BalanceQuery serverBalance, ControlQuery control)
          static_cast<HVUnirate&>(c).DeclineToRate();
          c.Release();
        },
-       false, false},
+       false, false, "declines the rating prompt"},
       // The game itself closes these two (the reels' stop or a bet button, a spin press); a player may tap the notice.
       {"HVMaxBetIncrease", Find<HVMaxBetIncrease>(), WhenStarted,
        [](HVComponent& c) { static_cast<HVMaxBetIncrease&>(c).Dismiss(); }, false, false},
@@ -248,7 +248,7 @@ void PopupDriver::Step() {
     if (w.shown && kind.modal) modalsShown.push_back(i);
     if (w.shown && !w.answered && kind.answer && Now() - w.shownAt >= kLookSeconds) {
       w.answered = true;
-      Print(std::string("player: taps ") + kind.name);
+      Print(std::string("player: ") + (kind.answerSaid ? kind.answerSaid : std::string("taps ") + kind.name));
       kind.answer(*now);
     }
   }

@@ -54,6 +54,8 @@ class PopupDriver : public Driver {
     std::function<void(HVEngine::HVComponent&)> answer;
     bool gated = false;
     bool modal = false;
+    /// What the player's answer is said as; none: "taps <name>".
+    const char* answerSaid = nullptr;
   };
   struct Watched {
     platform::Handle<HVEngine::HVComponent> current;
