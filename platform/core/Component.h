@@ -72,6 +72,8 @@ class Component : public Object {
   friend struct CloneAccess;
   friend struct EngineAccess;
   friend class GameObject;
+  template <class T>
+  friend struct detail::FrameHookProbe;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awakened_ = false;
@@ -79,6 +81,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
   bool destroyed_ = false;  // OnDestroy ran
+  unsigned char frameHooks_ = kAllFrameHooks;  // HookBits the frame loop calls, set at Awake
   std::size_t behaviourIndex_ = 0;
 };
 

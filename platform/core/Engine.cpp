@@ -225,7 +225,7 @@ void EngineAccess::Frame(double dt) {
     const std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = behaviours[i];
-      if (c && c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+      if (c && (c->frameHooks_ & kFixedUpdateHook) && Runs(*c)) c->FixedUpdate();
     }
     inFixedUpdate = false;
     Sweep(WaitKind::FixedStep);
@@ -254,7 +254,7 @@ void EngineAccess::Frame(double dt) {
     const std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = behaviours[i];
-      if (c && c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->Update();
+      if (c && (c->frameHooks_ & kUpdateHook) && Runs(*c)) c->Update();
     }
   }
 
@@ -266,7 +266,7 @@ void EngineAccess::Frame(double dt) {
     const std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = behaviours[i];
-      if (c && c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->LateUpdate();
+      if (c && (c->frameHooks_ & kLateUpdateHook) && Runs(*c)) c->LateUpdate();
     }
   }
 

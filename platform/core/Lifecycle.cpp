@@ -10,6 +10,11 @@ void EngineAccess::AwakeAndEnable(Component& c) {
   if (c.destroyed_) return;
   if (!c.awakened_) {
     c.awakened_ = true;
+    // A subclass that does not declare its own type (no HV_COMPONENT) may
+    // override hooks its descriptor does not know of: it gets every hook.
+    const TypeInfo& type = c.GetType();
+    c.frameHooks_ = static_cast<unsigned char>(
+        type.CppType() && *type.CppType() == typeid(c) ? type.FrameHooks() : kAllFrameHooks);
     c.behaviourIndex_ = behaviours.size();
     behaviours.push_back(&c);
     c.Awake();
