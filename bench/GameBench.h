@@ -3,11 +3,9 @@
 // it (the local server's reel strips in the preferences, the network component
 // replaced by the bench's own "BenchNetwork", the UI without its camera, since
 // nothing is drawn), spin answers built from stops, a player with coins to
-// spare, and rates measured side by side in one run.
+// spare; rates measured side by side in one run come from bench/Measure.h.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/Measure.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/network/HVNetworkCore.h"
@@ -112,34 +111,6 @@ inline std::string SpinData(const std::string& stops, const std::string& reels, 
     text += R"(,"matches":{"paylines":{"line1":{"symbols":"Q,Q,Q,A,K","symbols_location":"0:1,1:1,2:1,3:1,4:1",)"
             R"("matches":{"3-Q":{"match_mask":"1,1,1,0,0","coins":"15"}}}}})";
   return text + "}";
-}
-
-/// Calls of `step` per second over about `seconds`, `batch` calls between clock reads.
-template <class F>
-double Rate(F&& step, double seconds, int batch = 1) {
-  const auto start = std::chrono::steady_clock::now();
-  long long n = 0;
-  double elapsed = 0;
-  while (elapsed < seconds) {
-    for (int i = 0; i < batch; ++i) step();
-    n += batch;
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  return static_cast<double>(n) / elapsed;
-}
-
-/// How many times slower `measured` runs than `reference`: both measured in
-/// turns, `rounds` times each for about `seconds`, and each side's best rate
-/// taken. The machine is shared; turns and best rates keep a moment of load on
-/// one side out of the figure.
-template <class A, class B>
-double TimesSlower(A&& measured, B&& reference, int rounds = 5, double seconds = 0.05, int batch = 100) {
-  double best = 0, bestReference = 0;
-  for (int r = 0; r < rounds; ++r) {
-    bestReference = std::max(bestReference, Rate(reference, seconds, batch));
-    best = std::max(best, Rate(measured, seconds, batch));
-  }
-  return bestReference / best;
 }
 
 }  // namespace benchfixture

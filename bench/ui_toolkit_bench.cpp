@@ -3,8 +3,8 @@
 // compound buttons following a source button, 20 stored states, 4 page
 // indicators under scroll views that keep moving, and a clip slider eased
 // towards its target each fixed step. Reports the frame's time beside a flat
-// loop doing the same writes on plain arrays in the same run (goal: at most
-// 15 times it) and the heap allocations per frame once warm (goal: none),
+// loop doing the same writes on plain arrays in the same run, each frame of
+// both timed alone (goal: at most 15 times it) and the heap allocations per frame once warm (goal: none),
 // counted inside the frame only, not in the stimulus that moves the views
 // and switches the source button.
 #include <benchmark/benchmark.h>
@@ -206,14 +206,16 @@ double FlatFrameMicros(long long frames) {
     for (int c = 0; c < kCards; ++c) p.cards[c].m[0][2] = 125.0f + 250.0f * static_cast<float>(c);
   bool source = true;
   float bar = 0, target = 0.9f, clipWidth = 0;
-  const auto start = std::chrono::steady_clock::now();
+  double us = 0;
   for (long long f = 0; f < frames; ++f) {
     const float t = static_cast<float>(f % 100) * 0.01f;
     for (auto& c : colors) c.proxy.a = t;
     if (f % 10 == 0) source = !source;
     const float dx = f % 200 < 100 ? -3.0f : 3.0f;
     for (auto& p : pages) p.position += dx;
-    // The frame.
+    benchmark::ClobberMemory();
+    // The frame, timed as the UI's is: the stimulus stays outside.
+    const auto start = std::chrono::steady_clock::now();
     for (auto& c : colors)
       if (!(c.widget == c.proxy)) {
         c.widget = c.proxy;
@@ -262,8 +264,8 @@ double FlatFrameMicros(long long frames) {
     if (d != 0) bar = bar + d > 1 ? bar + d - 1 : bar + d;
     clipWidth = 2 * 300 * bar;
     benchmark::ClobberMemory();
+    us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   }
-  const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   benchmark::DoNotOptimize(colors.data());
   benchmark::DoNotOptimize(sheets.data());
   benchmark::DoNotOptimize(buttons.data());

@@ -81,7 +81,6 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
   bool destroyed_ = false;  // OnDestroy ran
-  unsigned char frameHooks_ = kAllFrameHooks;  // HookBits the frame loop calls, set at Awake
   std::size_t behaviourIndex_ = 0;
 };
 

@@ -13,10 +13,10 @@ void EngineAccess::AwakeAndEnable(Component& c) {
     // A subclass that does not declare its own type (no HV_COMPONENT) may
     // override hooks its descriptor does not know of: it gets every hook.
     const TypeInfo& type = c.GetType();
-    c.frameHooks_ = static_cast<unsigned char>(
-        type.CppType() && *type.CppType() == typeid(c) ? type.FrameHooks() : kAllFrameHooks);
+    const unsigned frameHooks = type.CppType() && *type.CppType() == typeid(c) ? type.FrameHooks() : kAllFrameHooks;
     c.behaviourIndex_ = behaviours.size();
     behaviours.push_back(&c);
+    behaviourHooks.push_back(static_cast<unsigned char>(frameHooks));
     c.Awake();
   }
   EnableComponent(c);
