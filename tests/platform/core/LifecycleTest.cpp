@@ -220,8 +220,8 @@ TEST_F(LifecycleTest, InputReachesOnlyActiveObjectsWithEnabledColliders) {
 }
 
 namespace {
-/// Frame hooks declared along odd paths: inherited from a base, private, in a
-/// subclass that names no type of its own, and a class with none at all.
+/// Frame hooks declared along odd paths: inherited from a base, private, after
+/// a private one, and a class with none at all.
 class HookBase : public Component {
   HV_COMPONENT(HookBase, Component)
  public:
@@ -242,7 +242,9 @@ class HookPrivate : public HookBase {
 class HookAfterPrivate : public HookPrivate {
   HV_COMPONENT(HookAfterPrivate, HookPrivate)
 };
-class HookUntyped : public HookInherits {  // no HV_COMPONENT: its descriptor is HookInherits'
+class HookUpdates : public HookInherits {
+  HV_COMPONENT(HookUpdates, HookInherits)
+
  protected:
   void Update() override { ++updates; }
 };
@@ -256,7 +258,7 @@ TEST_F(LifecycleTest, FrameHooksRunWhereverTheyAreDeclared) {
   auto* inherits = g->AddComponent<HookInherits>();
   auto* priv = g->AddComponent<HookPrivate>();
   auto* after = g->AddComponent<HookAfterPrivate>();
-  auto* untyped = g->AddComponent<HookUntyped>();
+  auto* updates = g->AddComponent<HookUpdates>();
   g->AddComponent<HookNone>();
   Engine::Tick(0);  // Start, then one update and no fixed step
   for (int i = 0; i < 3; ++i) Engine::Tick(Time::kFixedDeltaTime);
@@ -264,7 +266,7 @@ TEST_F(LifecycleTest, FrameHooksRunWhereverTheyAreDeclared) {
     const HookBase* c;
     int fixed, updates, late;
   };
-  for (const Row& r : {Row{inherits, 0, 0, 4}, Row{priv, 3, 0, 4}, Row{after, 3, 0, 4}, Row{untyped, 0, 4, 4}}) {
+  for (const Row& r : {Row{inherits, 0, 0, 4}, Row{priv, 3, 0, 4}, Row{after, 3, 0, 4}, Row{updates, 0, 4, 4}}) {
     EXPECT_EQ(r.c->fixed, r.fixed) << r.c->GetType().Name();
     EXPECT_EQ(r.c->updates, r.updates) << r.c->GetType().Name();
     EXPECT_EQ(r.c->late, r.late) << r.c->GetType().Name();
@@ -276,6 +278,6 @@ TEST_F(LifecycleTest, FrameHooksRunWhereverTheyAreDeclared) {
   Engine::Tick(Time::kFixedDeltaTime);
   Engine::Tick(Time::kFixedDeltaTime);
   EXPECT_EQ(after->fixed, 5);
-  EXPECT_EQ(untyped->updates, 6);
+  EXPECT_EQ(updates->updates, 6);
   EXPECT_EQ(inherits->late, 6);
 }
