@@ -42,11 +42,13 @@ void TWAwardsItem::UpdateAwardItem(const std::string& name, platform::Atlas* atl
       platform::GameObject* copy = HVEngine::HVComponent::InstantiatePrefab(source, holder ? holder : &row);
       if (copy) UpdateAwardPrefab(copy->GetTransform());
       // The holder's first item is the one shown; a row without a holder shows its copy.
-      platform::Transform* first = holder && holder->GetTransform().ChildCount() > 0 ? holder->GetTransform().GetChild(0)
-                                   : copy                                            ? &copy->GetTransform()
-                                                                                     : nullptr;
-      if (first)
-        for (const char* caption : kItemCaptions) Hide(first->GetGameObject(), caption);
+      platform::Transform* shown = nullptr;
+      if (holder && holder->GetTransform().ChildCount() > 0)
+        shown = holder->GetTransform().GetChild(0);
+      else if (copy)
+        shown = &copy->GetTransform();
+      if (shown)
+        for (const char* caption : kItemCaptions) Hide(shown->GetGameObject(), caption);
     } else {
       platform::LogError("Award prefab not found: " + spriteName);
     }
