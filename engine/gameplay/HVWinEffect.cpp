@@ -1,5 +1,7 @@
 #include "engine/gameplay/HVWinEffect.h"
 
+#include <vector>
+
 #include "engine/core/FormatExtensions.h"
 #include "engine/core/HVMusicSource.h"
 #include "engine/dialogs/HVBeAFanDialog.h"
@@ -22,26 +24,61 @@ Reelsets::ReelsetEventHandler* HandlerOf(Reelsets::Reelset& r) {
     if (Reelsets::ReelsetEventHandler* handler = h.Get()) return handler;
   return r.GetGameObject().GetComponent<Reelsets::ReelsetEventHandler>();
 }
+
+/// The scenes' own overlay templates; an entry goes dead with its scene.
+std::vector<platform::Handle<HVWinEffect>>& SceneOverlays() {
+  static std::vector<platform::Handle<HVWinEffect>> overlays;
+  return overlays;
+}
+
+/// Which of the four kinds an overlay is; -1 for an overlay of none of them.
+int KindOf(const HVWinEffect& w) {
+  if (dynamic_cast<const HVBigWin*>(&w)) return 0;
+  if (dynamic_cast<const HVFantasticWin*>(&w)) return 1;
+  if (dynamic_cast<const HVAmazingWin*>(&w)) return 2;
+  if (dynamic_cast<const HVFiveOfAKind*>(&w)) return 3;
+  return -1;
+}
+
+/// The open overlay of that kind (a game's own included), else a new one from
+/// the scene's template of the kind, else from the kind's shared template.
+template <class Kind>
+HVWinEffect* GetOrCreate() {
+  if (Kind* open = HVComponent::GetInstance<Kind>(false)) return open;
+  for (const platform::Handle<HVWinEffect>& h : SceneOverlays())
+    if (auto* own = dynamic_cast<Kind*>(h.Get())) return HVComponent::GetInstance<HVWinEffect>(own);
+  return HVComponent::GetInstance<Kind>(true);
+}
 }  // namespace
+
+void HVWinEffect::PlaceSceneOverlay(HVWinEffect* prefab) {
+  if (!prefab) return;
+  // One template per kind: a later placement of the kind replaces the earlier.
+  std::erase_if(SceneOverlays(), [prefab](const platform::Handle<HVWinEffect>& h) {
+    const HVWinEffect* e = h.Get();
+    return !e || KindOf(*e) == KindOf(*prefab);
+  });
+  SceneOverlays().emplace_back(prefab);
+}
 
 void HVWinEffect::GenerateWinEffect(Reelsets::Reelset* r, double winValue) {
   if (!HVComponentExtensions::isValid(r)) return;
   HVWinEffect* effect = nullptr;
   Reelsets::ReelsetEventHandler* handler = HandlerOf(*r);
   if (handler && handler->fiveOfAKind) {
-    effect = GetInstance<HVFiveOfAKind>(true);
+    effect = GetOrCreate<HVFiveOfAKind>();
     handler->fiveOfAKind = false;
     if (effect) effect->beAFanOdds = kFiveOfAKindFanOdds;
   } else {
     switch (platform::Random::Range(0, 3)) {
       case 0:
-        effect = GetInstance<HVAmazingWin>(true);
+        effect = GetOrCreate<HVAmazingWin>();
         break;
       case 1:
-        effect = GetInstance<HVFantasticWin>(true);
+        effect = GetOrCreate<HVFantasticWin>();
         break;
       default:
-        effect = GetInstance<HVBigWin>(true);
+        effect = GetOrCreate<HVBigWin>();
         break;
     }
   }

@@ -38,6 +38,10 @@ class HVWinEffect : public HVComponent {
 
   /// Chooses, creates and places the overlay for a win of `winValue` on `r`.
   static void GenerateWinEffect(Reelsets::Reelset* r, double winValue);
+  /// A scene's own overlay for the kind it derives (HVBigWin, HVFantasticWin,
+  /// HVAmazingWin or HVFiveOfAKind): while the template lives, that kind is
+  /// made from it in place of the shared template. Null does nothing.
+  static void PlaceSceneOverlay(HVWinEffect* prefab);
 
   double currentWin = 0;
   platform::AudioClipPtr soundEffect;
