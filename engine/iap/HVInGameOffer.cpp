@@ -1,9 +1,9 @@
-#include "engine/dialogs/HVInGameOffer.h"
+#include "engine/iap/HVInGameOffer.h"
 
 #include "engine/core/HVSharedData.h"
 #include "engine/network/PlayerNetworkPort.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 [[maybe_unused]] const bool kPluggedIn = [] {
   auto& port = Network::playerNetwork;
@@ -41,4 +41,4 @@ void HVInGameOffer::FixedUpdate() {
   if (!HVSharedData::validGameOffers.contains(url)) Release();
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -1,14 +1,14 @@
-#include "engine/dialogs/HVSidebarBundle.h"
+#include "engine/iap/HVSidebarBundle.h"
 
 #include <cstdlib>
 
 #include "engine/core/HVSingleton.h"
 
-#include "engine/dialogs/HVSpecialOffer.h"
-#include "engine/dialogs/OfferCountdown.h"
+#include "engine/iap/HVSpecialOffer.h"
+#include "engine/iap/OfferCountdown.h"
 #include "engine/network/PlayerNetworkPort.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 [[maybe_unused]] const bool kPluggedIn = [] {
   auto& port = Network::playerNetwork;
@@ -93,4 +93,4 @@ void HVSidebarBundle::OnDestroy() {
     HVSingleton::DoCoroutine(CloseUp(myGrid));
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -2,7 +2,7 @@
 // The low-funds offer, shown at most once per run when the server asks for it.
 #include "engine/core/HVComponent.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVLowFundsDialog : public HVComponent {
   HV_COMPONENT(HVLowFundsDialog, HVComponent)
@@ -24,4 +24,4 @@ class HVLowFundsDialog : public HVComponent {
   void Awake() override;
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

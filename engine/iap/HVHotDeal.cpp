@@ -1,13 +1,13 @@
-#include "engine/dialogs/HVHotDeal.h"
+#include "engine/iap/HVHotDeal.h"
 
 #include <cstdio>
 
 #include "engine/core/HVSharedMethods.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "engine/network/HVNetwork.h"
 #include "engine/network/PlayerNetworkPort.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 [[maybe_unused]] const bool kPluggedIn = [] {
   auto& port = Network::playerNetwork;
@@ -145,4 +145,4 @@ void HVHotDeal::Restore() {
   oldColliders.clear();
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialogs/HVSidebarBundle.h"
+#include "engine/iap/HVSidebarBundle.h"
 #include "tests/engine/dialogs/DialogsTestFixture.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
+using Dialogs::testing::DialogsTest;
 namespace {
 
-class SidebarGrid : public testing::DialogsTest {
+class SidebarGrid : public DialogsTest {
  protected:
   void SetUp() override {
-    testing::DialogsTest::SetUp();
+    DialogsTest::SetUp();
     bar = platform::GameObject::Create("SideBar");
     bar->SetTag("BUNDLE_CONTAINER");
     grid = bar->AddComponent<platform::Grid>();
@@ -78,4 +79,4 @@ TEST_F(SidebarGrid, AManuallyPlacedTileTakesItsPlaceWhenItsElementsAreActivated)
 }
 
 }  // namespace
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -11,10 +11,10 @@
 #include "engine/core/HVBundleLoader.h"
 #include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedData.h"
-#include "engine/dialogs/HVHotDeal.h"
-#include "engine/dialogs/HVInGameOffer.h"
-#include "engine/dialogs/HVSidebarBundle.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVHotDeal.h"
+#include "engine/iap/HVInGameOffer.h"
+#include "engine/iap/HVSidebarBundle.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "engine/network/HVNetworkPlayer.h"
@@ -26,7 +26,8 @@
 #include "platform/scene/BundleCache.h"
 #include "tests/engine/dialogs/DialogsTestFixture.h"
 
-namespace HVEngine::Dialogs::testing {
+namespace HVEngine::IAP::testing {
+using Dialogs::testing::DialogsTest;
 namespace {
 
 using Network::HVNetworkPlayer;
@@ -327,4 +328,4 @@ TEST_F(OffersTest, OffersCloseThemselvesAtExpiry) {
 }
 
 }  // namespace
-}  // namespace HVEngine::Dialogs::testing
+}  // namespace HVEngine::IAP::testing

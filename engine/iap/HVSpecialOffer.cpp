@@ -1,14 +1,21 @@
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedMethods.h"
-#include "engine/dialogs/OfferCountdown.h"
+#include "engine/dialogs/HVPopupGate.h"
+#include "engine/iap/OfferCountdown.h"
 #include "engine/network/HVNetwork.h"
 #include "engine/network/PlayerNetworkPort.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 [[maybe_unused]] const bool kPluggedIn = [] {
+  Dialogs::HVPopupGate::offerWaiting = [] {
+    if (auto offers = HVComponent::GetInstances<HVSpecialOffer>())
+      for (const HVSpecialOffer* offer : *offers)
+        if (!HVComponentExtensions::isNull(offer) && !offer->keepAlive) return true;
+    return false;
+  };
   auto& port = Network::playerNetwork;
   port.SpecialOfferShowOdds = [](platform::GameObject& templ) -> std::optional<float> {
     const auto* offer = templ.GetComponent<HVSpecialOffer>();
@@ -79,4 +86,4 @@ void HVSpecialOffer::Purchase(const std::string& productID) {
   net->StartTask(net->Purchase(productID, bundleID));
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -12,7 +12,7 @@
 #include "engine/core/HVComponent.h"
 #include "platform/ui/Grid.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVSidebarBundle : public HVComponent {
   HV_COMPONENT(HVSidebarBundle, HVComponent)
@@ -57,4 +57,4 @@ class HVSidebarBundle : public HVComponent {
   bool activated_ = false;
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVInGameOffer : public HVSpecialOffer {
   HV_COMPONENT(HVInGameOffer, HVSpecialOffer)
@@ -25,4 +25,4 @@ class HVInGameOffer : public HVSpecialOffer {
   void FixedUpdate() override;
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

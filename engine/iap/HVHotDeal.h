@@ -12,7 +12,7 @@
 #include "platform/core/Input.h"
 #include "platform/ui/Label.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVHotDeal : public HVComponent {
   HV_COMPONENT(HVHotDeal, HVComponent)
@@ -55,4 +55,4 @@ class HVHotDeal : public HVComponent {
   bool activated_ = false;
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -1,8 +1,8 @@
-#include "engine/dialogs/HVLowFundsDialog.h"
+#include "engine/iap/HVLowFundsDialog.h"
 
 #include "engine/network/PlayerServicesPort.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 [[maybe_unused]] const bool kPluggedIn = [] {
   Network::playerServices.ShowedLowFunds = [] { return HVLowFundsDialog::showedLowFunds; };
@@ -18,4 +18,4 @@ void HVLowFundsDialog::Awake() {
 
 void HVLowFundsDialog::ResetStatics() { showedLowFunds = false; }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -1,8 +1,8 @@
-#include "engine/dialogs/OfferCountdown.h"
+#include "engine/iap/OfferCountdown.h"
 
 #include "engine/core/HVSharedMethods.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 bool AllReady(platform::GameObject& root) {
   for (HVComponent* c : root.GetComponentsInChildren<HVComponent>(true))
@@ -21,4 +21,4 @@ platform::Task CountDown(HVComponent* owner, std::function<std::int64_t()> expir
   }
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -12,7 +12,7 @@
 
 #include "engine/core/HVComponent.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVSpecialOffer : public HVComponent {
   HV_COMPONENT(HVSpecialOffer, HVComponent)
@@ -55,4 +55,4 @@ class HVSpecialOffer : public HVComponent {
   bool activated_ = false;
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

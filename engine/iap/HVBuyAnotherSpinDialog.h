@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVBuyAnotherSpinDialog : public HVSpecialOffer {
   HV_COMPONENT(HVBuyAnotherSpinDialog, HVSpecialOffer)
@@ -37,4 +37,4 @@ class HVBuyAnotherSpinDialog : public HVSpecialOffer {
   std::int64_t readyTime_ = 0;  ///< server microseconds; the wait the offer was opened in
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

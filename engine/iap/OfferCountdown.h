@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the dialogs: the once-a-second expiry check the offer dialogs
+// Internal to the shop and offers: the once-a-second expiry check the offer dialogs
 // and tiles share, and the readiness test of an offer's components.
 #include <cstdint>
 #include <functional>
@@ -7,7 +7,7 @@
 #include "engine/core/HVComponent.h"
 #include "platform/core/Task.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 /// Every HVComponent on `root` and below answers Ready.
 bool AllReady(platform::GameObject& root);
@@ -16,4 +16,4 @@ bool AllReady(platform::GameObject& root);
 /// positive and the server clock has passed it. The expiry may change meanwhile.
 platform::Task CountDown(HVComponent* owner, std::function<std::int64_t()> expiry);
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP
