@@ -29,6 +29,8 @@ class HVBuyAnotherSpinDialog : public HVSpecialOffer {
   /// The buy button: purchases `productID`, outside the lobby nothing.
   void Buy();
   void OnPurchaseSuccess() override;
+  /// Waits for nothing: the wheel opened it over its own dialog.
+  platform::Task WaitForOthers() override { co_return; }
 
  protected:
   void Awake() override;

@@ -1,9 +1,8 @@
 #include "engine/iap/HVHotDeal.h"
 
-#include <cstdio>
-
 #include "engine/core/HVSharedMethods.h"
 #include "engine/iap/HVSpecialOffer.h"
+#include "engine/iap/OfferCountdown.h"
 #include "engine/network/HVNetwork.h"
 #include "engine/network/PlayerNetworkPort.h"
 
@@ -36,12 +35,7 @@ namespace {
 
 }  // namespace
 
-std::string HVHotDeal::FormatTimeLeft(std::int64_t leftMicros) {
-  const long long total = leftMicros > 0 ? static_cast<long long>(leftMicros / 1'000'000) : 0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
-  return text;
-}
+std::string HVHotDeal::FormatTimeLeft(std::int64_t leftMicros) { return IAP::FormatTimeLeft(leftMicros); }
 
 void HVHotDeal::Start() {
   HVComponent::Start();

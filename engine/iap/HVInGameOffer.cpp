@@ -1,6 +1,7 @@
 #include "engine/iap/HVInGameOffer.h"
 
 #include "engine/core/HVSharedData.h"
+#include "engine/iap/HVLowFundsDialog.h"
 #include "engine/network/PlayerNetworkPort.h"
 
 namespace HVEngine::IAP {
@@ -36,9 +37,18 @@ namespace {
 }();
 }  // namespace
 
+platform::Task HVInGameOffer::WaitForOthers() {
+  if (waitForOthers) co_await WaitForGame(HVLowFundsDialog::kGameWaitSeconds);
+}
+
+// The block is dropped with the offer (a component's destruction ends it).
+void HVInGameOffer::OnActivateDialog() {
+  if (isModal) SetBlockModal(true);
+}
+
 void HVInGameOffer::FixedUpdate() {
   HVSpecialOffer::FixedUpdate();
-  if (!HVSharedData::validGameOffers.contains(url)) Release();
+  if (!HVSharedData::validGameOffers.contains(url)) Close();
 }
 
 }  // namespace HVEngine::IAP

@@ -1,5 +1,7 @@
 #include "engine/iap/HVLowFundsDialog.h"
 
+#include "engine/core/HVSharedData.h"
+#include "engine/core/HVSharedMethods.h"
 #include "engine/network/PlayerServicesPort.h"
 
 namespace HVEngine::IAP {
@@ -11,10 +13,29 @@ namespace {
 }();
 }  // namespace
 
+// Marked at creation, not at start: the meta flags ask before opening one,
+// and a dialog released before its first frame still counts as this run's.
 void HVLowFundsDialog::Awake() {
-  HVComponent::Awake();
+  HVSpecialOffer::Awake();
+  secondInRun_ = showedLowFunds;
   showedLowFunds = true;
 }
+
+void HVLowFundsDialog::Start() {
+  HVComponent::Start();
+  if (secondInRun_) {
+    Release();
+    return;
+  }
+  BeginValidation();
+}
+
+bool HVLowFundsDialog::CanActivateDialog() { return HVSharedMethods::ActiveSceneName() != HVSharedData::LobbyScene; }
+
+platform::Task HVLowFundsDialog::WaitForOthers() { co_await WaitForGame(kGameWaitSeconds); }
+
+// The block ends with the dialog (a component's destruction drops it).
+void HVLowFundsDialog::OnActivateDialog() { SetBlockModal(true); }
 
 void HVLowFundsDialog::ResetStatics() { showedLowFunds = false; }
 

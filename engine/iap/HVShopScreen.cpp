@@ -10,6 +10,7 @@
 #include "engine/dialogs/HVGiftScreen.h"
 #include "engine/iap/HVLowFundsDialog.h"
 #include "engine/iap/HVShopItem.h"
+#include "engine/iap/HVShopSpecial.h"
 #include "engine/network/HVNetwork.h"
 #include "engine/network/StartupScreensPort.h"
 #include "platform/core/Random.h"
@@ -121,6 +122,11 @@ void HVShopScreen::UpdateProducts() {
     External::HVTrackEvent::TrackShopOpen(userRequest ? "OpenShopManually" : "OpenShopAutomatically",
                                           selected->itemID, selected->Currency, selected->Price);
   }
+}
+
+void HVShopScreen::Release() {
+  HVComponent::ReleaseInstance<HVShopSpecial>();
+  HVComponent::Release();
 }
 
 void HVShopScreen::OnDestroy() {

@@ -52,6 +52,8 @@ class HVShopScreen : public HVComponent {
   HVShopItem* Slot(int k) const;
 
   void Close() { Release(); }
+  /// Releases the open shop special with the shop.
+  void Release() override;
 
  protected:
   void Start() override;

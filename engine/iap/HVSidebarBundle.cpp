@@ -52,7 +52,8 @@ HVSidebarBundle::HVSidebarBundle(const HVSidebarBundle& o)
       expire_time(o.expire_time),
       manualReposition(o.manualReposition),
       size(o.size),
-      priority(o.priority) {}
+      priority(o.priority),
+      timerLabel(o.timerLabel) {}
 
 std::string HVSidebarBundle::PlaceName(int priority, const std::string& name) {
   std::string digits = std::to_string(std::llabs(static_cast<long long>(priority)));
@@ -67,7 +68,10 @@ void HVSidebarBundle::Start() {
     ActivateElements();
     Reposition();
   }
-  StartTask(CountDown(this, [this] { return expire_time; }), "CountDown");
+  std::function<void(std::int64_t)> tick = [this](std::int64_t left) {
+    if (!HVComponentExtensions::isNull(timerLabel)) timerLabel->SetText(FormatTimeLeft(left));
+  };
+  StartTask(CountDown(this, [this] { return expire_time; }, std::move(tick)), "CountDown");
 }
 
 void HVSidebarBundle::ActivateElements() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/HVComponent.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Label.h"
 
 namespace HVEngine::IAP {
 
@@ -24,6 +25,7 @@ class HVSidebarBundle : public HVComponent {
         .Field("manualReposition", &HVSidebarBundle::manualReposition)
         .Field("size", &HVSidebarBundle::size)
         .Field("priority", &HVSidebarBundle::priority)
+        .Field("timerLabel", &HVSidebarBundle::timerLabel)
         .Message("ActivateElements", &HVSidebarBundle::ActivateElements)
         .Message("Reposition", &HVSidebarBundle::Reposition);
   }
@@ -37,6 +39,7 @@ class HVSidebarBundle : public HVComponent {
   bool manualReposition = false;  ///< the grid place is taken when ActivateElements runs, not at start
   int size = 1;                   ///< grid cells the tile spans
   int priority = 0;               ///< lower first in the side bar
+  platform::Label* timerLabel = nullptr;  ///< "HH:MM:SS" left, when set
   platform::Handle<platform::Grid> myGrid;
   std::vector<platform::Handle<platform::GameObject>> dummies;
 
