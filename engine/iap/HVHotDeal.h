@@ -29,7 +29,7 @@ class HVHotDeal : public HVComponent {
   std::string bundle_key;
   platform::Label* timerLabel = nullptr;
   platform::GameObject* timedObjectsContainer = nullptr;  ///< shown only with an expiry
-  float postActivationDelay = 1;
+  float postActivationDelay = 2;  ///< seconds after the offer shows before the tile takes taps again
   bool canShowOffer = true;
   std::vector<platform::Handle<platform::GameObject>> oldActive;
   std::vector<platform::Handle<platform::Collider>> oldColliders;

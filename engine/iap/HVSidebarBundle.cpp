@@ -82,6 +82,9 @@ void HVSidebarBundle::ActivateElements() {
   self.SetName(name);
   for (int n = 1; n < size; ++n)
     dummies.emplace_back(platform::GameObject::Create(name + "_Dummy_" + std::to_string(n), self.Parent()));
+  // Placed late (by its offer's activation), it takes its cells at once: the
+  // start's reposition came before it had them.
+  if (manualReposition) Reposition();
 }
 
 void HVSidebarBundle::Reposition() {
