@@ -71,7 +71,9 @@ void HVSidebarBundle::Start() {
   std::function<void(std::int64_t)> tick = [this](std::int64_t left) {
     if (!HVComponentExtensions::isNull(timerLabel)) timerLabel->SetText(FormatTimeLeft(left));
   };
-  StartTask(CountDown(this, [this] { return expire_time; }, std::move(tick)), "CountDown");
+  StartTask(CountDown(
+                this, [this] { return expire_time; }, std::move(tick)),
+            "CountDown");
 }
 
 void HVSidebarBundle::ActivateElements() {

@@ -33,12 +33,12 @@ class HVSidebarBundle : public HVComponent {
   /// A copy is a new tile: it takes the template's fields, not the placeholders of a placed one.
   HVSidebarBundle(const HVSidebarBundle& other);
 
-  std::string bundleID;           ///< the offer's identity
-  std::string containerTag;       ///< tag of the container; empty: "BUNDLE_CONTAINER"
-  std::int64_t expire_time = 0;   ///< server time, microseconds; 0 or less: no expiry
-  bool manualReposition = false;  ///< the grid place is taken when ActivateElements runs, not at start
-  int size = 1;                   ///< grid cells the tile spans
-  int priority = 0;               ///< lower first in the side bar
+  std::string bundleID;                   ///< the offer's identity
+  std::string containerTag;               ///< tag of the container; empty: "BUNDLE_CONTAINER"
+  std::int64_t expire_time = 0;           ///< server time, microseconds; 0 or less: no expiry
+  bool manualReposition = false;          ///< the grid place is taken when ActivateElements runs, not at start
+  int size = 1;                           ///< grid cells the tile spans
+  int priority = 0;                       ///< lower first in the side bar
   platform::Label* timerLabel = nullptr;  ///< "HH:MM:SS" left, when set
   platform::Handle<platform::Grid> myGrid;
   std::vector<platform::Handle<platform::GameObject>> dummies;

@@ -18,6 +18,8 @@
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "engine/network/HVNetworkPlayer.h"
+#include "engine/network/HVNetworkSettings.h"
+#include "engine/dialogs/HVBusyCursor.h"
 #include "engine/network/LobbyNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -283,6 +285,52 @@ TEST_F(OffersTest, HotDealPresentKeepsItsExpiryUnlessANewPositiveOne) {
     EXPECT_EQ((*HVComponent::GetInstances<HVHotDeal>())[0]->expire_time, c.kept);
     EXPECT_FALSE(HVBundleLoader::IsDownloading(key)) << "a present deal is not downloaded again";
   }
+}
+
+TEST_F(OffersTest, ATappedHotDealOpensItsOfferOnceAndTakesTapsAgainAfterItShows) {
+  const std::string key = "client.purchase_specials.tap";
+  platform::OrderedMap<BundleData> offers;
+  offers[key] =
+      Bundle("tap.bundle", {{"SpecialOffer", Template("HVSpecialOffer")}, {"HotDeal", Template("HVHotDeal")}});
+  Run(net->LoadSpecialOffers(offers));
+  ASSERT_EQ(Live<HVHotDeal>(), 1u);
+  ASSERT_EQ(Live<HVSpecialOffer>(), 1u);
+  (*HVComponent::GetInstances<HVSpecialOffer>())[0]->Release();  // the first showing, closed
+  Frame();
+  HVHotDeal* deal = (*HVComponent::GetInstances<HVHotDeal>())[0];
+  deal->GetGameObject().AddComponent<platform::Collider>();
+  deal->OnClick();
+  deal->OnClick();  // a second quick tap asks for nothing
+  EXPECT_FALSE(deal->canShowOffer);
+  EXPECT_FALSE(deal->GetGameObject().GetComponent<platform::Collider>()->Enabled());
+  Settle(1);
+  EXPECT_EQ(Live<HVSpecialOffer>(), 1u) << "one dialog, shown again although seen";
+  EXPECT_EQ(deal->activations, 1);
+  EXPECT_FALSE(deal->canShowOffer) << "not before postActivationDelay";
+  Settle(2.5);
+  EXPECT_TRUE(deal->canShowOffer);
+  EXPECT_TRUE(deal->GetGameObject().GetComponent<platform::Collider>()->Enabled());
+}
+
+TEST_F(OffersTest, ATappedHotDealWhoseBundleNeverLoadsIsTappableAgainAtTheBound) {
+  const double saved = Network::HVNetworkSettings::Current().offerValidationSeconds;
+  Network::HVNetworkSettings::Current().offerValidationSeconds = 4;
+  const std::string key = "client.purchase_specials.missing";
+  platform::OrderedMap<BundleData> catalogue;
+  catalogue[key] = BundleData((dir / "no-such.bundle").string(), 1, 0, 0);  // fails, and is tried again
+  HVBundleLoader::Update(catalogue, false);
+  platform::GameObject* go =
+      platform::GameObject::Create("Deal", platform::GameObject::FindWithTag("HOTDEAL_CONTAINER"));
+  auto* deal = go->AddComponent<HVHotDeal>();
+  deal->bundle_key = key;
+  Frame();
+  deal->OnClick();
+  Settle(3);
+  EXPECT_FALSE(deal->canShowOffer) << "still waiting within the bound";
+  Settle(2);
+  EXPECT_TRUE(deal->canShowOffer);
+  EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVBusyCursor>()) << "its busy cursor dropped";
+  Network::HVNetworkSettings::Current().offerValidationSeconds = saved;
 }
 
 TEST_F(OffersTest, SidebarTilesAreKnownByTheirTemplatesBundleID) {
