@@ -278,7 +278,8 @@ void LobbyDriver::Step() {
       // So does a special offer that is not kept alive: the player closes it too.
       if (auto offers = HVComponent::GetInstances<HVEngine::IAP::HVSpecialOffer>())
         for (HVEngine::IAP::HVSpecialOffer* offer : *offers) {
-          if (offer->keepAlive || !Shown(&offer->GetGameObject())) continue;
+          // An offer still waiting for its prices or its turn takes no taps yet.
+          if (offer->keepAlive || !offer->isActive || !Shown(&offer->GetGameObject())) continue;
           GameObject* close = offer->GetGameObject().FindChild("Close");
           if (!close || !platform::Input::Tap(*close))
             return Fail("the special offer " + offer->GetGameObject().Name() + " has no close button to tap");
@@ -383,7 +384,7 @@ void LobbyDriver::Step() {
     case State::Offer: {
       // Closing a wheel spun without bought spins offers another: the player declines.
       auto* offer = HVComponent::GetInstance<HVEngine::IAP::HVBuyAnotherSpinDialog>(false, true);
-      if (offer && Shown(&offer->GetGameObject())) {
+      if (offer && offer->isActive && Shown(&offer->GetGameObject())) {
         GameObject* close = offer->GetGameObject().FindChild("Close");
         if (!close || !platform::Input::Tap(*close))
           return Fail("the offer of another spin has no close button to tap");
