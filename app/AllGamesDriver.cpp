@@ -1,11 +1,13 @@
 #include "app/AllGamesDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/Money.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
+#include "engine/gameplay/PlayReport.h"
 #include "engine/network/GameInfo.h"
 #include "platform/core/Core.h"
 #include "platform/scene/SceneManager.h"
@@ -74,6 +76,12 @@ void AllGamesDriver::StartGame() {
   pickDriver_ = std::make_unique<PickDriver>(pick_);
   featureCheck_ = std::make_unique<FeatureWinCheck>();
   help_ = std::make_unique<HelpScreenDriver>();
+  // A game's own autoplay menu takes the place of the hold, as for one game.
+  menu_ = std::make_unique<AutoplayMenuDriver>(spins_);
+  player_->AutoplayBy([menu = menu_.get()] { return menu->Start(); }, [menu = menu_.get()] { menu->Stop(); });
+  // The counts a game gives for its summary are its own: the last game's must not show in this one's.
+  HVEngine::Gameplay::PlayReport::summary.clear();
+  HVEngine::Gameplay::PlayReport::resumeDetail.clear();
   startedAt_ = platform::Time::GameTime();
   phase_ = Phase::Playing;
 }
@@ -89,6 +97,10 @@ void AllGamesDriver::EndGame() {
   std::string failure;
   if (flow_->Failed()) failure = flow_->FirstFailure();
   if (failure.empty()) failure = player_->Reason();
+  // A check that failed once play had ended (the autoplay menu's at the last spin) fails the game too.
+  for (const std::vector<std::string>* list :
+       {&pickDriver_->Failures(), &featureCheck_->Failures(), &help_->Failures(), &menu_->Failures()})
+    if (failure.empty() && !list->empty()) failure = list->front();
   if (failure.empty() && !player_->Done())
     failure = player_->Started() ? "the spins did not finish in time" : "the game scene did not open";
   row.checks = failure.empty() ? "held" : "FAILED: " + failure;
@@ -99,6 +111,7 @@ void AllGamesDriver::EndGame() {
   pickDriver_.reset();
   featureCheck_.reset();
   help_.reset();
+  menu_.reset();
   ++current_;
   phase_ = current_ < keys_.size() ? Phase::Launch : Phase::Done;
   if (phase_ != Phase::Done) return;
@@ -132,9 +145,11 @@ void AllGamesDriver::Step() {
         pickDriver_->Step();
         featureCheck_->Step(player_->Game());
         player_->Step();
+        if (player_->Started()) menu_->Step(player_->Spins());
         const std::vector<std::string>* failed = !pickDriver_->Failures().empty()     ? &pickDriver_->Failures()
                                                  : !featureCheck_->Failures().empty() ? &featureCheck_->Failures()
                                                  : !help_->Failures().empty()         ? &help_->Failures()
+                                                 : !menu_->Failures().empty()         ? &menu_->Failures()
                                                                                       : nullptr;
         if (!player_->Done() && failed) player_->Stop(failed->front());
       }
@@ -155,12 +170,15 @@ void AllGamesDriver::Step() {
 }
 
 std::string AllGamesDriver::Report() const {
-  std::string out = "game            spins features  total bet  total win  return checks\n";
+  // The key column is as wide as the longest key, so that the figures stand in columns.
+  std::size_t width = 15;
+  for (const Row& r : rows_) width = std::max(width, r.key.size());
+  std::string out = Padded("game", width, false) + " spins features  total bet  total win  return checks\n";
   int failed = 0;
   for (const Row& r : rows_) {
     const std::string rtp = Percent(r.totalWin, r.totalBet);
     failed += r.checks != "held";
-    out += Padded(r.key, 15, false) + " " + Padded(std::to_string(r.spins), 5, true) + " " +
+    out += Padded(r.key, width, false) + " " + Padded(std::to_string(r.spins), 5, true) + " " +
            Padded(std::to_string(r.features), 8, true) + " " + Padded(Coins(r.totalBet), 10, true) + " " +
            Padded(Coins(r.totalWin), 10, true) + " " + Padded(rtp, 7, true) + " " + r.checks + "\n";
   }

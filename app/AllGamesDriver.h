@@ -2,8 +2,8 @@
 // The runner's tour of the whole catalogue (--all-games --spins N): every
 // row of the game table with a server side and a loader scene, in table
 // order, on one player: it opens the game from the lobby, plays N spins with
-// the same checks as a single game (its picks, feature wins and first visit's
-// help screen too), goes back to the lobby and goes on to
+// the same checks as a single game (its picks, feature wins, own autoplay menu
+// and first visit's help screen too), goes back to the lobby and goes on to
 // the next game, past a failure. Rows without a scene are skipped and named.
 // At the end it prints one row per game and the tally, and fails when any
 // game did.
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayMenuDriver.h"
 #include "app/FeatureWinCheck.h"
 #include "app/GamePlayer.h"
 #include "app/HelpScreenDriver.h"
@@ -65,6 +66,7 @@ class AllGamesDriver {
   std::unique_ptr<PickDriver> pickDriver_;
   std::unique_ptr<FeatureWinCheck> featureCheck_;
   std::unique_ptr<HelpScreenDriver> help_;
+  std::unique_ptr<AutoplayMenuDriver> menu_;
   std::vector<Row> rows_;
   std::vector<std::string> failures_;
   std::string ledgerLine_;

@@ -19,11 +19,12 @@ using HVEngine::HVSharedData;
 /// Sums of many coin amounts agree to this share of the larger.
 bool Same(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)}); }
 
-/// How the ledger's kinds read in the check: bets, wins (a settled gamble is a
-/// win), awards, bonuses (claims, the wheel, gifts, race prizes, a game's pots), and the rest.
+/// How the ledger's kinds read in the check: bets, wins (a settled gamble and a
+/// feature's bonus screen are wins), awards, bonuses (claims, the wheel, gifts, race prizes, a game's pots), and the rest.
 std::string Column(const std::string& kind) {
   if (kind == "bet") return "bets";
-  if (kind == "win" || kind == "gamble") return "wins";
+  // A feature's bonus screen's coins ("feature") are part of the game's wins.
+  if (kind == "win" || kind == "gamble" || kind == "feature") return "wins";
   if (kind == "award") return "awards";
   if (kind == "bonus" || kind == "wheel" || kind == "gift" || kind == "race") return "bonuses";
   return kind;

@@ -1,5 +1,6 @@
 #include "app/GamePlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "engine/reelsets/Reelset.h"
 #include "engine/ui/HVPlayerBalance.h"
 #include "platform/core/Input.h"
+#include "platform/data/Number.h"
 #include "platform/scene/SceneManager.h"
 
 namespace slotclient {
@@ -45,9 +47,29 @@ constexpr int kHoldRetries = 3;
 constexpr int kFramesToFindTheGame = 3;
 /// Presses of one spin tried again when the game swallowed one.
 constexpr int kPressRetries = 5;
+/// Game seconds a spin's reels may turn before the run calls the spin lost (its answer never came).
+constexpr double kSpinLimit = 120;
+/// Coins below which a feature's win beyond its reels is rounding, not a bonus (texts carry two decimals).
+constexpr double kCoinSlack = 0.005;
 
 double Now() { return platform::Time::GameTime(); }
+
+/// A number of the open feature's record, sent as a number or a decimal text.
+std::optional<double> FeatureNumber(const platform::OrderedMap<platform::Json>& feature, std::string_view key) {
+  const platform::Json* v = feature.get(key);
+  if (!v) return std::nullopt;
+  if (v->is_number()) return v->get<double>();
+  double d = 0;
+  if (v->is_string() && platform::ParseDouble(v->get_ref<const std::string&>(), d) && std::isfinite(d)) return d;
+  return std::nullopt;
+}
 }  // namespace
+
+std::optional<GamePlayer::FeatureMark> GamePlayer::ServerFeatureMark() {
+  using HVEngine::Network::SpinReport;
+  if (!SpinReport::featureWin || !SpinReport::featureSpinsDone) return std::nullopt;
+  return FeatureMark{*SpinReport::featureWin, *SpinReport::featureSpinsDone};
+}
 
 GameplayCycle* GamePlayer::Game() const { return game_.Get(); }
 
@@ -98,6 +120,12 @@ void GamePlayer::Step() {
         if (spinFree_ && at && at->is_string()) stopsTakenBack_ = at->get<std::string>();
       }
     }
+    // An open feature the session brought: its win so far is where the next free game's count starts.
+    if (const auto& feature = HVEngine::Network::HVNetworkGame::unfinishedFeature) {
+      const std::optional<double> win = FeatureNumber(*feature, "paytable_and_feature_win");
+      const std::optional<double> done = FeatureNumber(*feature, "spins_done");
+      if (win && done && *done >= 0 && *done < 1e9) featureMark_ = FeatureMark{*win, static_cast<int>(*done)};
+    }
     // The run's scene flow opens the game from the lobby; play starts once it stands.
     if (FindGame()) {
       if (lostSpin_) SpinTakenBack();
@@ -129,6 +157,7 @@ void GamePlayer::Step() {
   game->VisitReelsets([&spinning](HVEngine::Reelsets::Reelset* r) { return !(spinning = r->Spinning()); });
   if (spinning && !inSpin_) {
     inSpin_ = true;
+    spinSince_ = Now();
     sawUnprocessed_ = false;
     spinFree_ = HVSharedData::lastSpinType == "free";
     // The reelsets of this spin: by the time it is processed a game may have switched to others.
@@ -160,6 +189,10 @@ void GamePlayer::Step() {
     return;
   }
   if (inSpin_ && !game->HasProcessedSpin()) sawUnprocessed_ = true;
+  // A spin whose answer never comes (the server is gone) would hold the run until its end.
+  if (inSpin_ && Now() - spinSince_ > kSpinLimit)
+    return Stop("spin " + std::to_string(spins_ + 1) + " did not end within " + Coins(kSpinLimit) +
+                " s of game time (no answer from the server)");
   if (inSpin_ && sawUnprocessed_ && game->HasProcessedSpin() && !spinning) {
     inSpin_ = false;
     SpinProcessed();
@@ -235,6 +268,8 @@ bool GamePlayer::TakingStateBack() {
   Say("game " + key_ + ": an answer was lost after the server may have played it; the game takes the server's state back");
   lostSpin_ = inSpin_;
   inSpin_ = false;
+  // The lost answer's figures never came: the count starts again from the session's open feature.
+  featureMark_.reset();
   checkDue_ = false;
   state_ = State::Loading;
   return true;
@@ -275,13 +310,27 @@ void GamePlayer::SpinProcessed() {
     if (!stops.empty()) stops += " | ";
     stops += r->currentSpinStops.value_or("?");
   }
+  // A free game's answer moves the feature's win by its reels' wins and whatever its bonus screen paid
+  // with it (the server credits both); the part beyond the reels is the bonus. Only an answer that
+  // follows the last one counted (its free games played one more) tells it.
+  double bonus = 0;
+  const std::optional<FeatureMark> mark = ServerFeatureMark();
+  if (spinFree_ && featureMark_ && mark && mark->done == featureMark_->done + 1)
+    bonus = std::max(0.0, mark->win - featureMark_->win - win);
+  if (bonus < kCoinSlack) bonus = 0;
+  // The mark of a feature still running; a paid spin that won none, or the last free game, ends it.
+  if (HVSharedData::freeGames > 0 && mark)
+    featureMark_ = mark;
+  else
+    featureMark_.reset();
   totalBet_ += spinBet_;
-  totalWin_ += win;
+  totalWin_ += win + bonus;
+  bonusWin_ += bonus;
   // A paid spin that leaves free games to play has won a feature.
   if (!spinFree_ && HVSharedData::freeGames > 0) ++features_;
   Say("spin " + std::to_string(spins_) + ": " + (spinFree_ ? "free" : "paid") + " bet " + Coins(spinBet_) + ", stops " +
-      stops + ", win " + Coins(win) + ", balance " + Coins(HVSharedData::playerBalance.Value()) + ", free games left " +
-      std::to_string(HVSharedData::freeGames));
+      stops + ", win " + Coins(win) + (bonus > 0 ? " + feature bonus " + Coins(bonus) : std::string()) + ", balance " +
+      Coins(HVSharedData::playerBalance.Value()) + ", free games left " + std::to_string(HVSharedData::freeGames));
 }
 
 void GamePlayer::WatchAwards() {
@@ -328,6 +377,7 @@ std::string GamePlayer::Summary() const {
   const std::string rtp = Percent(totalWin_, totalBet_);
   return "game " + key_ + ": " + std::to_string(spins_) + " spins (" + std::to_string(spins_ - freeSpins_) + " paid, " +
          std::to_string(freeSpins_) + " free), total bet " + Coins(totalBet_) + ", total win " + Coins(totalWin_) +
+         (bonusWin_ > 0 ? " (feature bonuses " + Coins(bonusWin_) + ")" : std::string()) +
          ", return to player " + rtp + ", features " + std::to_string(features_) + ", awards " + Coins(awardCoins_) +
          (takenBack_ > 0 ? ", " + std::to_string(takenBack_) +
                                " taken back from the server after a lost answer (their wins are in the balance)"

@@ -73,6 +73,9 @@ class GamePlayer : public Driver {
   double StartBalance() const { return startBalance_; }
   double TotalBet() const { return totalBet_; }
   double TotalWin() const { return totalWin_; }
+  /// Coins a feature's bonus screen paid beside its reels' wins (a pick's prize
+  /// credited with a free game), by the server; part of TotalWin.
+  double BonusWin() const { return bonusWin_; }
   /// Coins of the awards the game announced during play.
   double AwardCoins() const { return awardCoins_; }
   int Spins() const { return spins_; }
@@ -112,6 +115,7 @@ class GamePlayer : public Driver {
   platform::Handle<HVEngine::Gameplay::GameplayCycle> game_;
   platform::Handle<HVEngine::Gameplay::DefaultSpinReelset> button_;
   bool inSpin_ = false, sawUnprocessed_ = false, checkDue_ = false;
+  double spinSince_ = 0;  ///< game time the current spin began
   bool ending_ = false;  ///< the spins are played; the run waits for a feature's end
   bool spinFree_ = false;
   double spinBet_ = 0;
@@ -122,7 +126,16 @@ class GamePlayer : public Driver {
   int takenBack_ = 0;      ///< spins whose answers were lost, taken back from the server
   std::optional<int> freeGamesTakenBack_;  ///< free games left by the session that took a lost spin back
   std::string stopsTakenBack_;             ///< where that session says the lost spin's reels stand
-  double totalBet_ = 0, totalWin_ = 0, awardCoins_ = 0;
+  double totalBet_ = 0, totalWin_ = 0, awardCoins_ = 0, bonusWin_ = 0;
+  /// The running feature's win and free games played by the server after the
+  /// last spin counted (or at the resume of an open one); none outside a feature.
+  struct FeatureMark {
+    double win = 0;
+    int done = 0;
+  };
+  std::optional<FeatureMark> featureMark_;
+  /// The server's figures of the feature after the last answer, when it names both.
+  static std::optional<FeatureMark> ServerFeatureMark();
   /// Awards won before play began, or announced since.
   std::set<std::string> awardsKnown_;
   bool awardsListed_ = false;

@@ -116,7 +116,14 @@ PopupDriver::PopupDriver(BalanceQuery serverBalance, ControlQuery control)
          return Coins(static_cast<HVGiftScreen&>(c).bonusValue) + " coins";
        },
        Tap, true, true},
-      {"HVAward", Find<HVEngine::Gameplay::HVAward>(), WhenStarted, {}, false, true},
+      {"HVAward",
+       Find<HVEngine::Gameplay::HVAward>(),
+       [](HVComponent& c) -> std::optional<std::string> {
+         if (!c.Started()) return std::nullopt;
+         const std::string& id = static_cast<HVEngine::Gameplay::HVAward&>(c).ShownID();
+         return id.empty() ? std::string() : "award " + id;
+       },
+       {}, false, true},
       {"HVBeAFanDialog", Find<HVBeAFanDialog>(), WhenContentShown, Tap, false, true},
       {"HVUnirate",
        Find<HVUnirate>(),
@@ -127,7 +134,7 @@ PopupDriver::PopupDriver(BalanceQuery serverBalance, ControlQuery control)
          static_cast<HVUnirate&>(c).DeclineToRate();
          c.Release();
        },
-       false, false},
+       false, false, "declines the rating prompt"},
       // The game itself closes these two (the reels' stop or a bet button, a spin press); a player may tap the notice.
       {"HVMaxBetIncrease", Find<HVMaxBetIncrease>(), WhenStarted,
        [](HVComponent& c) { static_cast<HVMaxBetIncrease&>(c).Dismiss(); }, false, false},
@@ -145,6 +152,12 @@ void PopupDriver::Fail(std::string why) {
 }
 
 void PopupDriver::Report() { Finish(HVEngine::HVSharedData::playerBalance.Value()); }
+
+bool PopupDriver::Watches(const HVComponent* c) const {
+  for (std::size_t i = 0; i < kinds_.size(); ++i)
+    if (watched_[i].current.Get() == c || kinds_[i].find() == c) return true;
+  return false;
+}
 
 bool PopupDriver::FirstRunBusy() const { return !firstRunDone_ && !firstRunLate_ && FirstRunPending(); }
 
@@ -235,7 +248,7 @@ void PopupDriver::Step() {
     if (w.shown && kind.modal) modalsShown.push_back(i);
     if (w.shown && !w.answered && kind.answer && Now() - w.shownAt >= kLookSeconds) {
       w.answered = true;
-      Print(std::string("player: taps ") + kind.name);
+      Print(std::string("player: ") + (kind.answerSaid ? kind.answerSaid : std::string("taps ") + kind.name));
       kind.answer(*now);
     }
   }

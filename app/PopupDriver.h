@@ -36,6 +36,8 @@ class PopupDriver : public Driver {
   void Finish(double clientBalance);
   /// Finish, against the balance the client shows.
   void Report() override;
+  /// This driver says `c` as it shows and closes (one of the pop-ups it watches).
+  bool Watches(const HVEngine::HVComponent* c) const;
 
   /// Game seconds a player looks at a dialog before tapping it.
   static constexpr double kLookSeconds = 3;
@@ -52,6 +54,8 @@ class PopupDriver : public Driver {
     std::function<void(HVEngine::HVComponent&)> answer;
     bool gated = false;
     bool modal = false;
+    /// What the player's answer is said as; none: "taps <name>".
+    const char* answerSaid = nullptr;
   };
   struct Watched {
     platform::Handle<HVEngine::HVComponent> current;

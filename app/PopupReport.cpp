@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/PopupDriver.h"
 #include "engine/core/HVAttributes.h"
-#include "engine/gameplay/HVAward.h"
 
 namespace slotclient {
 namespace {
@@ -22,18 +22,20 @@ void PopupReport::Step() {
   for (HVComponent* c : HVComponent::GetInstancesWithAttribute<HVEngine::HVModalComponentAttribute>()) now.push_back(c);
   std::sort(now.begin(), now.end());
   now.erase(std::unique(now.begin(), now.end()), now.end());
-  std::vector<platform::Handle<HVComponent>> open;
+  std::vector<Open> open;
   for (HVComponent* c : now) {
+    // The pop-up driver says its own; a pop-up it took up after this one said it stays said here.
+    const auto known = std::find_if(open_.begin(), open_.end(), [c](const Open& o) { return o.handle.Get() == c; });
+    if (known == open_.end() && watched_ && watched_->Watches(c)) continue;
     const std::string name = ShortName(c->GetType().Name());
     // Indicators of waiting, not pop-ups a player reads.
     if (name == "HVLoadingIndicator" || name == "HVBusyCursor") continue;
-    open.emplace_back(c);
-    const bool seen = std::any_of(open_.begin(), open_.end(), [c](const auto& h) { return h.Get() == c; });
-    if (seen) continue;
-    std::string line = "pop-up " + name + " opened";
-    if (const auto* award = dynamic_cast<const HVEngine::Gameplay::HVAward*>(c)) line += ": award " + award->ShownID();
-    Say(line);
+    open.push_back({platform::Handle<HVComponent>(c), name});
+    if (known == open_.end()) Say("popup: " + name + " shown");
   }
+  for (const Open& o : open_)
+    if (std::none_of(open.begin(), open.end(), [&o](const Open& n) { return n.handle.Get() == o.handle.Get(); }))
+      Say("popup: " + o.name + " closed");
   open_ = std::move(open);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The runner's eye on pop-ups: says each dialog or modal pop-up of the client
-// as it opens (its class, and for an award popup the award it shows), so the
-// player's story holds the dialogs, overlays and counts a player would see.
-// A game's own pop-ups are reported by their class like any other.
+// The runner's eye on the other pop-ups: says each dialog or modal pop-up of
+// the client that the pop-up driver does not watch (a game's feature dialogs,
+// the shop, the panel...) as it shows and as it closes, by its class, in the
+// same words as the pop-up driver (`popup: X shown`, `popup: X closed`), so
+// the player's story holds every pop-up a player would see, each said once.
 #include <vector>
 
 #include "app/Driver.h"
@@ -10,13 +11,22 @@
 
 namespace slotclient {
 
+class PopupDriver;
+
 class PopupReport : public Driver {
  public:
+  /// `watched`: the pop-up driver, which says its own pop-ups; none: every pop-up is said here.
+  explicit PopupReport(const PopupDriver* watched = nullptr) : watched_(watched) {}
   void Step() override;
 
  private:
-  /// The pop-ups open in the last frame.
-  std::vector<platform::Handle<HVEngine::HVComponent>> open_;
+  struct Open {
+    platform::Handle<HVEngine::HVComponent> handle;
+    std::string name;
+  };
+  const PopupDriver* watched_;
+  /// The pop-ups said open in the last frame.
+  std::vector<Open> open_;
 };
 
 }  // namespace slotclient

@@ -48,8 +48,14 @@ void TrafficReport::Uninstall() {
 void TrafficReport::On(const platform::HttpTraffic& t) {
   const std::string path(PathOf(t.url));
   const bool tick = path == kTickPath;
+  // A shipped file read through the same client (a bundle in the data folder) is no server call.
+  const bool file = !t.url.starts_with("http://") && !t.url.starts_with("https://");
+  if (file) {
+    if (!t.ended) ++filesAsked_;
+    if (t.ended && t.state == platform::HttpState::Finished && t.status == 200) ++filesRead_;
+  }
   if (!t.ended) {
-    ++callsSent;
+    if (!file) ++callsSent;
     if (tick) ++ticksSent;
     if (calls_)
       Say("sent " + std::string(t.method) + " " + path +
@@ -57,7 +63,7 @@ void TrafficReport::On(const platform::HttpTraffic& t) {
     return;
   }
   const bool answered = t.state == platform::HttpState::Finished && t.status == 200;
-  if (answered) ++callsAnswered;
+  if (answered && !file) ++callsAnswered;
   if (calls_) Say((answered ? "answered " : "not answered ") + path + ": " + Outcome(t) + At());
 }
 
@@ -66,7 +72,10 @@ void TrafficReport::Report() {
 }
 
 std::string TrafficReport::Summary() const {
-  return "calls: " + std::to_string(callsSent) + " sent, " + std::to_string(callsAnswered) + " answered (HTTP 200)";
+  return "calls: " + std::to_string(callsSent) + " sent, " + std::to_string(callsAnswered) + " answered (HTTP 200)" +
+         (filesAsked_ > 0 ? "; shipped files: " + std::to_string(filesAsked_) + " asked, " + std::to_string(filesRead_) +
+                                " read"
+                          : std::string());
 }
 
 }  // namespace slotclient

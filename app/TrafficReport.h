@@ -27,7 +27,7 @@ class TrafficReport : public Driver {
   int callsSent = 0, callsAnswered = 0;
   int ticksSent = 0;
 
-  /// "calls: 9 sent, 9 answered (HTTP 200)"
+  /// "calls: 9 sent, 9 answered (HTTP 200)", then the shipped files read, if any
   std::string Summary() const;
 
   /// One transfer event; public so that tests can feed it.
@@ -36,6 +36,8 @@ class TrafficReport : public Driver {
  private:
   bool calls_;
   bool installed_ = false;
+  /// Shipped files (file:// addresses) read through the same client: counted apart from the server's calls.
+  int filesAsked_ = 0, filesRead_ = 0;
 };
 
 }  // namespace slotclient

@@ -229,6 +229,11 @@ bool Parse(std::vector<std::string> args, Options& o, HVNetworkSettings& setting
     error = "--gamble needs --spins";
     return false;
   }
+  // The tour holds the spin button of every game: it gambles nothing, so it takes no --gamble.
+  if (o.gamble && o.allGames) {
+    error = "--gamble plays one game's gambles: it takes --game, not --all-games";
+    return false;
+  }
   return true;
 }
 
@@ -458,7 +463,8 @@ int main(int argc, char** argv) {
       }
     }
     run.Add<slotclient::BarsDriver>(login, game);
-    run.Add<slotclient::PopupReport>();
+    // The other pop-ups, said once each: those the pop-up driver watches it says itself.
+    run.Add<slotclient::PopupReport>(&popups);
     run.Add<slotclient::TrafficReport>(opt.calls).Install();
   }
 
