@@ -8,7 +8,7 @@
 #include "engine/core/HVComponent.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
-#include "engine/dialogs/HVSidebarBundle.h"
+#include "engine/iap/HVSidebarBundle.h"
 #include "engine/gameplay/HVPlayerProgress.h"
 #include "engine/network/HVNetworkCore.h"
 #include "engine/network/HVNetworkGame.h"
@@ -74,7 +74,7 @@ void BarsReport::WatchSideBar() {
     bundlesDue_.clear();  // due again once the player is in the lobby
     return;
   }
-  using HVEngine::Dialogs::HVSidebarBundle;
+  using HVEngine::IAP::HVSidebarBundle;
   if (const auto tiles = HVComponent::GetInstances<HVSidebarBundle>()) {
     for (HVSidebarBundle* tile : *tiles) {
       if (!HVEngine::HVComponentExtensions::isValid(tile) || !tile->Started()) continue;

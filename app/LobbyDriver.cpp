@@ -9,9 +9,9 @@
 
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
-#include "engine/dialogs/HVBuyAnotherSpinDialog.h"
+#include "engine/iap/HVBuyAnotherSpinDialog.h"
 #include "engine/dialogs/HVGamePopup.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/network/GameInfo.h"
 #include "engine/network/HVNetworkGame.h"
@@ -276,9 +276,10 @@ void LobbyDriver::Step() {
         if (InState() > kOpenSeconds) return Fail("the weekly race's start notice never showed");
       }
       // So does a special offer that is not kept alive: the player closes it too.
-      if (auto offers = HVComponent::GetInstances<HVEngine::Dialogs::HVSpecialOffer>())
-        for (HVEngine::Dialogs::HVSpecialOffer* offer : *offers) {
-          if (offer->keepAlive || !Shown(&offer->GetGameObject())) continue;
+      if (auto offers = HVComponent::GetInstances<HVEngine::IAP::HVSpecialOffer>())
+        for (HVEngine::IAP::HVSpecialOffer* offer : *offers) {
+          // An offer still waiting for its prices or its turn takes no taps yet.
+          if (offer->keepAlive || !offer->isActive || !Shown(&offer->GetGameObject())) continue;
           GameObject* close = offer->GetGameObject().FindChild("Close");
           if (!close || !platform::Input::Tap(*close))
             return Fail("the special offer " + offer->GetGameObject().Name() + " has no close button to tap");
@@ -292,7 +293,7 @@ void LobbyDriver::Step() {
           held = "it opened once already in this run";
         else if (HVComponent::ModalExists())
           held = "a modal dialog is open";
-        else if (auto offers = HVComponent::GetInstances<HVEngine::Dialogs::HVSpecialOffer>())
+        else if (auto offers = HVComponent::GetInstances<HVEngine::IAP::HVSpecialOffer>())
           for (auto* o : *offers)
             if (!o->keepAlive) held = "a special offer (" + o->GetGameObject().Name() + ") is open";
         Fail("the daily wheel did not open by itself" + (held.empty() ? std::string() : ": " + held));
@@ -382,8 +383,8 @@ void LobbyDriver::Step() {
       return Enter(State::Offer);
     case State::Offer: {
       // Closing a wheel spun without bought spins offers another: the player declines.
-      auto* offer = HVComponent::GetInstance<HVEngine::Dialogs::HVBuyAnotherSpinDialog>(false, true);
-      if (offer && Shown(&offer->GetGameObject())) {
+      auto* offer = HVComponent::GetInstance<HVEngine::IAP::HVBuyAnotherSpinDialog>(false, true);
+      if (offer && offer->isActive && Shown(&offer->GetGameObject())) {
         GameObject* close = offer->GetGameObject().FindChild("Close");
         if (!close || !platform::Input::Tap(*close))
           return Fail("the offer of another spin has no close button to tap");

@@ -10,8 +10,8 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/dialogs/HVBusyCursor.h"
-#include "engine/dialogs/HVHotDeal.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVHotDeal.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "engine/dialogs/ShowWeeklyRace.h"
@@ -25,6 +25,7 @@ namespace {
 using HVEngine::HVComponent;
 using HVEngine::HVSharedData;
 using namespace HVEngine::Dialogs;
+using namespace HVEngine::IAP;
 
 constexpr double kStepSeconds = 20;  ///< for each step of the race's end
 

@@ -18,8 +18,8 @@
 
 #include "app/Driver.h"
 #include "app/LoginDriver.h"
-#include "engine/dialogs/HVHotDeal.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVHotDeal.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "platform/data/Json.h"
 
@@ -61,8 +61,8 @@ class RaceDriver : public Driver {
   bool badgeHidden_ = false;  ///< a spin has hidden it once
   std::vector<platform::Handle<HVEngine::Dialogs::HVWeeklyRaceGame>> seenBadges_;
   double balanceBefore_ = 0;
-  std::vector<platform::Handle<HVEngine::Dialogs::HVSpecialOffer>> seenOffers_;
-  std::vector<platform::Handle<HVEngine::Dialogs::HVHotDeal>> seenDeals_;
+  std::vector<platform::Handle<HVEngine::IAP::HVSpecialOffer>> seenOffers_;
+  std::vector<platform::Handle<HVEngine::IAP::HVHotDeal>> seenDeals_;
 };
 
 }  // namespace slotclient

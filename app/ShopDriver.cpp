@@ -6,10 +6,10 @@
 
 #include "engine/core/FormatExtensions.h"
 #include "engine/core/HVSharedData.h"
-#include "engine/dialogs/HVShopItem.h"
+#include "engine/iap/HVShopItem.h"
 #include "engine/dialogs/HVMysteryBox.h"
-#include "engine/dialogs/HVShopScreen.h"
-#include "engine/dialogs/ShowShop.h"
+#include "engine/iap/HVShopScreen.h"
+#include "engine/iap/ShowShop.h"
 #include "engine/network/HVNetwork.h"
 #include "engine/network/HVNetworkCore.h"
 #include "engine/network/HVNetworkIAP.h"
@@ -20,9 +20,9 @@
 namespace slotclient {
 namespace {
 using HVEngine::HVComponent;
-using HVEngine::Dialogs::HVBuyStuff;
-using HVEngine::Dialogs::HVShopItem;
-using HVEngine::Dialogs::HVShopScreen;
+using HVEngine::IAP::HVBuyStuff;
+using HVEngine::IAP::HVShopItem;
+using HVEngine::IAP::HVShopScreen;
 using HVEngine::Network::HVNetworkIAP;
 
 constexpr double kShopSeconds = 20;      ///< for the products to show

@@ -256,7 +256,8 @@ void InstallStore() {
     const char* title;
   } packs[] = {{"coins_10000", "$0.99", "10,000 coins"},
                {"coins_60000", "$4.99", "60,000 coins"},
-               {"coins_150000", "$9.99", "150,000 coins"}};
+               {"coins_150000", "$9.99", "150,000 coins"},
+               {"offer_coins_100000", "$1.99", "100,000 coins"}};
   for (const auto& p : packs) store.catalogue[p.id] = {p.price, p.title, p.title, "USD", true};
 }
 

@@ -13,7 +13,7 @@
 #include "engine/dialogs/HVFBConnect.h"
 #include "engine/dialogs/HVOptionsScreen.h"
 #include "engine/dialogs/HVPlayerPanel.h"
-#include "engine/dialogs/HVShopScreen.h"
+#include "engine/iap/HVShopScreen.h"
 #include "engine/ui/HVClickAction.h"
 
 namespace HVEngine::Actions {
@@ -104,7 +104,7 @@ class HVClosePlayerPanel : public HVClosePlayerPanelBase {
   HV_COMPONENT(HVClosePlayerPanel, HVClosePlayerPanelBase)
 };
 
-using HVCloseShopBase = HVCloseWithTransition<Dialogs::HVShopScreen, Transitions::HVFadeTransition>;
+using HVCloseShopBase = HVCloseWithTransition<IAP::HVShopScreen, Transitions::HVFadeTransition>;
 class HVCloseShop : public HVCloseShopBase {
   HV_COMPONENT(HVCloseShop, HVCloseShopBase)
 };

@@ -9,7 +9,7 @@
 #include "engine/core/HVMusicSource.h"
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSingleton.h"
-#include "engine/dialogs/HVBuyAnotherSpinDialog.h"
+#include "engine/iap/HVBuyAnotherSpinDialog.h"
 #include "engine/network/HVNetwork.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Widget.h"
@@ -372,7 +372,7 @@ platform::Task DailyWheel::AnimateSpin() {
 void DailyWheel::Release() {
   if (released_) return;
   released_ = true;
-  if (show_try_again == 2) HVComponent::GetInstance<HVEngine::Dialogs::HVBuyAnotherSpinDialog>(true, true);
+  if (show_try_again == 2) HVComponent::GetInstance<HVEngine::IAP::HVBuyAnotherSpinDialog>(true, true);
   // A normal end of the dialog, not an error.
   platform::Log("close daily wheel");
   HVComponent::Release();

@@ -4,10 +4,10 @@
 
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVTrackEvent.h"
-#include "engine/dialogs/HVBuyAnotherSpinDialog.h"
+#include "engine/iap/HVBuyAnotherSpinDialog.h"
 #include "engine/dialogs/HVInbox.h"
 #include "engine/dialogs/HVLoadingIndicator.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/network/HVNetwork.h"
 #include "lobby/DailyWheel.h"
@@ -18,6 +18,7 @@ namespace {
 using HVEngine::HVComponent;
 using HVEngine::HVComponentExtensions;
 namespace Dialogs = HVEngine::Dialogs;
+namespace IAP = HVEngine::IAP;
 
 void SetShown(platform::GameObject* object, bool shown) {
   if (object) object->SetActive(shown);
@@ -56,7 +57,7 @@ void DailyWheelLobbyDisplay::ShowTimer() {
   const auto wait = HVSharedMethods::ServerTimeToDateTime(data->ready_time) - HVSharedMethods::UTCNow();
   const double hours = std::chrono::duration<double, std::ratio<3600>>(wait).count();
   const std::optional<std::string> bought =
-      HVEngine::HVPlayerPrefs::GetString(Dialogs::HVBuyAnotherSpinDialog::kPurchasedKey);
+      HVEngine::HVPlayerPrefs::GetString(IAP::HVBuyAnotherSpinDialog::kPurchasedKey);
   platform::GameObject* b = button.Get() ? &button.Get()->GetGameObject() : nullptr;
   if (hours / 24 > showTimerLimit && bought != std::to_string(data->ready_time)) {
     SetShown(tryAgainButton.Get(), true);
@@ -78,8 +79,8 @@ void DailyWheelLobbyDisplay::HideTimer() { SetShown(timerDisplay.Get(), false); 
 
 void DailyWheelLobbyDisplay::TryAutoShow() {
   if (autoShown || HVComponent::InstanceExists<Dialogs::HVLoadingIndicator>()) return;
-  if (auto offers = HVComponent::GetInstances<Dialogs::HVSpecialOffer>())
-    for (Dialogs::HVSpecialOffer* offer : *offers)
+  if (auto offers = HVComponent::GetInstances<IAP::HVSpecialOffer>())
+    for (IAP::HVSpecialOffer* offer : *offers)
       if (!offer->keepAlive) return;
   if (HVComponent::ModalExists() || HVComponent::InstanceExists<Dialogs::HVWeeklyRaceWon>() ||
       HVComponent::InstanceExists<Dialogs::HVWeeklyRaceStart>())
@@ -121,7 +122,7 @@ void DailyWheelLobbyStart::OnFailure() {
   starting = false;
 }
 
-void DailyWheelLobbyBuy::OnClick() { HVComponent::GetInstance<Dialogs::HVBuyAnotherSpinDialog>(true, true); }
+void DailyWheelLobbyBuy::OnClick() { HVComponent::GetInstance<IAP::HVBuyAnotherSpinDialog>(true, true); }
 
 // ---- the inbox badge ------------------------------------------------------------------------------------
 

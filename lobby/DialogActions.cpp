@@ -249,7 +249,7 @@ void HVCollectAnything::OnClick() {
 
 void HVCollectAnything::ClaimBonus() {
   instantBalance = false;
-  const Dialogs::HVSpecialOffer* offer = specialOffer.Get();
+  const IAP::HVSpecialOffer* offer = specialOffer.Get();
   auto* net = Net();
   if (!offer || !net) {
     ClaimFailed();
@@ -273,7 +273,7 @@ void HVCollectAnything::ClaimBonus() {
 
 void HVCollectAnything::ClaimSuccessful() {
   // The offer may have gone meanwhile (expired, closed by its own button).
-  if (Dialogs::HVSpecialOffer* offer = specialOffer.Get(); HVComponentExtensions::isValid(offer)) offer->Release();
+  if (IAP::HVSpecialOffer* offer = specialOffer.Get(); HVComponentExtensions::isValid(offer)) offer->Release();
   if (platform::GameObject* fx = effect2D.Get())
     HVComponent::InstantiatePrefab(fx, platform::GameObject::FindWithTag("RuntimeUI"));
   if (platform::GameObject* fx = effect3D.Get())
@@ -282,7 +282,7 @@ void HVCollectAnything::ClaimSuccessful() {
 
 void HVCollectAnything::ClaimFailed() {
   instantBalance = true;
-  if (Dialogs::HVSpecialOffer* offer = specialOffer.Get(); HVComponentExtensions::isValid(offer)) offer->Release();
+  if (IAP::HVSpecialOffer* offer = specialOffer.Get(); HVComponentExtensions::isValid(offer)) offer->Release();
 }
 
 }  // namespace HVEngine::Actions

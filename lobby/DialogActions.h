@@ -10,7 +10,7 @@
 
 #include "engine/core/HVComponent.h"
 #include "engine/dialogs/HVAwardsDialog.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "platform/ui/Toggle.h"
 
 namespace HVEngine::Actions {
@@ -242,7 +242,7 @@ class HVCollectAnything : public HVComponent {
         .Field("effect3D", &HVCollectAnything::effect3D)
         .Message("OnClick", &HVCollectAnything::OnClick);
   }
-  platform::Handle<Dialogs::HVSpecialOffer> specialOffer;
+  platform::Handle<IAP::HVSpecialOffer> specialOffer;
   platform::Handle<platform::GameObject> effect2D, effect3D;  ///< templates
 
   void OnClick();

@@ -34,6 +34,10 @@ class HVPopupGate {
   /// Award pop-ups still queued; the gameplay fills it when it is linked (0
   /// without it). Wiring: Engine::Reset keeps it.
   static inline std::function<int()> queuedAwards;
+  /// An offer exists that is not kept alive: the race pop-ups and the
+  /// wheel's own opening wait for it to go. The offers fill it when they are
+  /// linked (false without them). Wiring: Engine::Reset keeps it.
+  static inline std::function<bool()> offerWaiting;
   /// Ends once no reelset spins; empty: HVSharedMethods::WaitForReelsets.
   /// Tests replace both reel slots with the reels they fake.
   static inline std::function<platform::Task()> waitForReelsets;

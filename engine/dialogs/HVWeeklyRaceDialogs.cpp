@@ -8,7 +8,7 @@
 #include "engine/core/HVSharedMethods.h"
 #include "engine/dialogs/HVBusyCursor.h"
 #include "engine/dialogs/HVPersonLists.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/dialogs/HVPopupGate.h"
 #include "engine/network/HVNetwork.h"
 #include "engine/network/PlayerNetworkPort.h"
 #include "platform/ui/ScrollView.h"
@@ -253,9 +253,7 @@ bool RacePopupBlocked(bool waitForWon) {
   if (HVComponent::ModalExists()) return true;
   if (waitForWon && HVComponent::InstanceExists<HVWeeklyRaceWon>()) return true;
   if (HVComponent::InstanceExists<HVBusyCursor>()) return true;
-  if (auto offers = HVComponent::GetInstances<HVSpecialOffer>())
-    for (const HVSpecialOffer* offer : *offers)
-      if (!offer->keepAlive) return true;
+  if (HVPopupGate::offerWaiting && HVPopupGate::offerWaiting()) return true;
   return false;
 }
 

@@ -15,7 +15,7 @@
 #include "engine/dialogs/HVLevelProgress.h"
 #include "engine/dialogs/HVMaxBetIncrease.h"
 #include "engine/dialogs/HVShareWinDialog.h"
-#include "engine/dialogs/HVShopScreen.h"
+#include "engine/iap/HVShopScreen.h"
 #include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "engine/gameplay/FreeGamesLabel.h"
 #include "engine/gameplay/GameNetworkDetail.h"
@@ -148,9 +148,9 @@ bool SpinReelsetCycle::BeforeSpin() {
     return false;
   }
   if (autoPlay) DisableAutoPlay();
-  if (!InstanceExists<Dialogs::HVShopScreen>()) {
-    Dialogs::HVShopScreen::userRequest = false;
-    HVTransition::CreateTransition<HVFadeTransition, Dialogs::HVShopScreen>();
+  if (!InstanceExists<IAP::HVShopScreen>()) {
+    IAP::HVShopScreen::userRequest = false;
+    HVTransition::CreateTransition<HVFadeTransition, IAP::HVShopScreen>();
   }
   return true;
 }

@@ -102,6 +102,13 @@ platform::Task HVNetworkPlayer::WaitForLobby() {
 platform::Task HVNetworkPlayer::DownloadBundle(std::string key, Callback onCompletion) {
   HVBundleLoader::GetBundle(key);
   co_await platform::Seconds(0.5);
+  // A key the catalogue does not list never loads: waiting for it would
+  // hold whoever waits (a tapped tile, the busy cursor) for good.
+  if (!HVBundleLoader::IsManaged(key)) {
+    platform::LogWarning("Bundle " + platform::Quoted(key) + " is not in the catalogue");
+    if (onCompletion) onCompletion();
+    co_return;
+  }
   while (!HVBundleLoader::IsAvailable(key)) co_await platform::NextFrame();
   HVBundleLoader::GetBundleData(key);
   if (onCompletion) onCompletion();

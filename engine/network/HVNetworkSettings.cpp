@@ -74,6 +74,8 @@ std::string HVNetworkSettings::Problem() const {
   if (maxCount < 1) return "maxCount must be a whole number above 0";
   if (!(maxWinTimesBet > 0 && maxWinTimesBet <= kMaxAmount))
     return "maxWinTimesBet must be a number above 0, at most 1e15";
+  if (!(offerValidationSeconds > 0 && offerValidationSeconds <= kMaxAmount))
+    return "offerValidationSeconds must be a number above 0";
   return {};
 }
 
@@ -103,7 +105,8 @@ bool HVNetworkSettings::LoadText(std::string_view json, std::string& error) {
     next.maxAnswerBytes = bytes > kMaxAnswerBytes ? 0 : static_cast<std::size_t>(bytes);
   }
   for (const auto& [name, field] : {std::pair{"maxCoins", &HVNetworkSettings::maxCoins},
-                                     std::pair{"maxWinTimesBet", &HVNetworkSettings::maxWinTimesBet}}) {
+                                     std::pair{"maxWinTimesBet", &HVNetworkSettings::maxWinTimesBet},
+                                     std::pair{"offerValidationSeconds", &HVNetworkSettings::offerValidationSeconds}}) {
     const auto it = doc->find(name);
     if (it == doc->end() || it->is_null()) continue;
     if (!it->is_number()) {

@@ -43,6 +43,10 @@ struct HVNetworkSettings {
   double maxCoins = 1e12;
   std::int64_t maxCount = 10000;
   double maxWinTimesBet = 1e7;
+  /// Seconds an offer dialog may wait for the store's prices of its products
+  /// ("offerValidationSeconds", a positive number); past it the offer is
+  /// released unseen, with a log line.
+  double offerValidationSeconds = 60;
 
   /// serverConfigURL, or the address derived from baseURL.
   std::string ServerConfigURL() const;

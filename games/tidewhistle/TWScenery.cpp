@@ -2,7 +2,7 @@
 
 #include "engine/core/HVFadeTransition.h"
 #include "engine/core/HVMusicSource.h"
-#include "engine/dialogs/HVShopScreen.h"
+#include "engine/iap/HVShopScreen.h"
 #include "engine/gameplay/DefaultSpinReelset.h"
 #include "engine/gameplay/HVAward.h"
 #include "platform/core/Random.h"
@@ -265,7 +265,7 @@ void TWShopScreen::OnClick() {
 
 platform::Task TWShopScreen::WaitForShopScreen() {
   co_await platform::Seconds(0.5);
-  std::function<bool()> open = [] { return HVComponent::InstanceExists<HVEngine::Dialogs::HVShopScreen>(); };
+  std::function<bool()> open = [] { return HVComponent::InstanceExists<HVEngine::IAP::HVShopScreen>(); };
   co_await platform::While(open);
   if (platform::GameObject* gamble = gambleParticles.Get()) gamble->SetActive(gambleParticlesState);
   if (platform::GameObject* spin = spinParticles.Get()) spin->SetActive(spinParticlesState);

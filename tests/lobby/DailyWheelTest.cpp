@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialogs/HVBuyAnotherSpinDialog.h"
+#include "engine/iap/HVBuyAnotherSpinDialog.h"
 #include "lobby/DailyWheel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Widget.h"
@@ -208,7 +208,7 @@ TEST_F(DailyWheelTest, SpinsRelabelTheLandingSliceAndTheLastOneOffersTheCollectA
   ASSERT_TRUE(platform::Input::Tap(w->collectButton->GetGameObject()));
   RunFor(0.2);
   EXPECT_FALSE(HVComponent::InstanceExists<DailyWheel>());
-  EXPECT_TRUE(RunUntil([] { return HVComponent::InstanceExists<Dialogs::HVBuyAnotherSpinDialog>(); }, 5))
+  EXPECT_TRUE(RunUntil([] { return HVComponent::InstanceExists<IAP::HVBuyAnotherSpinDialog>(); }, 5))
       << "a dialog without bought spins that spun offers another";
   ASSERT_TRUE(log.Contains("close daily wheel"));
   for (const auto& e : log.Entries()) {
@@ -233,7 +233,7 @@ TEST_F(DailyWheelTest, ALandingSlicePastTheSlicesRelabelsNoneAndBoughtSpinsNever
     EXPECT_EQ(Text(w, "Wheel/Slice" + std::to_string(i) + "/Label"), before[static_cast<std::size_t>(i)]);
   Close(w);
   RunFor(1);
-  EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVBuyAnotherSpinDialog>());
+  EXPECT_FALSE(HVComponent::InstanceExists<IAP::HVBuyAnotherSpinDialog>());
 }
 
 TEST_F(DailyWheelTest, TheTutorialOpensByItselfOnTheFirstFourOpenings) {

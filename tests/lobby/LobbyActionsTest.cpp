@@ -8,7 +8,7 @@
 
 #include "engine/core/HVBonusParticles.h"
 #include "engine/core/HVTransition.h"
-#include "engine/dialogs/HVBuyAnotherSpinDialog.h"
+#include "engine/iap/HVBuyAnotherSpinDialog.h"
 #include "engine/dialogs/HVEULAScreen.h"
 #include "engine/dialogs/HVFBConnect.h"
 #include "engine/dialogs/HVGameUnlocked.h"
@@ -84,7 +84,7 @@ TEST_F(LobbyActions, CloseActionsLookTheirDialogUpWithoutMakingItAndCloseItOnceW
   ActionOn<HVCloseNoConnection>("CloseNoConnection")->Action();
   ActionOn<HVCloseFriendsList>("CloseFriends")->Action();
   RunFor(0.2);
-  EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVShopScreen>());
+  EXPECT_FALSE(HVComponent::InstanceExists<IAP::HVShopScreen>());
 
   // The game's options screen is found as the options screen, and closed once.
   GameObject* screen = GameObject::Create("OptionsScreenGame");
@@ -359,7 +359,7 @@ TEST_F(LobbyActions, AFreeOffersClaimClosesTheOfferWithAnEffectOnlyWhenItWentThr
   for (const bool claimable : {true, false}) {
     SCOPED_TRACE(claimable);
     GameObject* offerObject = GameObject::Create("Offer", GameObject::FindWithTag("RuntimeUIDialogs"));
-    auto* offer = offerObject->AddComponent<Dialogs::HVSpecialOffer>();
+    auto* offer = offerObject->AddComponent<IAP::HVSpecialOffer>();
     offer->offerID = claimable ? "welcome" : "";  // the server pays no campaign without a name
     offer->bundleID = "client.purchase_specials.welcome";
     GameObject* effect = GameObject::CreateTemplate("Sparkle");
@@ -376,7 +376,7 @@ TEST_F(LobbyActions, AFreeOffersClaimClosesTheOfferWithAnEffectOnlyWhenItWentThr
     platform::Input::Tap(collect->GetGameObject());
     EXPECT_FALSE(platform::Input::Tap(collect->GetGameObject())) << "one claim per button";
     EXPECT_FALSE(HVSharedData::instantBalance);
-    const platform::Handle<Dialogs::HVSpecialOffer> kept(offer);
+    const platform::Handle<IAP::HVSpecialOffer> kept(offer);
     ASSERT_TRUE(RunUntil([kept] { return HVComponentExtensions::isNull(kept); }, 10));
     EXPECT_EQ(HVSharedData::instantBalance, !claimable);
     RunFor(0.1);
@@ -434,12 +434,12 @@ TEST_F(LobbyActions, ABoughtSpinMarksTheWaitTheOfferWasOpenedIn) {
   waiting->ready_time = 1'900'000'000'000'000;
   HVSharedData::dailyWheelData.SetValue(waiting);
   GameObject* dialog = GameObject::Create("BuyAnotherSpin", GameObject::FindWithTag("RuntimeUIDialogs"));
-  auto* offer = dialog->AddComponent<Dialogs::HVBuyAnotherSpinDialog>();
+  auto* offer = dialog->AddComponent<IAP::HVBuyAnotherSpinDialog>();
   offer->productID = "wheel_spin";
   // The purchase's own answer reports the wheel ready with the bought spin.
   HVSharedData::dailyWheelData.SetValue(std::make_shared<DailyWheelData>());
   offer->OnPurchaseSuccess();
-  EXPECT_EQ(HVPlayerPrefs::GetString(Dialogs::HVBuyAnotherSpinDialog::kPurchasedKey), "1900000000000000");
+  EXPECT_EQ(HVPlayerPrefs::GetString(IAP::HVBuyAnotherSpinDialog::kPurchasedKey), "1900000000000000");
 
   ASSERT_TRUE(RunUntil([] { return Network::HVNetworkIAP::readyToPurchase; }));
   offer->Buy();

@@ -3,9 +3,9 @@
 // behind a tap, the buy button, and the inbox badge.
 #include <chrono>
 
-#include "engine/dialogs/HVBuyAnotherSpinDialog.h"
+#include "engine/iap/HVBuyAnotherSpinDialog.h"
 #include "engine/dialogs/HVInbox.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "lobby/DailyWheel.h"
 #include "platform/media/Animator.h"
@@ -50,7 +50,7 @@ TEST_F(LobbyWheel, TheButtonShowsReadyTheClockOrTheOfferByTheWait) {
   auto* button = display->button.Get();
   platform::GameObject* clock = display->timerDisplay.Get();
   auto* animator = clock->GetComponent<platform::Animator>();
-  HVPlayerPrefs::DeleteKey(Dialogs::HVBuyAnotherSpinDialog::kPurchasedKey);
+  HVPlayerPrefs::DeleteKey(IAP::HVBuyAnotherSpinDialog::kPurchasedKey);
 
   HVSharedData::dailyWheelData.SetValue(Wheel(true, 0));
   EXPECT_TRUE(button->GetGameObject().ActiveSelf());
@@ -64,7 +64,7 @@ TEST_F(LobbyWheel, TheButtonShowsReadyTheClockOrTheOfferByTheWait) {
   EXPECT_TRUE(Shown("UI/DailyWheel/BuyAnotherSpin"));
   EXPECT_FALSE(Shown("UI/DailyWheel/Clock"));
   EXPECT_FALSE(button->GetGameObject().ActiveSelf());
-  HVPlayerPrefs::SetString(Dialogs::HVBuyAnotherSpinDialog::kPurchasedKey, std::to_string(ten->ready_time));
+  HVPlayerPrefs::SetString(IAP::HVBuyAnotherSpinDialog::kPurchasedKey, std::to_string(ten->ready_time));
   auto same = std::make_shared<DailyWheelData>(*ten);  // the next record of the same wait
   HVSharedData::dailyWheelData.SetValue(same);
   EXPECT_TRUE(Shown("UI/DailyWheel/Clock"));
@@ -76,7 +76,7 @@ TEST_F(LobbyWheel, TheButtonShowsReadyTheClockOrTheOfferByTheWait) {
   EXPECT_FLOAT_EQ(animator->Speed(), 0);
 
   // One hour (under 0.05 of a day): the clock whatever the mark.
-  HVPlayerPrefs::DeleteKey(Dialogs::HVBuyAnotherSpinDialog::kPurchasedKey);
+  HVPlayerPrefs::DeleteKey(IAP::HVBuyAnotherSpinDialog::kPurchasedKey);
   HVSharedData::dailyWheelData.SetValue(Wheel(false, 1));
   EXPECT_TRUE(Shown("UI/DailyWheel/Clock"));
   EXPECT_NEAR(animator->NormalizedTime(), 1 - 1.0 / 24, 1e-3);
@@ -86,7 +86,7 @@ TEST_F(LobbyWheel, TheWheelOpensByItselfOnceARunAndNotOverAnOffer) {
   EnterLobby();
   // A special offer that is not kept alive holds the opening back.
   GameObject* offerObject = GameObject::Create("Offer", GameObject::FindWithTag("RuntimeUIDialogs"));
-  auto* offer = offerObject->AddComponent<Dialogs::HVSpecialOffer>();
+  auto* offer = offerObject->AddComponent<IAP::HVSpecialOffer>();
   DailyWheelLobbyDisplay::autoShown = false;
   HVSharedData::dailyWheelData.SetValue(Wheel(true, 0));
   RunFor(2);
@@ -94,7 +94,7 @@ TEST_F(LobbyWheel, TheWheelOpensByItselfOnceARunAndNotOverAnOffer) {
   EXPECT_FALSE(DailyWheelLobbyDisplay::autoShown);
   EXPECT_EQ(Count("a/player_daily_wheel_info.php"), 0);
   // Kept-alive offers do not (the server's own offer among them); the next ready record opens it.
-  for (auto* o : HVComponent::GetInstances<Dialogs::HVSpecialOffer>().value_or(std::vector<Dialogs::HVSpecialOffer*>{}))
+  for (auto* o : HVComponent::GetInstances<IAP::HVSpecialOffer>().value_or(std::vector<IAP::HVSpecialOffer*>{}))
     o->keepAlive = true;
   EXPECT_TRUE(offer->keepAlive);
   // So does the start of the weekly race, which the player's first entry into it shows.
@@ -142,14 +142,14 @@ TEST_F(LobbyWheel, TheBuyButtonOpensTheOfferOfAnotherSpin) {
   GameObject* buy = GameObject::Find("UI/DailyWheel")->FindChild("BuyAnotherSpin");
   buy->SetActive(true);
   ASSERT_TRUE(platform::Input::Tap(*buy));
-  ASSERT_TRUE(RunUntil([] { return HVComponent::InstanceExists<Dialogs::HVBuyAnotherSpinDialog>(); }, 5));
-  auto* dialog = HVComponent::GetInstance<Dialogs::HVBuyAnotherSpinDialog>(false, true);
+  ASSERT_TRUE(RunUntil([] { return HVComponent::InstanceExists<IAP::HVBuyAnotherSpinDialog>(); }, 5));
+  auto* dialog = HVComponent::GetInstance<IAP::HVBuyAnotherSpinDialog>(false, true);
   EXPECT_EQ(dialog->productID, "wheel_spin");
   EXPECT_EQ(dialog->GetGameObject().Parent(), GameObject::FindWithTag("RuntimeUIDialogs"));
   // Its close button is the dialog's own.
   ASSERT_TRUE(platform::Input::Tap(*dialog->GetGameObject().FindChild("Close")));
   RunFor(0.1);
-  EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVBuyAnotherSpinDialog>());
+  EXPECT_FALSE(HVComponent::InstanceExists<IAP::HVBuyAnotherSpinDialog>());
 }
 
 TEST_F(LobbyWheel, TheInboxBadgeShowsTheCountAndHidesAtNone) {

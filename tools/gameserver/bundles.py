@@ -8,6 +8,7 @@ import re
 import zlib
 
 from .routing import OPEN, PLAYER, Reply, Route
+from .state import now_us
 
 FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bundles")
 EXPIRES_IN_US = 3 * 86_400_000_000
@@ -19,12 +20,16 @@ DEFAULT_CATALOGUE = {
     "client.purchase_specials.welcome": "special_offer.bundle",
     "client.sidebar_special.daily": "sidebar.bundle",
 }
+# Offers that run out: their entries end EXPIRES_IN_US after the catalogue
+# was made, so the client counts down to the same moment all along.
+TIMED_PREFIX = "client.purchase_specials."
 # Listed by the meta block of a game's answers when control asks for it.
 INGAME_KEY = "client.ingame_offer.spin"
 
 
 def _state(state):
-    return state.extensions.setdefault("bundles", {"catalogue": dict(DEFAULT_CATALOGUE), "extra": {}})
+    return state.extensions.setdefault("bundles", {"catalogue": dict(DEFAULT_CATALOGUE), "extra": {},
+                                                   "offers_end": now_us() + EXPIRES_IN_US})
 
 
 def entry(app, filename, version=1, expire_time=0):
@@ -42,8 +47,9 @@ def entry(app, filename, version=1, expire_time=0):
 def game_bundles(call):
     st = _state(call.state)
     out = {}
+    offers_end = st.setdefault("offers_end", now_us() + EXPIRES_IN_US)
     for key, filename in st["catalogue"].items():
-        e = entry(call.app, filename)
+        e = entry(call.app, filename, expire_time=offers_end if key.startswith(TIMED_PREFIX) else 0)
         if e is not None:
             out[key] = e
     out.update(st["extra"])

@@ -60,6 +60,8 @@ DEFAULT_PRODUCTS = {
 # Products the store's offers sell beside the coin packs; the product list
 # leaves them out. "Wheel_Spins" adds bought spins of the daily wheel.
 OFFER_PRODUCTS = {
+    "offer_coins_100000": {"Name": "offer_coins_100000", "Coins": "100000", "Description": "100,000 coins",
+                           "Features": "", "Price": "1.99"},
     "wheel_spin": {"Name": "wheel_spin", "Coins": "0", "Description": "Another spin of the daily wheel",
                    "Features": "", "Price": "0.99", "Wheel_Spins": "1"},
 }

@@ -6,7 +6,7 @@
 #include "engine/dialogs/HVExpiredSessionDialog.h"
 #include "engine/dialogs/HVGiftScreen.h"
 #include "engine/dialogs/HVLoadingIndicator.h"
-#include "engine/dialogs/HVLowFundsDialog.h"
+#include "engine/iap/HVLowFundsDialog.h"
 #include "engine/dialogs/HVNetworkIndicator.h"
 #include "engine/dialogs/HVNoConnection.h"
 #include "engine/dialogs/HVUpdateScreen.h"
@@ -14,6 +14,7 @@
 #include "platform/media/Camera.h"
 
 namespace HVEngine::Dialogs {
+using IAP::HVLowFundsDialog;
 namespace {
 
 using Network::playerServices;

@@ -8,13 +8,14 @@
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/dialogs/HVExpiredSessionDialog.h"
 #include "engine/dialogs/HVGiftScreen.h"
-#include "engine/dialogs/HVLowFundsDialog.h"
+#include "engine/iap/HVLowFundsDialog.h"
 #include "engine/network/HVNetworkCore.h"
 #include "engine/network/PlayerServicesPort.h"
 #include "platform/data/PrefsStore.h"
 #include "tests/engine/network/GameServer.h"
 
 namespace HVEngine::Dialogs {
+using IAP::HVLowFundsDialog;
 namespace {
 
 using Network::HVGameEvents;

@@ -26,7 +26,7 @@
 #include "engine/dialogs/HVPanel.h"
 #include "engine/dialogs/HVPopupGate.h"
 #include "engine/dialogs/HVShareWinDialog.h"
-#include "engine/dialogs/HVShopScreen.h"
+#include "engine/iap/HVShopScreen.h"
 #include "engine/dialogs/HVTutorial.h"
 #include "engine/dialogs/HVUnirate.h"
 #include "engine/network/PlayerServicesPort.h"
@@ -44,6 +44,7 @@
 #include "platform/scene/SceneManager.h"
 
 namespace HVEngine::Dialogs {
+using IAP::HVShopScreen;
 
 /// Stands in for the gameplay's big-win overlay, which the rating prompt finds by its class name.
 class HVWinEffect : public HVComponent {

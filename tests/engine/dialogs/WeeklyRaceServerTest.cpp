@@ -1,12 +1,16 @@
 // The weekly race against the local game server: the entry at login, the
 // rankings and place calls, and a race's end paying its prize with the won
 // pop-up before the start pop-up of the next race.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/dialogs/HVPersonLists.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
+#include "platform/scene/BundleCache.h"
 #include "platform/scene/Resources.h"
 #include "tests/engine/network/LoginFixture.h"
 
@@ -16,6 +20,10 @@ namespace {
 class WeeklyRaceServerTest : public logintest::LoginFixture {
  protected:
   void SetUp() override {
+    // The bundles the login loads go through the cache; without one they
+    // never arrive and the busy cursor stays up.
+    cacheDir = std::filesystem::path(::testing::TempDir()) / ("race-bundles-" + std::to_string(::getpid()));
+    ASSERT_TRUE(platform::BundleCache::SetFolder(cacheDir.string()));
     LoginFixture::SetUp();
     platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
     platform::GameObject::Create("UI")->SetTag("RuntimeUI");
@@ -27,12 +35,16 @@ class WeeklyRaceServerTest : public logintest::LoginFixture {
   void TearDown() override {
     HVWeeklyRaceList::ClearData();
     LoginFixture::TearDown();
+    platform::BundleCache::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(cacheDir, ignored);
   }
   static bool Shown(HVComponent* popup) {
     platform::GameObject* content = popup ? popup->GetGameObject().FindChild("Content") : nullptr;
     return content && content->ActiveSelf();
   }
   logintest::TestNetwork* net = nullptr;
+  std::filesystem::path cacheDir;
 };
 
 TEST_F(WeeklyRaceServerTest, TheRankingsAndThePlaceOfTheOnlyEntrant) {

@@ -7,7 +7,7 @@
 #include "engine/core/HVSharedData.h"
 #include "engine/dialogs/HVBusyCursor.h"
 #include "engine/dialogs/HVPersonLists.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "engine/dialogs/HVWeeklyRaceInbox.h"
@@ -15,6 +15,7 @@
 #include "tests/engine/dialogs/DialogsTestFixture.h"
 
 namespace HVEngine::Dialogs::testing {
+using IAP::HVSpecialOffer;
 namespace {
 
 using Actions::ShowWeeklyRace;

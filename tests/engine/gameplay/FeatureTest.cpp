@@ -12,7 +12,7 @@
 #include "engine/core/HVTrackEvent.h"
 #include "engine/dialogs/HVLevelProgress.h"
 #include "engine/dialogs/HVPlayerMessage.h"
-#include "engine/dialogs/HVShopScreen.h"
+#include "engine/iap/HVShopScreen.h"
 #include "engine/gameplay/HVAward.h"
 #include "engine/gameplay/HVFeatureDialog.h"
 #include "engine/gameplay/HVPlayerProgress.h"
@@ -246,7 +246,7 @@ TEST_F(FeatureFixture, AutoplayPlaysOnByItselfUntilATapTheLowBalanceRuleOrAFaile
   button->EnableAutoPlay();
   button->Spin();  // its answer brings the balance of 0
   ASSERT_TRUE(RunUntil([&] { return !HVSharedData::autoPlay; }, 5));
-  EXPECT_TRUE(RunUntil([&] { return HVComponent::InstanceExists<Dialogs::HVShopScreen>(); }, 5));
+  EXPECT_TRUE(RunUntil([&] { return HVComponent::InstanceExists<IAP::HVShopScreen>(); }, 5));
   const int afterShop = PaidSpinPosts();
   RunFor(3);
   EXPECT_EQ(PaidSpinPosts(), afterShop);

@@ -12,7 +12,7 @@
 #include "engine/dialogs/HVBonusPot.h"
 #include "engine/dialogs/HVMysteryBox.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVShopItem;
 
@@ -38,7 +38,7 @@ class HVShopScreen : public HVComponent {
   int maxItems = 0;  ///< slot children "Item_1" .. "Item_<maxItems>"
   platform::Handle<HVShopItem> selectedItem;
   UI::HVMysteryBox* box = nullptr;
-  HVBonusPot* bonus = nullptr;
+  Dialogs::HVBonusPot* bonus = nullptr;
 
   /// Times the product data changed while the shop was open.
   int productUpdates = 0;
@@ -52,6 +52,8 @@ class HVShopScreen : public HVComponent {
   HVShopItem* Slot(int k) const;
 
   void Close() { Release(); }
+  /// Releases the open shop special with the shop.
+  void Release() override;
 
  protected:
   void Start() override;
@@ -88,4 +90,4 @@ class HVBuyStuff : public HVComponent {
   void SetButtonActive(bool active);
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -10,9 +10,9 @@
 #include "engine/dialogs/HVBonusPot.h"
 #include "engine/dialogs/HVBusyCursor.h"
 #include "engine/dialogs/HVMysteryBox.h"
-#include "engine/dialogs/HVShopItem.h"
-#include "engine/dialogs/HVShopScreen.h"
-#include "engine/dialogs/ShowShop.h"
+#include "engine/iap/HVShopItem.h"
+#include "engine/iap/HVShopScreen.h"
+#include "engine/iap/ShowShop.h"
 #include "engine/network/HVNetworkCore.h"
 #include "platform/media/Animation.h"
 #include "engine/network/HVNetworkIAP.h"
@@ -23,7 +23,9 @@
 #include "platform/ui/Toggle.h"
 #include "tests/engine/network/LoginFixture.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
+using Dialogs::HVBonusPot;
+using Dialogs::HVBusyCursor;
 namespace {
 
 using Network::HVNetworkIAP;
@@ -424,4 +426,4 @@ TEST_F(ShopPurchaseTest, AFailedBoxClaimShowsNoCoinsAndTheBoxStaysOpenable) {
 }
 
 }  // namespace
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -1,10 +1,10 @@
-#include "engine/dialogs/HVBuyAnotherSpinDialog.h"
+#include "engine/iap/HVBuyAnotherSpinDialog.h"
 
 #include "engine/core/HVPlayerPrefs.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 void HVBuyAnotherSpinDialog::Awake() {
   HVSpecialOffer::Awake();
@@ -25,4 +25,4 @@ void HVBuyAnotherSpinDialog::OnPurchaseSuccess() {
   HVPlayerPrefs::Save();
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -12,7 +12,7 @@
 #include "platform/core/Input.h"
 #include "platform/ui/Label.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVHotDeal : public HVComponent {
   HV_COMPONENT(HVHotDeal, HVComponent)
@@ -29,7 +29,7 @@ class HVHotDeal : public HVComponent {
   std::string bundle_key;
   platform::Label* timerLabel = nullptr;
   platform::GameObject* timedObjectsContainer = nullptr;  ///< shown only with an expiry
-  float postActivationDelay = 1;
+  float postActivationDelay = 2;  ///< seconds after the offer shows before the tile takes taps again
   bool canShowOffer = true;
   std::vector<platform::Handle<platform::GameObject>> oldActive;
   std::vector<platform::Handle<platform::Collider>> oldColliders;
@@ -55,4 +55,4 @@ class HVHotDeal : public HVComponent {
   bool activated_ = false;
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

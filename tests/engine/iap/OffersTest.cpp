@@ -11,13 +11,15 @@
 #include "engine/core/HVBundleLoader.h"
 #include "engine/core/HVLevelLoader.h"
 #include "engine/core/HVSharedData.h"
-#include "engine/dialogs/HVHotDeal.h"
-#include "engine/dialogs/HVInGameOffer.h"
-#include "engine/dialogs/HVSidebarBundle.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVHotDeal.h"
+#include "engine/iap/HVInGameOffer.h"
+#include "engine/iap/HVSidebarBundle.h"
+#include "engine/iap/HVSpecialOffer.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
 #include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "engine/network/HVNetworkPlayer.h"
+#include "engine/network/HVNetworkSettings.h"
+#include "engine/dialogs/HVBusyCursor.h"
 #include "engine/network/LobbyNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -26,7 +28,8 @@
 #include "platform/scene/BundleCache.h"
 #include "tests/engine/dialogs/DialogsTestFixture.h"
 
-namespace HVEngine::Dialogs::testing {
+namespace HVEngine::IAP::testing {
+using Dialogs::testing::DialogsTest;
 namespace {
 
 using Network::HVNetworkPlayer;
@@ -284,6 +287,52 @@ TEST_F(OffersTest, HotDealPresentKeepsItsExpiryUnlessANewPositiveOne) {
   }
 }
 
+TEST_F(OffersTest, ATappedHotDealOpensItsOfferOnceAndTakesTapsAgainAfterItShows) {
+  const std::string key = "client.purchase_specials.tap";
+  platform::OrderedMap<BundleData> offers;
+  offers[key] =
+      Bundle("tap.bundle", {{"SpecialOffer", Template("HVSpecialOffer")}, {"HotDeal", Template("HVHotDeal")}});
+  Run(net->LoadSpecialOffers(offers));
+  ASSERT_EQ(Live<HVHotDeal>(), 1u);
+  ASSERT_EQ(Live<HVSpecialOffer>(), 1u);
+  (*HVComponent::GetInstances<HVSpecialOffer>())[0]->Release();  // the first showing, closed
+  Frame();
+  HVHotDeal* deal = (*HVComponent::GetInstances<HVHotDeal>())[0];
+  deal->GetGameObject().AddComponent<platform::Collider>();
+  deal->OnClick();
+  deal->OnClick();  // a second quick tap asks for nothing
+  EXPECT_FALSE(deal->canShowOffer);
+  EXPECT_FALSE(deal->GetGameObject().GetComponent<platform::Collider>()->Enabled());
+  Settle(1);
+  EXPECT_EQ(Live<HVSpecialOffer>(), 1u) << "one dialog, shown again although seen";
+  EXPECT_EQ(deal->activations, 1);
+  EXPECT_FALSE(deal->canShowOffer) << "not before postActivationDelay";
+  Settle(2.5);
+  EXPECT_TRUE(deal->canShowOffer);
+  EXPECT_TRUE(deal->GetGameObject().GetComponent<platform::Collider>()->Enabled());
+}
+
+TEST_F(OffersTest, ATappedHotDealWhoseBundleNeverLoadsIsTappableAgainAtTheBound) {
+  const double saved = Network::HVNetworkSettings::Current().offerValidationSeconds;
+  Network::HVNetworkSettings::Current().offerValidationSeconds = 4;
+  const std::string key = "client.purchase_specials.missing";
+  platform::OrderedMap<BundleData> catalogue;
+  catalogue[key] = BundleData((dir / "no-such.bundle").string(), 1, 0, 0);  // fails, and is tried again
+  HVBundleLoader::Update(catalogue, false);
+  platform::GameObject* go =
+      platform::GameObject::Create("Deal", platform::GameObject::FindWithTag("HOTDEAL_CONTAINER"));
+  auto* deal = go->AddComponent<HVHotDeal>();
+  deal->bundle_key = key;
+  Frame();
+  deal->OnClick();
+  Settle(3);
+  EXPECT_FALSE(deal->canShowOffer) << "still waiting within the bound";
+  Settle(2);
+  EXPECT_TRUE(deal->canShowOffer);
+  EXPECT_FALSE(HVComponent::InstanceExists<Dialogs::HVBusyCursor>()) << "its busy cursor dropped";
+  Network::HVNetworkSettings::Current().offerValidationSeconds = saved;
+}
+
 TEST_F(OffersTest, SidebarTilesAreKnownByTheirTemplatesBundleID) {
   const struct {
     const char* tag;
@@ -327,4 +376,4 @@ TEST_F(OffersTest, OffersCloseThemselvesAtExpiry) {
 }
 
 }  // namespace
-}  // namespace HVEngine::Dialogs::testing
+}  // namespace HVEngine::IAP::testing

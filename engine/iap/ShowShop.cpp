@@ -1,9 +1,9 @@
-#include "engine/dialogs/ShowShop.h"
+#include "engine/iap/ShowShop.h"
 
 #include "engine/core/HVFadeTransition.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVTransition.h"
-#include "engine/dialogs/HVShopScreen.h"
+#include "engine/iap/HVShopScreen.h"
 #include "engine/network/HVNetworkCore.h"
 
 namespace HVEngine::Actions {
@@ -15,8 +15,8 @@ void ShowShop::Start() {
 }
 
 void ShowShop::OnClick() {
-  Dialogs::HVShopScreen::userRequest = true;
-  Transitions::HVTransition::CreateTransition<Transitions::HVFadeTransition, Dialogs::HVShopScreen>();
+  IAP::HVShopScreen::userRequest = true;
+  Transitions::HVTransition::CreateTransition<Transitions::HVFadeTransition, IAP::HVShopScreen>();
 }
 
 void ShowShop::FixedUpdate() {

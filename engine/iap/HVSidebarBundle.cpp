@@ -1,14 +1,14 @@
-#include "engine/dialogs/HVSidebarBundle.h"
+#include "engine/iap/HVSidebarBundle.h"
 
 #include <cstdlib>
 
 #include "engine/core/HVSingleton.h"
 
-#include "engine/dialogs/HVSpecialOffer.h"
-#include "engine/dialogs/OfferCountdown.h"
+#include "engine/iap/HVSpecialOffer.h"
+#include "engine/iap/OfferCountdown.h"
 #include "engine/network/PlayerNetworkPort.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 [[maybe_unused]] const bool kPluggedIn = [] {
   auto& port = Network::playerNetwork;
@@ -52,7 +52,8 @@ HVSidebarBundle::HVSidebarBundle(const HVSidebarBundle& o)
       expire_time(o.expire_time),
       manualReposition(o.manualReposition),
       size(o.size),
-      priority(o.priority) {}
+      priority(o.priority),
+      timerLabel(o.timerLabel) {}
 
 std::string HVSidebarBundle::PlaceName(int priority, const std::string& name) {
   std::string digits = std::to_string(std::llabs(static_cast<long long>(priority)));
@@ -67,7 +68,12 @@ void HVSidebarBundle::Start() {
     ActivateElements();
     Reposition();
   }
-  StartTask(CountDown(this, [this] { return expire_time; }), "CountDown");
+  std::function<void(std::int64_t)> tick = [this](std::int64_t left) {
+    if (!HVComponentExtensions::isNull(timerLabel)) timerLabel->SetText(FormatTimeLeft(left));
+  };
+  StartTask(CountDown(
+                this, [this] { return expire_time; }, std::move(tick)),
+            "CountDown");
 }
 
 void HVSidebarBundle::ActivateElements() {
@@ -78,6 +84,9 @@ void HVSidebarBundle::ActivateElements() {
   self.SetName(name);
   for (int n = 1; n < size; ++n)
     dummies.emplace_back(platform::GameObject::Create(name + "_Dummy_" + std::to_string(n), self.Parent()));
+  // Placed late (by its offer's activation), it takes its cells at once: the
+  // start's reposition came before it had them.
+  if (manualReposition) Reposition();
 }
 
 void HVSidebarBundle::Reposition() {
@@ -93,4 +102,4 @@ void HVSidebarBundle::OnDestroy() {
     HVSingleton::DoCoroutine(CloseUp(myGrid));
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -1,9 +1,10 @@
-#include "engine/dialogs/HVInGameOffer.h"
+#include "engine/iap/HVInGameOffer.h"
 
 #include "engine/core/HVSharedData.h"
+#include "engine/iap/HVLowFundsDialog.h"
 #include "engine/network/PlayerNetworkPort.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 [[maybe_unused]] const bool kPluggedIn = [] {
   auto& port = Network::playerNetwork;
@@ -36,9 +37,18 @@ namespace {
 }();
 }  // namespace
 
-void HVInGameOffer::FixedUpdate() {
-  HVSpecialOffer::FixedUpdate();
-  if (!HVSharedData::validGameOffers.contains(url)) Release();
+platform::Task HVInGameOffer::WaitForOthers() {
+  if (waitForOthers) co_await WaitForGame(HVLowFundsDialog::kGameWaitSeconds);
 }
 
-}  // namespace HVEngine::Dialogs
+// The block is dropped with the offer (a component's destruction ends it).
+void HVInGameOffer::OnActivateDialog() {
+  if (isModal) SetBlockModal(true);
+}
+
+void HVInGameOffer::FixedUpdate() {
+  HVSpecialOffer::FixedUpdate();
+  if (!HVSharedData::validGameOffers.contains(url)) Close();
+}
+
+}  // namespace HVEngine::IAP

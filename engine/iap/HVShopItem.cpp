@@ -1,18 +1,18 @@
-#include "engine/dialogs/HVShopItem.h"
+#include "engine/iap/HVShopItem.h"
 
 #include <cctype>
 #include <charconv>
 
 #include "engine/core/FormatExtensions.h"
 #include "engine/core/HVTrackEvent.h"
-#include "engine/dialogs/HVShopScreen.h"
+#include "engine/iap/HVShopScreen.h"
 #include "engine/network/HVNetworkIAP.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Toggle.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -152,4 +152,4 @@ void HVShopItem::FadeAnim(bool forwards) {
   anim->Play(state->Name());
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -8,7 +8,7 @@
 #include "engine/core/HVComponent.h"
 #include "platform/media/Animation.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVShopItem : public platform::Component {
   HV_COMPONENT(HVShopItem, platform::Component)
@@ -57,4 +57,4 @@ class HVShopItem : public platform::Component {
   platform::GameObject* Child(std::string_view path) const { return GetGameObject().FindChild(path); }
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/dialogs/HVHotDeal.h"
+#include "engine/iap/HVHotDeal.h"
 #include "engine/network/HVNetworkPlayer.h"
 #include "tests/engine/dialogs/DialogsTestFixture.h"
 
-namespace HVEngine::Dialogs::testing {
+namespace HVEngine::IAP::testing {
+using Dialogs::testing::DialogsTest;
 namespace {
 
 constexpr std::int64_t kSecond = 1'000'000;
@@ -88,4 +89,4 @@ TEST_F(HotDealTest, ATapWhoseOfferNeverShowsLeavesTheTileTappable) {
 }
 
 }  // namespace
-}  // namespace HVEngine::Dialogs::testing
+}  // namespace HVEngine::IAP::testing

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVBuyAnotherSpinDialog : public HVSpecialOffer {
   HV_COMPONENT(HVBuyAnotherSpinDialog, HVSpecialOffer)
@@ -29,6 +29,8 @@ class HVBuyAnotherSpinDialog : public HVSpecialOffer {
   /// The buy button: purchases `productID`, outside the lobby nothing.
   void Buy();
   void OnPurchaseSuccess() override;
+  /// Waits for nothing: the wheel opened it over its own dialog.
+  platform::Task WaitForOthers() override { co_return; }
 
  protected:
   void Awake() override;
@@ -37,4 +39,4 @@ class HVBuyAnotherSpinDialog : public HVSpecialOffer {
   std::int64_t readyTime_ = 0;  ///< server microseconds; the wait the offer was opened in
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -1,4 +1,4 @@
-#include "engine/dialogs/HVShopScreen.h"
+#include "engine/iap/HVShopScreen.h"
 
 #include <string>
 #include <vector>
@@ -8,15 +8,16 @@
 #include "engine/core/HVTrackEvent.h"
 #include "engine/core/HVTransition.h"
 #include "engine/dialogs/HVGiftScreen.h"
-#include "engine/dialogs/HVLowFundsDialog.h"
-#include "engine/dialogs/HVShopItem.h"
+#include "engine/iap/HVLowFundsDialog.h"
+#include "engine/iap/HVShopItem.h"
+#include "engine/iap/HVShopSpecial.h"
 #include "engine/network/HVNetwork.h"
 #include "engine/network/StartupScreensPort.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 [[maybe_unused]] const bool kPluggedIn = [] {
   Network::startupScreens.ShopScreenExists = [] { return HVComponent::InstanceExists<HVShopScreen>(); };
@@ -43,7 +44,7 @@ void HVShopScreen::Start() {
   HVComponent::Start();
   Refresh();
   HVComponent::ReleaseInstance<HVLowFundsDialog>();
-  HVComponent::ReleaseInstance<HVGiftScreen>();
+  HVComponent::ReleaseInstance<Dialogs::HVGiftScreen>();
 }
 
 HVShopItem* HVShopScreen::Slot(int k) const {
@@ -121,6 +122,11 @@ void HVShopScreen::UpdateProducts() {
     External::HVTrackEvent::TrackShopOpen(userRequest ? "OpenShopManually" : "OpenShopAutomatically",
                                           selected->itemID, selected->Currency, selected->Price);
   }
+}
+
+void HVShopScreen::Release() {
+  HVComponent::ReleaseInstance<HVShopSpecial>();
+  HVComponent::Release();
 }
 
 void HVShopScreen::OnDestroy() {
@@ -232,4 +238,4 @@ void HVBuyStuff::SetButtonActive(bool active) {
   if (auto* button = GetGameObject().GetComponent<platform::Button>()) button->SetIsEnabled(active);
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

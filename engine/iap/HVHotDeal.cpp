@@ -1,13 +1,15 @@
-#include "engine/dialogs/HVHotDeal.h"
+#include "engine/iap/HVHotDeal.h"
 
-#include <cstdio>
+#include <memory>
 
 #include "engine/core/HVSharedMethods.h"
-#include "engine/dialogs/HVSpecialOffer.h"
+#include "engine/iap/HVSpecialOffer.h"
+#include "engine/iap/OfferCountdown.h"
 #include "engine/network/HVNetwork.h"
+#include "engine/network/HVNetworkSettings.h"
 #include "engine/network/PlayerNetworkPort.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 namespace {
 [[maybe_unused]] const bool kPluggedIn = [] {
   auto& port = Network::playerNetwork;
@@ -36,12 +38,7 @@ namespace {
 
 }  // namespace
 
-std::string HVHotDeal::FormatTimeLeft(std::int64_t leftMicros) {
-  const long long total = leftMicros > 0 ? static_cast<long long>(leftMicros / 1'000'000) : 0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
-  return text;
-}
+std::string HVHotDeal::FormatTimeLeft(std::int64_t leftMicros) { return IAP::FormatTimeLeft(leftMicros); }
 
 void HVHotDeal::Start() {
   HVComponent::Start();
@@ -89,8 +86,7 @@ platform::Task HVHotDeal::CountDown() {
 
 void HVHotDeal::OnClick() {
   if (!canShowOffer) return;
-  Network::HVNetwork* net = Network::HVNetwork::Instance();
-  if (!net) return;
+  if (!dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance())) return;
   for (platform::Collider* collider : GetGameObject().GetComponentsInChildren<platform::Collider>())
     if (collider->Enabled()) {
       collider->SetEnabled(false);
@@ -101,30 +97,51 @@ void HVHotDeal::OnClick() {
   StartTask(ShowOffer(), "ShowOffer");
 }
 
+namespace {
+/// Runs the transport's request and marks its end, however it ends.
+platform::Task TrackEnd(platform::Task request, std::shared_ptr<bool> ended) {
+  struct Mark {
+    std::shared_ptr<bool> ended;
+    ~Mark() { *ended = true; }
+  } mark{ended};
+  co_await request;
+}
+}  // namespace
+
 platform::Task HVHotDeal::ShowOffer() {
-  auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetwork::Instance());
+  auto* net = dynamic_cast<Network::HVNetworkPlayer*>(Network::HVNetworkCore::Instance());
   if (!net) {
     Restore();
     co_return;
   }
   SetBusy();
   platform::Handle<HVHotDeal> self(this);
-  co_await net->InstantiateSpecialOffer(expire_time, bundle_key, true, [self] {
-    if (HVHotDeal* deal = self.Get()) deal->OnActivation();
-  });
-  SetDone();
-  // An offer that never came, or went before it showed, leaves the tile tappable again.
+  // The request runs on the network component, so that the tile can stop
+  // waiting for it: a bundle that never loads would hold the tile for good.
+  auto ended = std::make_shared<bool>(false);
+  net->StartTask(TrackEnd(net->InstantiateSpecialOffer(expire_time, bundle_key, true,
+                                                       [self] {
+                                                         if (HVHotDeal* deal = self.Get()) deal->OnActivation();
+                                                       }),
+                          ended),
+                 "HotDealOffer");
+  const double deadline = platform::Time::UnscaledTime() + Network::HVNetworkSettings::Current().offerValidationSeconds;
+  // The offer that came and went before it showed, none that came, or none
+  // by the bound leaves the tile tappable again; an offer on its way has its
+  // own bound.
   while (!activated_) {
     bool pending = false;
     if (auto offers = GetInstances<HVSpecialOffer>())
       for (const HVSpecialOffer* offer : *offers)
         if (!HVComponentExtensions::isNull(offer) && offer->bundleID == bundle_key) pending = true;
-    if (!pending) {
+    if (!pending && (*ended || platform::Time::UnscaledTime() >= deadline)) {
+      SetDone();
       Restore();
       co_return;
     }
     co_await platform::Seconds(1);
   }
+  SetDone();
 }
 
 void HVHotDeal::OnActivation() {
@@ -145,4 +162,4 @@ void HVHotDeal::Restore() {
   oldColliders.clear();
 }
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialogs/HVSidebarBundle.h"
+#include "engine/core/HVSharedData.h"
+#include "engine/iap/HVSidebarBundle.h"
+#include "engine/iap/HVSpecialOffer.h"
+#include "platform/ui/Label.h"
 #include "tests/engine/dialogs/DialogsTestFixture.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
+using Dialogs::testing::DialogsTest;
 namespace {
 
-class SidebarGrid : public testing::DialogsTest {
+class SidebarGrid : public DialogsTest {
  protected:
   void SetUp() override {
-    testing::DialogsTest::SetUp();
+    DialogsTest::SetUp();
     bar = platform::GameObject::Create("SideBar");
     bar->SetTag("BUNDLE_CONTAINER");
     grid = bar->AddComponent<platform::Grid>();
@@ -71,11 +75,42 @@ TEST_F(SidebarGrid, AManuallyPlacedTileTakesItsPlaceWhenItsElementsAreActivated)
   EXPECT_EQ(tile->GetGameObject().Name(), "Spin");
   EXPECT_TRUE(tile->dummies.empty());
   tile->GetGameObject().SendMessage("ActivateElements");
-  tile->GetGameObject().SendMessage("Reposition");
-  EXPECT_EQ(Cells(), (std::vector<std::string>{"012_Spin@0", "012_Spin_Dummy_1@-100"}));
+  EXPECT_EQ(Cells(), (std::vector<std::string>{"012_Spin@0", "012_Spin_Dummy_1@-100"})) << "placed at once";
   EXPECT_EQ(HVSidebarBundle::PlaceName(1234, "Big"), "1234_Big");
   EXPECT_EQ(HVSidebarBundle::PlaceName(-5, "Neg"), "-005_Neg");
 }
 
+TEST_F(SidebarGrid, AnOfferOnTheTilePlacesItAtItsActivationAndTheCountdownEndsIt) {
+  // The lobby, where the offer may show.
+  platform::SceneManager::RegisterScene(HVSharedData::LobbyScene, platform::Json::parse(R"({"objects": []})"));
+  platform::SceneManager::LoadScene(HVSharedData::LobbyScene);
+  Frame();
+  bar = platform::GameObject::Create("SideBar");
+  grid = bar->AddComponent<platform::Grid>();
+  grid->arrangement = platform::Grid::Arrangement::Vertical;
+  grid->sorting = platform::Grid::Sorting::Alphabetic;
+  grid->cellHeight = 100;
+  platform::GameObject* templ = platform::GameObject::CreateTemplate("Deal");
+  auto* t = templ->AddComponent<HVSidebarBundle>();
+  t->priority = 3;
+  t->size = 2;
+  t->manualReposition = true;
+  t->timerLabel = platform::GameObject::Create("Timer", templ)->AddComponent<platform::Label>();
+  templ->AddComponent<HVSpecialOffer>();
+  platform::GameObject* made = HVComponent::InstantiatePrefab(templ, bar);
+  auto* tile = made->GetComponent<HVSidebarBundle>();
+  tile->expire_time = Now() + 3'500'000;
+  const platform::Handle<HVSidebarBundle> handle(tile);
+  EXPECT_EQ(made->Name(), "Deal");
+  Seconds(1.2);
+  ASSERT_TRUE(made->GetComponent<HVSpecialOffer>()->isActive);
+  EXPECT_EQ(Cells(), (std::vector<std::string>{"003_Deal@0", "003_Deal_Dummy_1@-100"}));
+  EXPECT_EQ(made->FindChild("Timer")->GetComponent<platform::Label>()->Text().substr(0, 7), "00:00:0");
+  Seconds(3);
+  EXPECT_FALSE(handle.Get()) << "released at its end";
+  Frame();
+  EXPECT_TRUE(Cells().empty());
+}
+
 }  // namespace
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP

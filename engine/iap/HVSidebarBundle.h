@@ -11,8 +11,9 @@
 
 #include "engine/core/HVComponent.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Label.h"
 
-namespace HVEngine::Dialogs {
+namespace HVEngine::IAP {
 
 class HVSidebarBundle : public HVComponent {
   HV_COMPONENT(HVSidebarBundle, HVComponent)
@@ -24,6 +25,7 @@ class HVSidebarBundle : public HVComponent {
         .Field("manualReposition", &HVSidebarBundle::manualReposition)
         .Field("size", &HVSidebarBundle::size)
         .Field("priority", &HVSidebarBundle::priority)
+        .Field("timerLabel", &HVSidebarBundle::timerLabel)
         .Message("ActivateElements", &HVSidebarBundle::ActivateElements)
         .Message("Reposition", &HVSidebarBundle::Reposition);
   }
@@ -31,12 +33,13 @@ class HVSidebarBundle : public HVComponent {
   /// A copy is a new tile: it takes the template's fields, not the placeholders of a placed one.
   HVSidebarBundle(const HVSidebarBundle& other);
 
-  std::string bundleID;           ///< the offer's identity
-  std::string containerTag;       ///< tag of the container; empty: "BUNDLE_CONTAINER"
-  std::int64_t expire_time = 0;   ///< server time, microseconds; 0 or less: no expiry
-  bool manualReposition = false;  ///< the grid place is taken when ActivateElements runs, not at start
-  int size = 1;                   ///< grid cells the tile spans
-  int priority = 0;               ///< lower first in the side bar
+  std::string bundleID;                   ///< the offer's identity
+  std::string containerTag;               ///< tag of the container; empty: "BUNDLE_CONTAINER"
+  std::int64_t expire_time = 0;           ///< server time, microseconds; 0 or less: no expiry
+  bool manualReposition = false;          ///< the grid place is taken when ActivateElements runs, not at start
+  int size = 1;                           ///< grid cells the tile spans
+  int priority = 0;                       ///< lower first in the side bar
+  platform::Label* timerLabel = nullptr;  ///< "HH:MM:SS" left, when set
   platform::Handle<platform::Grid> myGrid;
   std::vector<platform::Handle<platform::GameObject>> dummies;
 
@@ -57,4 +60,4 @@ class HVSidebarBundle : public HVComponent {
   bool activated_ = false;
 };
 
-}  // namespace HVEngine::Dialogs
+}  // namespace HVEngine::IAP
