@@ -1,12 +1,17 @@
 // The weekly race against the local game server: the entry at login, the
 // rankings and place calls, and a race's end paying its prize with the won
 // pop-up before the start pop-up of the next race.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/dialogs/HVPersonLists.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
+#include "platform/scene/BundleCache.h"
 #include "platform/scene/Resources.h"
 #include "tests/engine/network/LoginFixture.h"
 
@@ -16,6 +21,10 @@ namespace {
 class WeeklyRaceServerTest : public logintest::LoginFixture {
  protected:
   void SetUp() override {
+    // The bundles the login loads go through the cache; without one they
+    // never arrive and the busy cursor stays up.
+    cacheDir = std::filesystem::path(::testing::TempDir()) / ("race-bundles-" + std::to_string(::getpid()));
+    ASSERT_TRUE(platform::BundleCache::SetFolder(cacheDir.string()));
     LoginFixture::SetUp();
     platform::Resources::SetRoot(std::string(HV_SOURCE_DIR) + "/data");
     platform::GameObject::Create("UI")->SetTag("RuntimeUI");
@@ -27,12 +36,16 @@ class WeeklyRaceServerTest : public logintest::LoginFixture {
   void TearDown() override {
     HVWeeklyRaceList::ClearData();
     LoginFixture::TearDown();
+    platform::BundleCache::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(cacheDir, ignored);
   }
   static bool Shown(HVComponent* popup) {
     platform::GameObject* content = popup ? popup->GetGameObject().FindChild("Content") : nullptr;
     return content && content->ActiveSelf();
   }
   logintest::TestNetwork* net = nullptr;
+  std::filesystem::path cacheDir;
 };
 
 TEST_F(WeeklyRaceServerTest, TheRankingsAndThePlaceOfTheOnlyEntrant) {
@@ -46,6 +59,16 @@ TEST_F(WeeklyRaceServerTest, TheRankingsAndThePlaceOfTheOnlyEntrant) {
   ASSERT_TRUE(HVWeeklyRaceRankings::Info() && HVWeeklyRaceRankings::Info()->weekly_race);
   EXPECT_EQ(HVWeeklyRaceRankings::Info()->weekly_race->winners_number, 3u);
   EXPECT_EQ(HVSharedData::WeeklyRaceRank.Value(), 1);
+  // The dialog's list draws the entrant as a person row, its level badge from the server's level name.
+  HVWeeklyRaceRankings* dialog = HVComponent::GetInstance<HVWeeklyRaceRankings>();
+  ASSERT_TRUE(RunUntil([dialog] { return dialog->redraws > 0; }));
+  std::vector<HVWeeklyRacePerson*> rows =
+      dialog->itemsGrid->GetGameObject().GetComponentsInChildren<HVWeeklyRacePerson>();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->PlayerId(), HVSharedData::currentPlayerID.Value().value_or("?"));
+  EXPECT_EQ(rows[0]->listId->Text(), "1");
+  EXPECT_EQ(rows[0]->levelSprite->spriteName, "chrome_level") << "a new player's level";
+  EXPECT_EQ(rows[0]->levelLabel->Text(), "1");
   HVSharedData::WeeklyRaceRank.SetValue(0);
   net->RefreshWeeklyRace(nullptr);
   EXPECT_TRUE(RunUntil([] { return HVSharedData::WeeklyRaceRank.Value() == 1; })) << "the place call";
