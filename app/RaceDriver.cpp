@@ -125,8 +125,12 @@ void RaceDriver::Watch() {
 }
 
 void RaceDriver::WatchBadge() {
-  // One badge per game scene: said once, when the first spin hides it.
+  // One badge per game scene, in the scene's badge place (a loader scene's
+  // network makes one too, gone with its scene): said once, when the first
+  // spin hides it.
   HVWeeklyRaceGame* badge = HVComponent::GetInstance<HVWeeklyRaceGame>(false);
+  platform::GameObject* place = badge ? badge->GetGameObject().Parent() : nullptr;
+  if (!place || !place->GetComponent<HVWeeklyRaceGameContainer>()) badge = nullptr;
   if (badge != badge_.Get() || (!badge && badgePlace_ > 0)) {
     if (badgePlace_ > 0) Say("race badge: place " + std::to_string(badgePlace_) + ", gone before a spin");
     badge_ = badge;
