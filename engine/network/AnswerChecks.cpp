@@ -83,6 +83,27 @@ std::optional<std::string> CountText(std::string_view field, const OptText& text
   return Count(field, n, bounds);
 }
 
+std::optional<std::string> WinOrSpinEntries(std::string_view field, const platform::Json* value,
+                                            const AmountBounds& bounds) {
+  if (!value || !(value->is_object() || value->is_array())) return std::nullopt;
+  for (const auto& [key, item] : value->items()) {
+    if (!item.is_string()) continue;
+    const std::string& entry = item.get_ref<const std::string&>();
+    double x = 0;
+    if (entry.size() < 2 || !platform::ParseDouble(std::string_view(entry).substr(1), x)) continue;
+    const std::string name = std::string(field) + "." + key;
+    if (entry[0] == 's') {
+      if (auto bad = Count(name, x, bounds)) return bad;
+    } else if (entry[0] == 'w') {
+      if (!std::isfinite(x) || x < 0) return name + " " + platform::Quoted(entry) + " is no win";
+      if (x > bounds.maxWinTimesBet)
+        return name + " " + platform::Quoted(entry) + " is past the bound of " + Bound(bounds.maxWinTimesBet) +
+               " times the total bet (maxWinTimesBet)";
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> Meta(const httpMeta& meta, const AmountBounds& bounds) {
   if (!meta.stats) return std::nullopt;
   return AmountText("Balance_Coins", meta.stats->Balance_Coins, bounds, true);
@@ -93,7 +114,9 @@ std::optional<std::string> Gamble(const SSGambleData& gamble, const AmountBounds
 }
 
 std::optional<std::string> Feature(const SSFeatureData& feature, const AmountBounds& bounds) {
-  for (const char* key : {"spins_left", "spins_done"})
+  // The counts every game reads from its feature block; "freespins" and
+  // "multiplier" are the pick and mask games' own.
+  for (const char* key : {"spins_left", "spins_done", "freespins", "multiplier"})
     if (auto bad = FeatureCount(feature, key, bounds)) return bad;
   const platform::Json* win = feature.get("paytable_and_feature_win");
   if (win && win->is_number()) return Amount("paytable_and_feature_win", win->get<double>(), bounds);

@@ -48,6 +48,11 @@ std::optional<std::string> FeatureCount(const SSFeatureData& feature, std::strin
 std::optional<std::string> JsonAmounts(std::string_view field, const platform::Json* value, const AmountBounds& bounds);
 /// A count a game adds, written as a text, within 0 and maxCount; a text that is no number passes.
 std::optional<std::string> CountText(std::string_view field, const OptText& text, const AmountBounds& bounds);
+/// Bonus entries a game adds as texts (an object or array of them): "w<x>"
+/// pays x times the total bet (x within 0 and maxWinTimesBet), "s<x>" gives
+/// x free spins (a count); other texts pass, as their reader skips them.
+std::optional<std::string> WinOrSpinEntries(std::string_view field, const platform::Json* value,
+                                            const AmountBounds& bounds);
 
 std::optional<std::string> Meta(const httpMeta& meta, const AmountBounds& bounds);
 std::optional<std::string> Gamble(const SSGambleData& gamble, const AmountBounds& bounds);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/gameplay/FeatureGameNetwork.h"
+#include "engine/network/AnswerChecks.h"
 #include "engine/gameplay/SubTriple.h"
 #include "platform/data/Json.h"
 
@@ -27,6 +28,10 @@ struct HRFeatureSpinData : HVEngine::Network::SSSpinResponse::SSSpinData {
     SSSpinData::Fields(f);
     f("feature_subs", feature_subs);
     f("gifts", gifts);
+  }
+  /// A gift pays a multiple of the total bet or free spins: held to the bounds of both.
+  std::optional<std::string> AmountProblem(const HVEngine::Network::AmountBounds& bounds) const {
+    return HVEngine::Network::answer_checks::WinOrSpinEntries("gifts", gifts ? &*gifts : nullptr, bounds);
   }
 };
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/gameplay/FeatureGameNetwork.h"
+#include "engine/network/AnswerChecks.h"
 #include "platform/data/Json.h"
 
 namespace HVGS::Shellroll {
@@ -23,6 +24,10 @@ struct YDFeatureSpinData : HVEngine::Network::SSSpinResponse::SSSpinData {
   void Fields(F&& f) {
     SSSpinData::Fields(f);
     f("octoprizes", octoprizes);
+  }
+  /// The octopus prizes are credits a spin pays: held to the bounds of a win.
+  std::optional<std::string> AmountProblem(const HVEngine::Network::AmountBounds& bounds) const {
+    return HVEngine::Network::answer_checks::JsonAmounts("octoprizes", octoprizes ? &*octoprizes : nullptr, bounds);
   }
 };
 

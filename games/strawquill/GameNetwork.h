@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/gameplay/FeatureGameNetwork.h"
+#include "engine/network/AnswerChecks.h"
 #include "platform/data/Json.h"
 
 namespace HVGS::StrawquillSS {
@@ -24,6 +25,11 @@ struct STQFeatureSpinData : HVEngine::Network::SSSpinResponse::SSSpinData {
   void Fields(F&& f) {
     SSSpinData::Fields(f);
     f("feature_bonuses", feature_bonuses);
+  }
+  /// An egg's bonus pays a multiple of the total bet or free spins: held to the bounds of both.
+  std::optional<std::string> AmountProblem(const HVEngine::Network::AmountBounds& bounds) const {
+    return HVEngine::Network::answer_checks::WinOrSpinEntries("feature_bonuses",
+                                                              feature_bonuses ? &*feature_bonuses : nullptr, bounds);
   }
 };
 

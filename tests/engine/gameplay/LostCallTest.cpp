@@ -188,6 +188,10 @@ TEST_F(LostCallTest, SessionAnswersOutOfReasonFailTheStartWithTheirReason) {
        "(maxWinTimesBet)"},
       {"free games left -1", res({{"unfinished_feature", {{"feature_id", "9"}, {"spins_left", "-1"}}}}),
        "open feature: feature spins_left -1 is not a count"},
+      {"a pick's free games of 1e9", res({{"unfinished_feature", {{"feature_id", "9"}, {"freespins", "1e9"}}}}),
+       "open feature: feature freespins 1e+09 is past the bound of 10,000 (maxCount)"},
+      {"a negative multiplier", res({{"unfinished_feature", {{"feature_id", "9"}, {"multiplier", -2}}}}),
+       "open feature: feature multiplier -2 is not a count"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "games/hollyrime/EventHandler.h"
 #include "games/hollyrime/GameNetwork.h"
 #include "games/hollyrime/Gameplay.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace hollyrimetest {
@@ -62,6 +63,27 @@ TEST(HollyrimeGifts, AnEntryShowsCoinsAtTheTotalBetOrSpinsAndAnythingElseNothing
   EXPECT_EQ(GameNetwork::ParseGifts(&gifts), (std::deque<std::string>{"w1", "s2"}));
   EXPECT_TRUE(log.Contains("no text"));
   EXPECT_TRUE(GameNetwork::ParseGifts(nullptr).empty());
+}
+
+// A gift pays a multiple of the total bet or free spins: a gift past reason fails the
+// answer as a malformed one; one its reader would skip passes.
+TEST(HollyrimeAnswers, GiftsOutOfReasonFailTheAnswer) {
+  const struct {
+    const char* gifts;
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"0":"w5","1":"s3"})", std::nullopt},
+      {R"({"0":"x5","1":"w","2":7})", std::nullopt},
+      {R"({"0":"w5","1":"w-2"})", "gifts.1 \"w-2\" is no win"},
+      {R"({"0":"w1e300"})", "gifts.0 \"w1e300\" is past the bound of 10,000,000 times the total bet (maxWinTimesBet)"},
+      {R"({"0":"s-1"})", "gifts.0 -1 is not a count"},
+      {R"({"0":"s1e9"})", "gifts.0 1e+09 is past the bound of 10,000 (maxCount)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::Hollyrime::HRFeatureSpinResponseRaw>(
+                  std::string(R"({"paytable_win":0,"gifts":)") + c.gifts + "}"),
+              c.problem)
+        << c.gifts;
 }
 
 class Hollyrime : public ShippedGameFixture {

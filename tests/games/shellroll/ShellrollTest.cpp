@@ -13,6 +13,7 @@
 #include "games/shellroll/YDNetwork.h"
 #include "games/shellroll/YDTreasureFeature.h"
 #include "platform/ui/Sprite.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace shellrolltest {
@@ -63,6 +64,21 @@ TEST(ShellrollChests, EachChestTakesItsEntryOfTheListAndAShortOrBrokenListReveal
     EXPECT_EQ(log.Contains("reveals nothing"), !c.value);
   }
   platform::Engine::Reset();
+}
+
+// The coins' credits are paid as wins: out of reason, they fail the answer as a malformed one.
+TEST(ShellrollAnswers, CreditsOutOfReasonFailTheAnswer) {
+  const struct {
+    const char* answer;  ///< the answer's "res"
+    std::optional<std::string> problem;
+  } cases[] = {
+      {R"({"paytable_win":0,"octoprizes":{"0":"20","1":40}})", std::nullopt},
+      {R"({"paytable_win":0,"octoprizes":{"0":"20","1":"-40"}})", "octoprizes.1 -40 is negative"},
+      {R"({"paytable_win":0,"octoprizes":{"0":1e300}})",
+       "octoprizes.0 1e+300 is past the bound of 1,000,000,000,000 coins (maxCoins)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gametests::AnswerProblemOf<HVGS::Shellroll::YDFeatureSpinResponseRaw>(c.answer), c.problem) << c.answer;
 }
 
 class Shellroll : public ShippedGameFixture {

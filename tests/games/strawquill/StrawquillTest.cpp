@@ -17,6 +17,7 @@
 #include "engine/network/SpinReport.h"
 #include "platform/media/Animation.h"
 #include "platform/ui/Sprite.h"
+#include "tests/games/AnswerProblem.h"
 #include "tests/games/ShippedGameFixture.h"
 
 namespace strawquilltest {
@@ -65,6 +66,14 @@ TEST(StrawquillDecor, TheScatterPlaysItsClipsTheWildDoesNotAndAGambleSpriteSwaps
   hover->OnHover(false);
   EXPECT_EQ(sprite->spriteName, "red");
   platform::Engine::Reset();
+}
+
+// An egg's bonus pays a multiple of the total bet or free spins: past reason, it fails the answer.
+TEST(StrawquillAnswers, EggBonusesOutOfReasonFailTheAnswer) {
+  using Raw = HVGS::StrawquillSS::STQFeatureSpinResponseRaw;
+  EXPECT_EQ(gametests::AnswerProblemOf<Raw>(R"({"paytable_win":0,"feature_bonuses":{"a":"w2","b":"s5"}})"), std::nullopt);
+  EXPECT_EQ(gametests::AnswerProblemOf<Raw>(R"({"paytable_win":0,"feature_bonuses":{"a":"w2","b":"w-3"}})"),
+            "feature_bonuses.b \"w-3\" is no win");
 }
 
 TEST(StrawquillURLs, BothRowsAnswerEveryTypeTheChoiceIncluded) {
