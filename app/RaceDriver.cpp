@@ -106,18 +106,7 @@ void RaceDriver::Watch() {
   }
   WatchPopup("won", ContentShown(HVComponent::GetInstance<HVWeeklyRaceWon>(false)), wonShown_, false);
   WatchPopup("start", ContentShown(HVComponent::GetInstance<HVWeeklyRaceStart>(false)), startShown_, true);
-  if (auto* badge = HVComponent::GetInstance<HVWeeklyRaceGame>(false)) {
-    if (Seen(seenBadges_, badge)) badgeShown_ = false;
-    if (!badge->canShow && !badgeShown_ && badge->lastRank > 0 &&
-        badge->lastRank != std::numeric_limits<std::int32_t>::max()) {
-      badgeShown_ = true;
-      if (!badgeHidden_) Say("race badge: place " + std::to_string(badge->lastRank));
-    } else if (badge->canShow && badgeShown_) {
-      badgeShown_ = false;
-      badgeHidden_ = true;
-      Say("race badge: hidden at the spin");
-    }
-  }
+  WatchBadge();
   int shownOffers = 0;
   if (auto offers = HVComponent::GetInstances<HVSpecialOffer>())
     for (HVSpecialOffer* offer : *offers) {
@@ -128,13 +117,34 @@ void RaceDriver::Watch() {
   if (auto deals = HVComponent::GetInstances<HVHotDeal>())
     for (HVHotDeal* deal : *deals) {
       if (!Seen(seenDeals_, deal)) continue;
-      const std::int64_t now =
-          HVEngine::HVSharedMethods::DateTimeToServerTime(HVEngine::HVSharedMethods::UTCNow());
+      const std::int64_t now = HVEngine::HVSharedMethods::DateTimeToServerTime(HVEngine::HVSharedMethods::UTCNow());
       Say("hot deal: " + deal->bundle_key +
-            (deal->expire_time > 0 ? ", ends in " + HVHotDeal::FormatTimeLeft(deal->expire_time - now)
-                                   : std::string(", no end")));
+          (deal->expire_time > 0 ? ", ends in " + HVHotDeal::FormatTimeLeft(deal->expire_time - now)
+                                 : std::string(", no end")));
     }
   if (shownOffers > 1) Fail("offers: " + std::to_string(shownOffers) + " showed at once");
+}
+
+void RaceDriver::WatchBadge() {
+  // One badge per game scene, in the scene's badge place (a loader scene's
+  // network makes one too, gone with its scene): said once, when the first
+  // spin hides it.
+  HVWeeklyRaceGame* badge = HVComponent::GetInstance<HVWeeklyRaceGame>(false);
+  platform::GameObject* place = badge ? badge->GetGameObject().Parent() : nullptr;
+  if (!place || !place->GetComponent<HVWeeklyRaceGameContainer>()) badge = nullptr;
+  if (badge != badge_.Get() || (!badge && badgePlace_ > 0)) {
+    if (badgePlace_ > 0) Say("race badge: place " + std::to_string(badgePlace_) + ", gone before a spin");
+    badge_ = badge;
+    badgePlace_ = 0;
+  }
+  if (!badge) return;
+  const bool placed = badge->lastRank > 0 && badge->lastRank != std::numeric_limits<std::int32_t>::max();
+  if (!badge->canShow && placed) {
+    badgePlace_ = badge->lastRank;
+  } else if (badge->canShow && badgePlace_ > 0) {
+    Say("race badge: place " + std::to_string(badgePlace_) + " shown until the first spin");
+    badgePlace_ = -1;  // said for this game
+  }
 }
 
 void RaceDriver::EndRace() {
@@ -164,8 +174,7 @@ void RaceDriver::EndRace() {
         if (inState > kStepSeconds) Stop("the next entry brought no race-won pop-up");
         return;
       }
-      Say("race: ended, place " + std::to_string(HVWeeklyRaceWon::rank) + ", prize " +
-            Coins(HVWeeklyRaceWon::prize));
+      Say("race: ended, place " + std::to_string(HVWeeklyRaceWon::rank) + ", prize " + Coins(HVWeeklyRaceWon::prize));
       return Enter(State::CloseWon);
     case State::CloseWon: {
       auto* won = HVComponent::GetInstance<HVWeeklyRaceWon>(false);
@@ -200,11 +209,11 @@ void RaceDriver::EndRace() {
       }
       const auto& race = *HVWeeklyRaceRankings::Info()->weekly_race;
       Say("rankings: pot " + HVEngine::FormatExtensions::FormatNumber(race.total_pot) + " for " +
-            std::to_string(race.winners_number) + " places, place " + std::to_string(race.player_place));
+          std::to_string(race.winners_number) + " places, place " + std::to_string(race.player_place));
       const double balance = HVSharedData::playerBalance.Value();
       const std::optional<double> server = serverBalance_ ? serverBalance_() : std::nullopt;
-      Say("race: balance " + Coins(balance) + " (server " + (server ? Coins(*server) : std::string("?")) +
-            "), prize " + Coins(balance - balanceBefore_));
+      Say("race: balance " + Coins(balance) + " (server " + (server ? Coins(*server) : std::string("?")) + "), prize " +
+          Coins(balance - balanceBefore_));
       if (!server || *server != balance) return Stop("the balance after the race's prize is not the server's ledger");
       if (!TapClose(rankings, "Close")) return Stop("the rankings have no close button to tap");
       return Enter(State::Done);

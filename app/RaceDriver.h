@@ -42,6 +42,8 @@ class RaceDriver : public Driver {
 
  private:
   void Watch();
+  /// Says once per game the place its badge showed until the first spin.
+  void WatchBadge();
   void EndRace();
   enum class State { Idle, WaitWon, CloseWon, CloseStart, OpenRankings, Rankings, Done };
   void Enter(State s);
@@ -57,9 +59,8 @@ class RaceDriver : public Driver {
   double since_ = 0;
   bool reportedEntry_ = false;
   bool startShown_ = false, wonShown_ = false;
-  bool badgeShown_ = false;   ///< the in-game badge shows a place
-  bool badgeHidden_ = false;  ///< a spin has hidden it once
-  std::vector<platform::Handle<HVEngine::Dialogs::HVWeeklyRaceGame>> seenBadges_;
+  platform::Handle<HVEngine::Dialogs::HVWeeklyRaceGame> badge_;  ///< the game scene's badge
+  std::int32_t badgePlace_ = 0;                                  ///< the place it shows; -1 once said for its game
   double balanceBefore_ = 0;
   std::vector<platform::Handle<HVEngine::IAP::HVSpecialOffer>> seenOffers_;
   std::vector<platform::Handle<HVEngine::IAP::HVHotDeal>> seenDeals_;

@@ -71,12 +71,13 @@ void ShowPlaceChange(platform::GameObject* rankUp, platform::GameObject* rankDow
 
 // ---- ranking row ------------------------------------------------------------------------------
 
-void HVWeeklyRacePerson::SetInfo(const Network::HVWeeklyRacePersonInfo& r) {
-  info = r;
-  SetLabel(nameLabel, r.Name());
-  if (!r.Coins().empty()) SetLabel(coinsLabel, FormatExtensions::FormatNumber(r.Coins()));
-  SetLabel(placeLabel, std::to_string(Id));
-  ShowPlaceChange(rankUp, rankDown, Id, r.prevPlace);
+void HVWeeklyRacePerson::SetInfo(const PlayerPanel::PersonInfo& record) {
+  HVPerson::SetInfo(record);
+  for (platform::GameObject* arrow : {rankUp, rankDown})
+    if (!HVComponentExtensions::isNull(arrow)) arrow->SetActive(false);
+  const auto* race = dynamic_cast<const Network::HVWeeklyRacePersonInfo*>(&record);
+  prevPlace = race ? race->prevPlace : std::string();
+  ShowPlaceChange(rankUp, rankDown, Id(), prevPlace);
 }
 
 // ---- ranking list -----------------------------------------------------------------------------
@@ -114,28 +115,7 @@ void HVWeeklyRaceList::Start() {
 
 void HVWeeklyRaceList::OnListUpdated() {
   ++updates;
-  std::vector<HVWeeklyRacePerson*> rows = GetGameObject().GetComponentsInChildren<HVWeeklyRacePerson>(true);
-  if (rows.empty()) return;  // no row pattern to draw with
-  platform::GameObject& pattern = rows.front()->GetGameObject();
-  for (std::size_t i = 0; i < personList.size(); ++i) {
-    if (i >= rows.size()) {
-      platform::Transform* parent = pattern.GetTransform().Parent();
-      platform::GameObject* clone = platform::GameObject::Instantiate(pattern, parent ? &parent->GetGameObject() : nullptr);
-      rows.push_back(clone ? clone->GetComponent<HVWeeklyRacePerson>() : nullptr);
-      if (!rows.back()) {
-        rows.pop_back();
-        break;
-      }
-    }
-    HVWeeklyRacePerson* row = rows[i];
-    row->GetGameObject().SetActive(true);
-    if (!HVComponentExtensions::isNull(row->rankUp)) row->rankUp->SetActive(false);
-    if (!HVComponentExtensions::isNull(row->rankDown)) row->rankDown->SetActive(false);
-    row->Id = static_cast<std::int32_t>(i + 1);
-    row->SetInfo(personList[i]);
-  }
-  for (std::size_t i = personList.size(); i < rows.size(); ++i) rows[i]->GetGameObject().SetActive(false);
-  if (auto* grid = GetGameObject().GetComponent<platform::Grid>()) grid->Reposition();
+  HVBasePersonsList::OnListUpdated();
   if (auto* rankings = HVComponent::GetInstance<HVWeeklyRaceRankings>(false)) rankings->OnListUpdated();
 }
 
@@ -228,10 +208,13 @@ void HVWeeklyRaceRankings::ShowAllPlayers() {
 
 void HVWeeklyRaceRankings::ShowJustFriends() {
   allPlayers = false;
-  if (HVComponentExtensions::isNull(itemsGrid)) return;
+  platform::GameObject* rows = !HVComponentExtensions::isNull(itemList)    ? &itemList->GetGameObject()
+                               : !HVComponentExtensions::isNull(itemsGrid) ? &itemsGrid->GetGameObject()
+                                                                           : nullptr;
+  if (!rows) return;
   const std::string me = HVSharedData::currentPlayerID.Value().value_or("");
-  for (HVWeeklyRacePerson* row : itemsGrid->GetGameObject().GetComponentsInChildren<HVWeeklyRacePerson>()) {
-    const std::string& id = row->info.PlayerId();
+  for (HVWeeklyRacePerson* row : rows->GetComponentsInChildren<HVWeeklyRacePerson>()) {
+    const std::string& id = row->PlayerId();
     row->GetGameObject().SetActive((!me.empty() && id == me) || IsFriend(id));
   }
   Relayout();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/HVComponent.h"
+#include "engine/dialogs/HVPersonLists.h"
 #include "engine/network/PlayerRecords.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Label.h"
@@ -17,9 +18,6 @@
 
 namespace HVEngine::Dialogs {
 
-namespace PlayerPanel {
-class HVWeeklyRaceList;
-}
 using PlayerPanel::HVWeeklyRaceList;
 
 /// The whole days, hours and minutes of a time left (server microseconds);
@@ -40,27 +38,26 @@ struct RaceTimeLeft {
 void ShowPlaceChange(platform::GameObject* rankUp, platform::GameObject* rankDown, std::int32_t place,
                      const std::string& previousPlace);
 
-/// One ranking row: its place and the person it shows, with the place change.
-class HVWeeklyRacePerson : public platform::Component {
-  HV_COMPONENT(HVWeeklyRacePerson, platform::Component)
+/// One ranking row: a person row (place, name, coins, race wins, level badge,
+/// avatar) with the change of place since the previous ranking.
+class HVWeeklyRacePerson : public PlayerPanel::HVPerson {
+  HV_COMPONENT(HVWeeklyRacePerson, PlayerPanel::HVPerson)
 
  public:
   static void Describe(platform::TypeBuilder<HVWeeklyRacePerson>& t) {
-    t.Field("rankUp", &HVWeeklyRacePerson::rankUp)
-        .Field("rankDown", &HVWeeklyRacePerson::rankDown)
-        .Field("nameLabel", &HVWeeklyRacePerson::nameLabel)
-        .Field("coinsLabel", &HVWeeklyRacePerson::coinsLabel)
-        .Field("placeLabel", &HVWeeklyRacePerson::placeLabel);
+    t.Field("rankUp", &HVWeeklyRacePerson::rankUp).Field("rankDown", &HVWeeklyRacePerson::rankDown);
   }
   platform::GameObject* rankUp = nullptr;
   platform::GameObject* rankDown = nullptr;
-  platform::Label* nameLabel = nullptr;
-  platform::Label* coinsLabel = nullptr;
-  platform::Label* placeLabel = nullptr;
-  std::int32_t Id = 0;  ///< the row's place
-  Network::HVWeeklyRacePersonInfo info;
 
-  void SetInfo(const Network::HVWeeklyRacePersonInfo& r);
+  /// The base row, then the place change of a race record (set the place
+  /// first). A row redrawn for someone else loses the arrows it had.
+  void SetInfo(const PlayerPanel::PersonInfo& record) override;
+  /// The previous place shown; empty when the record had none.
+  const std::string& PrevPlace() const { return prevPlace; }
+
+ private:
+  std::string prevPlace;
 };
 
 class HVWeeklyRaceRankings : public HVComponent {
@@ -81,6 +78,7 @@ class HVWeeklyRaceRankings : public HVComponent {
         .Field("rankDown", &HVWeeklyRaceRankings::rankDown)
         .Field("showFriendsToggle", &HVWeeklyRaceRankings::showFriendsToggle)
         .Field("itemsGrid", &HVWeeklyRaceRankings::itemsGrid)
+        .Field("itemList", &HVWeeklyRaceRankings::itemList)
         .Field("allPlayers", &HVWeeklyRaceRankings::allPlayers)
         .Message("ShowAllPlayers", &HVWeeklyRaceRankings::ShowAllPlayers)
         .Message("ShowJustFriends", &HVWeeklyRaceRankings::ShowJustFriends);
@@ -107,6 +105,7 @@ class HVWeeklyRaceRankings : public HVComponent {
   platform::GameObject* rankDown = nullptr;
   platform::GameObject* showFriendsToggle = nullptr;
   platform::Grid* itemsGrid = nullptr;
+  HVWeeklyRaceList* itemList = nullptr;  ///< the ranking rows are under it
   bool allPlayers = true;
 
   /// Times the dialog was drawn from an answer.

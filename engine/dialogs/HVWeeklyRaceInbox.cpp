@@ -4,17 +4,8 @@
 
 #include "engine/core/HVSharedMethods.h"
 #include "engine/dialogs/HVWeeklyRaceDialogs.h"
-#include "platform/data/Json.h"
 
 namespace HVEngine::Dialogs {
-
-std::optional<RaceInfo> RaceInfo::Parse(const std::string& message) {
-  const std::optional<platform::Json> json = platform::ParseJsonText(message);
-  if (!json || !json->is_object()) return std::nullopt;
-  RaceInfo info;
-  if (!platform::FromJson(*json, info)) return std::nullopt;
-  return info;
-}
 
 std::string HVWeeklyRaceInbox::Countdown(std::int64_t leftMicros) {
   // The race may be over before the row goes: no negative parts.
@@ -24,16 +15,24 @@ std::string HVWeeklyRaceInbox::Countdown(std::int64_t leftMicros) {
   return text;
 }
 
+void HVWeeklyRaceInbox::ShowRaceInfo(const RaceInfo& notice) {
+  info = notice;
+  Notification = notice.text1;
+  ShowNotification();
+}
+
 void HVWeeklyRaceInbox::ShowNotification() {
   if (platform::Label* label = notificationLabel.Get()) label->SetText(info.text1);
-  if (!HVComponentExtensions::isNull(NotificationLabel2)) NotificationLabel2->SetText(info.text2);
+  if (platform::Label* label = NotificationLabel2.Get()) label->SetText(info.text2);
+  StopTask("UpdateTimer");
   StartTask(UpdateTimer(), "UpdateTimer");
 }
 
 void HVWeeklyRaceInbox::UpdateTimerLabel() {
-  if (HVComponentExtensions::isNull(TimerLabel)) return;
+  platform::Label* label = TimerLabel.Get();
+  if (!label) return;
   const std::int64_t now = HVSharedMethods::DateTimeToServerTime(HVSharedMethods::UTCNow());
-  TimerLabel->SetText(Countdown(info.time_end - now));
+  label->SetText(Countdown(info.time_end - now));
 }
 
 platform::Task HVWeeklyRaceInbox::UpdateTimer() {

@@ -3,25 +3,13 @@
 // the race's end, redrawn every minute while the row lives. The notice's
 // message is the JSON text {"time_end", "text1", "text2"}.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "engine/dialogs/HVInboxItem.h"
 
 namespace HVEngine::Dialogs {
 
-struct RaceInfo {
-  std::int64_t time_end = 0;  ///< server time, microseconds
-  std::string text1, text2;
-  template <class F>
-  void Fields(F&& f) {
-    f("time_end", time_end);
-    f("text1", text1);
-    f("text2", text2);
-  }
-  /// The notice's message read; none when it is not such a record.
-  static std::optional<RaceInfo> Parse(const std::string& message);
-};
+using RaceInfo = PlayerPanel::InboxRaceInfo;
 
 class HVWeeklyRaceInbox : public HVInboxItem {
   HV_COMPONENT(HVWeeklyRaceInbox, HVInboxItem)
@@ -34,10 +22,13 @@ class HVWeeklyRaceInbox : public HVInboxItem {
 
   static constexpr double kTimerSeconds = 60;
 
-  platform::Label* NotificationLabel2 = nullptr;
-  platform::Label* TimerLabel = nullptr;
+  platform::Handle<platform::Label> NotificationLabel2;
+  platform::Handle<platform::Label> TimerLabel;
   RaceInfo info;
 
+  /// The inbox hands the row its notice: kept, then shown.
+  void ShowRaceInfo(const RaceInfo& notice) override;
+  /// Both texts, and the countdown from now on.
   void ShowNotification() override;
   void UpdateTimerLabel();
   /// "{dd}d:{hh}h:{mm}m" of the time left; none left reads 00d:00h:00m.

@@ -15,9 +15,17 @@ namespace HVEngine::Network {
 
 // ---- person rows ----------------------------------------------------------------
 
-/// One listed person; every property a text, empty until set.
+/// One listed person; every property a text, empty until set. Polymorphic,
+/// so that a row handed a person can tell a record that carries more.
 class PersonInfo {
  public:
+  PersonInfo() = default;
+  PersonInfo(const PersonInfo&) = default;
+  PersonInfo(PersonInfo&&) = default;
+  PersonInfo& operator=(const PersonInfo&) = default;
+  PersonInfo& operator=(PersonInfo&&) = default;
+  virtual ~PersonInfo() = default;
+
   const std::string& PlayerId() const { return playerId_; }
   void SetPlayerId(std::string v) { playerId_ = std::move(v); }
   const std::string& Coins() const { return coins_; }

@@ -131,7 +131,7 @@ def rankings(call):
         rows[str(i + 1)] = {"Player_ID": p.player_id, "Coins": number_text(p.balance),
                             "Previous_Place": str(p.race.get("previous_place", "")),
                             "Total_Wins": number_text(float(p.race.get("wins", 0))),
-                            "FB_ID": p.social_id or "", "Name": p.name, "Level_Value": str(p.level()[0])}
+                            "FB_ID": p.social_id or "", "Name": p.name, "Level_Value": p.level()[1]}
     me = call.player
     return Reply({"weekly_race": {
         "winners_number": race.winners_number, "total_pot": number_text(race.total_pot),

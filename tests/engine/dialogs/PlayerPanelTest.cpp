@@ -16,6 +16,7 @@
 #include "engine/dialogs/HVPlayerGifts.h"
 #include "engine/dialogs/HVPlayerInfo.h"
 #include "engine/dialogs/HVPlayerPanel.h"
+#include "engine/dialogs/HVWeeklyRaceInbox.h"
 #include "engine/network/HVNetwork.h"
 #include "platform/data/PrefsStore.h"
 #include "platform/net/TextureDownload.h"
@@ -376,6 +377,32 @@ TEST_F(PanelOpeningTest, TheFriendsGiftIsPaidOnceHoweverItIsClaimed) {
       if (f[0] == "player_inbox_messages_read") ++deletions;
   EXPECT_EQ(deletions, 1u);
   EXPECT_EQ(HVInbox::count.Value(), 0);
+}
+
+TEST_F(PanelOpeningTest, ARaceThatClosedLeavesItsNoticeAsARaceRowWithItsCountdown) {
+  net->EnterRace();
+  ASSERT_TRUE(gametest::RunFramesUntil([] { return HVSharedData::WeeklyRaceEnd.Value() > 0; }));
+  ASSERT_TRUE(server->Control("race", {{"time_end", HVSharedData::WeeklyRaceStart.Value() + 1}}));
+  const std::int64_t closed = HVSharedData::WeeklyRaceEnd.Value();
+  net->EnterRace();  // the race closes at the next race call and the next one starts
+  ASSERT_TRUE(gametest::RunFramesUntil([closed] { return HVSharedData::WeeklyRaceEnd.Value() != closed; }));
+  const std::int64_t end = HVSharedData::WeeklyRaceEnd.Value();
+  ASSERT_NE(Open(-1), nullptr);
+  auto* inbox = HVComponent::GetInstance<HVInbox>(false, true);
+  ASSERT_NE(inbox, nullptr);
+  std::vector<HVWeeklyRaceInbox*> races;
+  for (const auto& h : inbox->allMessages)
+    if (auto* row = dynamic_cast<HVWeeklyRaceInbox*>(h.Get())) races.push_back(row);
+  ASSERT_EQ(races.size(), 1u);
+  HVWeeklyRaceInbox& row = *races[0];
+  EXPECT_EQ(row.GetGameObject().Name(), "Item0") << "race notices come first";
+  EXPECT_EQ(row.info.time_end, end) << "the new race's end";
+  EXPECT_FALSE(row.notificationLabel->Text().empty());
+  EXPECT_FALSE(row.NotificationLabel2->Text().empty());
+  // The new race runs a week from its start, which is moments ago.
+  EXPECT_EQ(row.TimerLabel->Text(), "06d:23h:59m");
+  Seconds(61);
+  EXPECT_EQ(row.TimerLabel->Text(), "06d:23h:58m") << "redrawn each minute";
 }
 
 TEST_F(PanelOpeningTest, SentGiftsPostTheChosenIdsInCardOrder) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/HVSharedData.h"
 #include "engine/core/HVSharedMethods.h"
@@ -58,6 +59,16 @@ TEST_F(WeeklyRaceServerTest, TheRankingsAndThePlaceOfTheOnlyEntrant) {
   ASSERT_TRUE(HVWeeklyRaceRankings::Info() && HVWeeklyRaceRankings::Info()->weekly_race);
   EXPECT_EQ(HVWeeklyRaceRankings::Info()->weekly_race->winners_number, 3u);
   EXPECT_EQ(HVSharedData::WeeklyRaceRank.Value(), 1);
+  // The dialog's list draws the entrant as a person row, its level badge from the server's level name.
+  HVWeeklyRaceRankings* dialog = HVComponent::GetInstance<HVWeeklyRaceRankings>();
+  ASSERT_TRUE(RunUntil([dialog] { return dialog->redraws > 0; }));
+  std::vector<HVWeeklyRacePerson*> rows =
+      dialog->itemsGrid->GetGameObject().GetComponentsInChildren<HVWeeklyRacePerson>();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->PlayerId(), HVSharedData::currentPlayerID.Value().value_or("?"));
+  EXPECT_EQ(rows[0]->listId->Text(), "1");
+  EXPECT_EQ(rows[0]->levelSprite->spriteName, "chrome_level") << "a new player's level";
+  EXPECT_EQ(rows[0]->levelLabel->Text(), "1");
   HVSharedData::WeeklyRaceRank.SetValue(0);
   net->RefreshWeeklyRace(nullptr);
   EXPECT_TRUE(RunUntil([] { return HVSharedData::WeeklyRaceRank.Value() == 1; })) << "the place call";

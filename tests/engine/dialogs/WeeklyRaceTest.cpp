@@ -2,8 +2,12 @@
 // the rankings dialog, the ranking rows and their place changes, the race
 // pop-ups' wait for a free moment and the in-game badge.
 #include <cstdint>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
+#include "engine/core/HVAvatarCache.h"
 #include "engine/core/HVSharedData.h"
 #include "engine/dialogs/HVBusyCursor.h"
 #include "engine/dialogs/HVPersonLists.h"
@@ -12,6 +16,7 @@
 #include "engine/dialogs/HVWeeklyRaceGame.h"
 #include "engine/dialogs/HVWeeklyRaceInbox.h"
 #include "engine/dialogs/ShowWeeklyRace.h"
+#include "engine/network/PlayerServicesPort.h"
 #include "tests/engine/dialogs/DialogsTestFixture.h"
 
 namespace HVEngine::Dialogs::testing {
@@ -103,7 +108,7 @@ TEST_F(WeeklyRaceTest, PlaceChangeArrowsForRowsAndThePlayer) {
     const char* up;
     const char* down;
   } cases[] = {
-      {3, "5", "2", "-"}, {5, "3", "-", "2"}, {4, "4", "-", "-"},
+      {3, "5", "2", "-"}, {5, "3", "-", "2"},    {4, "4", "-", "-"},
       {3, "", "-", "-"},  {3, "0", "-", "-"},  // the server's "0": no previous place, not "down 3"
       {3, "x", "-", "-"}, {3, "2abc", "-", "-"},
   };
@@ -118,13 +123,31 @@ TEST_F(WeeklyRaceTest, PlaceChangeArrowsForRowsAndThePlayer) {
     auto* row = platform::GameObject::Create("Row")->AddComponent<HVWeeklyRacePerson>();
     row->rankUp = rowArrows.up;
     row->rankDown = rowArrows.down;
-    row->Id = c.place;
+    row->SetId(c.place);
     Network::HVWeeklyRacePersonInfo info;
     info.prevPlace = c.previous;
     row->SetInfo(info);
     EXPECT_EQ(Arrows::Text(rowArrows.up), c.up);
     EXPECT_EQ(Arrows::Text(rowArrows.down), c.down);
   }
+}
+
+TEST_F(WeeklyRaceTest, ARowRedrawnForSomeoneElseLosesItsArrows) {
+  Arrows a;
+  auto* row = platform::GameObject::Create("Row")->AddComponent<HVWeeklyRacePerson>();
+  row->rankUp = a.up;
+  row->rankDown = a.down;
+  row->SetId(3);
+  Network::HVWeeklyRacePersonInfo climber;
+  climber.prevPlace = "5";
+  row->SetInfo(climber);
+  ASSERT_EQ(Arrows::Text(a.up), "2");
+  Network::HVWeeklyRacePersonInfo newcomer;  // no previous place
+  row->SetInfo(newcomer);
+  EXPECT_EQ(Arrows::Text(a.up) + Arrows::Text(a.down), "--");
+  row->SetInfo(climber);
+  row->SetInfo(Network::PersonInfo{});  // a plain person carries no place change
+  EXPECT_EQ(Arrows::Text(a.up) + Arrows::Text(a.down), "--");
 }
 
 TEST_F(WeeklyRaceTest, RankingsShowTheAnswerWaitBusyAndForgetItWhenClosed) {
@@ -158,35 +181,65 @@ TEST_F(WeeklyRaceTest, RankingsShowTheAnswerWaitBusyAndForgetItWhenClosed) {
   EXPECT_FALSE(HVComponent::InstanceExists<HVWeeklyRaceRankings>()) << "a refresh without a race closes it";
 }
 
-TEST_F(WeeklyRaceTest, RowsFollowTheListAndTheFriendsFilterKeepsThePlayer) {
+TEST_F(WeeklyRaceTest, RowsArePersonRowsInListOrderAndTheFriendsFilterKeepsThePlayer) {
   HVSharedData::currentPlayerID.SetValue(std::string("7"));
   HVFriendsList::personList.assign(1, {});
   HVFriendsList::personList[0].SetPlayerId("9");
+  platform::Texture picture("fb-7", 74, 74);
+  HVAvatarCache::Add(std::string("fb-7"), &picture);
   HVWeeklyRaceList::personList.clear();
-  for (const char* id : {"5", "7", "8", "9"}) {
+  const struct {
+    const char *id, *level, *previous;
+  } people[] = {{"5", "Gold 12", "2"}, {"7", "Silver 3", "1"}, {"8", "Chrome 1", ""}, {"9", "", "0"}};
+  for (const auto& person : people) {
     Network::HVWeeklyRacePersonInfo p;
-    p.SetPlayerId(id);
-    p.SetName(std::string("P") + id);
-    p.SetCoins("1000");
-    p.prevPlace = "";
+    p.SetPlayerId(person.id);
+    p.SetName(std::string("P") + person.id);
+    p.SetCoins("1000.75");
+    p.SetTotal_Wins("2500");
+    p.SetLevel(person.level);
+    p.SetFBbId(std::string("fb-") + person.id);
+    p.prevPlace = person.previous;
     HVWeeklyRaceList::personList.push_back(p);
   }
   HVWeeklyRaceList::DataIsLoaded = true;
   HVWeeklyRaceRankings::SetInfo(Answer(2, ""));
   HVWeeklyRaceRankings* dialog = HVComponent::GetInstance<HVWeeklyRaceRankings>();
   Frame();
+  ASSERT_NE(dialog->itemList, nullptr);
   platform::GameObject& grid = dialog->itemsGrid->GetGameObject();
   auto rows = [&] {
     std::string out;
     for (HVWeeklyRacePerson* row : grid.GetComponentsInChildren<HVWeeklyRacePerson>())
-      out += std::to_string(row->Id) + ":" + row->nameLabel->Text() + " ";
+      out += std::to_string(row->Id()) + ":" + row->playerName->Text() + " ";
     return out;
   };
   EXPECT_EQ(rows(), "1:P5 2:P7 3:P8 4:P9 ");
+  // Each row draws as the other person rows do: place, coins, wins, level badge, avatar.
+  std::vector<HVWeeklyRacePerson*> drawn = grid.GetComponentsInChildren<HVWeeklyRacePerson>();
+  ASSERT_EQ(drawn.size(), 4u);
+  HVWeeklyRacePerson& second = *drawn[1];
+  EXPECT_EQ(second.listId->Text(), "2");
+  EXPECT_EQ(second.playerCoins->Text(), "1,000");
+  EXPECT_EQ(second.playerTotalWins->Text(), "2,500");
+  EXPECT_EQ(second.levelSprite->spriteName, "silver_level");
+  EXPECT_EQ(second.levelLabel->Text(), "3");
+  EXPECT_EQ(second.avatar->MainTexture(), &picture) << "the cached avatar at once";
+  EXPECT_EQ(Arrows::Text(second.rankDown), "1") << "from 1st to 2nd";
+  EXPECT_EQ(Arrows::Text(drawn[0]->rankUp), "1") << "from 2nd to 1st";
+  EXPECT_EQ(Arrows::Text(drawn[2]->rankUp) + Arrows::Text(drawn[2]->rankDown), "--") << "a new entrant";
+  EXPECT_EQ(Arrows::Text(drawn[3]->rankUp) + Arrows::Text(drawn[3]->rankDown), "--") << "the server's 0";
+  EXPECT_FALSE(drawn[3]->levelLabel->GetGameObject().Parent()->ActiveSelf()) << "no level: no badge";
+  const float pitch = drawn[0]->GetGameObject().GetTransform().LocalPosition().y -
+                      drawn[1]->GetGameObject().GetTransform().LocalPosition().y;
+  EXPECT_FLOAT_EQ(pitch, static_cast<float>(dialog->itemList->offsetY));
+
   dialog->ShowJustFriends();
   EXPECT_EQ(rows(), "2:P7 4:P9 ") << "the player and the friend";
-  grid.GetComponent<HVWeeklyRaceList>()->OnListUpdated();  // a refresh redraws
+  dialog->itemList->OnListUpdated();  // a refresh redraws
   EXPECT_EQ(rows(), "2:P7 4:P9 ") << "the filter stays";
+  Frame();
+  EXPECT_EQ(grid.GetComponentsInChildren<HVWeeklyRacePerson>(true).size(), 4u) << "the old rows are gone";
   dialog->ShowAllPlayers();
   EXPECT_EQ(rows(), "1:P5 2:P7 3:P8 4:P9 ");
   HVFriendsList::personList.clear();
@@ -291,6 +344,57 @@ TEST_F(WeeklyRaceTest, TheBadgeKeepsAPlaceOfZeroAtTheStartAndGoesWhenThePlaceOrR
   }
 }
 
+TEST_F(WeeklyRaceTest, TheGameNetworksStartPlacesTheBadgeInTheScenesContainer) {
+  platform::GameObject* ui = platform::GameObject::FindWithTag("RuntimeUI");
+  platform::GameObject* place = platform::GameObject::Create("WeeklyRaceBadge", ui);
+  place->AddComponent<HVWeeklyRaceGameContainer>();
+  HVSharedData::WeeklyRaceStart.SetValue(Now() - kDay);
+  HVSharedData::WeeklyRaceEnd.SetValue(Now() + kDay);
+  HVSharedData::WeeklyRaceRank.SetValue(5);
+  ASSERT_TRUE(Network::playerServices.ShowWeeklyRaceGame);
+  Network::playerServices.ShowWeeklyRaceGame();  // what the game network's start calls
+  Frame();
+  auto* badge = HVComponent::GetInstance<HVWeeklyRaceGame>(false);
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->GetGameObject().Parent(), place);
+  EXPECT_EQ(badge->rankLabel->Text(), "5");
+}
+
+/// Every game scene the app ships holds one place for the badge.
+TEST(WeeklyRaceScenesTest, EveryShippedGameSceneHasABadgeContainer) {
+  const std::string data = std::string(HV_SOURCE_DIR) + "/data/";
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return platform::Json::parse(text.str(), nullptr, false);
+  };
+  const std::function<int(const platform::Json&)> containers = [&](const platform::Json& object) {
+    int n = 0;
+    for (const auto& c : object.value("components", platform::Json::array()))
+      if (c.value("type", "") == "HVWeeklyRaceGameContainer") ++n;
+    for (const auto& child : object.value("children", platform::Json::array())) n += containers(child);
+    return n;
+  };
+  const platform::Json build = read(data + "resources/BuildData.json");
+  ASSERT_TRUE(build.contains("bundledScenes"));
+  int games = 0;
+  for (const auto& scene : build["bundledScenes"]) {
+    const std::string name = scene.value("SceneName", "");
+    if (name == "Lobby") continue;
+    const platform::Json bundle = read(data + "Bundles/" + scene.value("BundleName", ""));
+    ASSERT_FALSE(bundle.is_discarded()) << name;
+    const platform::Json* objects = nullptr;
+    if (bundle.contains("scenes") && bundle["scenes"].contains(name)) objects = &bundle["scenes"][name]["objects"];
+    ASSERT_NE(objects, nullptr) << name << " is not in its bundle";
+    int n = 0;
+    for (const auto& o : *objects) n += containers(o);
+    EXPECT_EQ(n, 1) << name;
+    ++games;
+  }
+  EXPECT_GT(games, 0) << "no game scene listed";
+}
+
 TEST_F(WeeklyRaceTest, TheInboxRowShowsItsTextsAndCountsDownToTheEnd) {
   const struct {
     std::int64_t left;
@@ -298,19 +402,17 @@ TEST_F(WeeklyRaceTest, TheInboxRowShowsItsTextsAndCountsDownToTheEnd) {
   } cases[] = {{kDay + 2 * kHour + 5 * kMinute, "01d:02h:05m"}, {12 * kDay, "12d:00h:00m"}, {-kHour, "00d:00h:00m"}};
   for (const auto& c : cases) EXPECT_EQ(HVWeeklyRaceInbox::Countdown(c.left), c.text) << c.left;
 
-  EXPECT_FALSE(RaceInfo::Parse("not json"));
-  EXPECT_FALSE(RaceInfo::Parse(R"({"time_end": "soon"})"));
-  const std::optional<RaceInfo> info = RaceInfo::Parse(
-      R"({"time_end": )" + std::to_string(Now() + kDay + 2 * kHour + 5 * kMinute + 30'000'000) + R"(, "text1": "A", "text2": "B"})");
-  ASSERT_TRUE(info);
+  RaceInfo info;
+  info.time_end = Now() + kDay + 2 * kHour + 5 * kMinute + 30'000'000;
+  info.text1 = "A";
+  info.text2 = "B";
   auto* row = platform::GameObject::Create("Row")->AddComponent<HVWeeklyRaceInbox>();
   auto* first = platform::GameObject::Create("T1")->AddComponent<platform::Label>();
   row->notificationLabel = first;
   row->NotificationLabel2 = platform::GameObject::Create("T2")->AddComponent<platform::Label>();
   row->TimerLabel = platform::GameObject::Create("Timer")->AddComponent<platform::Label>();
-  row->info = *info;
   Frame();
-  row->ShowNotification();
+  row->ShowRaceInfo(info);
   EXPECT_EQ(first->Text() + row->NotificationLabel2->Text(), "AB");
   EXPECT_EQ(row->TimerLabel->Text(), "01d:02h:05m");
   Seconds(61);

@@ -115,6 +115,8 @@ class PlayerServices(ServerTestCase):
             self.server.control("race", {"wins": {"player_id": client.player_id, "coins": coins}})
         rows = a.get("a/get_weekly_race.php").data["weekly_race"]
         self.assertEqual(rows["player_previous_place"], "", "a new entrant has no previous place")
+        self.assertEqual({r["Level_Value"] for r in rows["player_rows"].values()}, {"Chrome 1"},
+                         "new players' level, named as the other person lists name it")
         self.server.control("race", {"time_end": rows["time_started"] + 1})  # the week is over
         # Pot 1,000,000 over three places weighted 3:2:1: 500,000, 333,333 and 166,666 (+1 to the first).
         for client, place, prize in ((b, 1, 500001.0), (a, 2, 333333.0), (c, 3, 166666.0)):
