@@ -5,62 +5,35 @@
 //     moved toward their cells by the same rule, steps/s.
 //   BM_FlyingWildsStep: one fixed step of the 100 flights through the
 //     handlers (each wild's offset object, its overlay's scale, the board),
-//     steps/s, its ratio to the flat step measured just before in the same
-//     run (goal: at most 3 times) and heap allocations per step (goal: none).
+//     steps/s, its ratio to the flat step measured in turns with it in the
+//     same run (goal: at most 3 times) and heap allocations per step (goal: none).
 // Each step starts every flight again from its first offset, so both sides
 // measure flights in the air, never ones that have landed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <new>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/HVPlayerPrefs.h"
+#include "bench/AllocationCounter.h"
+#include "bench/GameBench.h"
+#include "engine/reelsets/Reelset.h"
 #include "games/bambrel/FlyingWilds.h"
 #include "games/bambrel/GameNetwork.h"
-#include "engine/reelsets/Reelset.h"
-#include "platform/core/Core.h"
-#include "platform/data/PrefsStore.h"
-#include "platform/scene/SceneManager.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using benchfixture::allocations;
 
 namespace bambrelbench {
 
 using namespace HVEngine;
 using HVGS::Bambrel::BMLFlyingWilds;
-using platform::Json;
+using namespace benchfixture;
 
 constexpr int kWilds = 100;
 constexpr int kWildsPerReel = 5;
-
-Json ReadJsonFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::optional<Json> doc = platform::ParseJsonText(text.str());
-  if (!doc) std::abort();
-  return *doc;
-}
 
 /// The game's network without a server: the bench posts nothing.
 class BenchNetwork : public HVGS::Bambrel::GameNetwork {
@@ -82,21 +55,11 @@ struct Game {
   std::vector<Flight> flights;
 
   Game() {
-    platform::Engine::Reset();
-    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
-    platform::Random::Seed(38);
-    const Json file = ReadJsonFile(std::string(HV_GAMES_DIR) + "/bambrel_ss.json");
-    for (const auto& [id, strip] : file["strips"].items()) HVPlayerPrefs::SetString("reel" + id, strip.get<std::string>());
-    Json scene = ReadJsonFile(std::string(HV_SOURCE_DIR) + "/data/Bundles/bambrel_ss.bundle")["scenes"]["Bambrel"];
-    for (auto& o : scene["objects"]) {
-      if (o["name"] == "Network") o["components"][0]["type"] = "BenchNetwork";
-      if (o["name"] == "UI") o["components"] = {{{"type", "UIRoot"}}};
+    LoadGameScene({"bambrel_ss", "bambrel_ss", "Bambrel", 38, false}, [](Json& o) {
       if (o["name"] == "Reels")
         for (auto& c : o["children"])
           if (c["name"] == "Feature") c["active"] = true;
-    }
-    platform::SceneManager::RegisterScene("Bambrel", scene);
-    if (!platform::SceneManager::LoadScene("Bambrel")) std::abort();
+    });
     for (int i = 0; i < 10; ++i) platform::Engine::Tick(platform::Time::kFixedDeltaTime);
     for (int set = 0; set < 4; ++set) {
       platform::GameObject* go = platform::GameObject::Find("Reels/Feature/Set" + std::to_string(set) + "/Reelset" + std::to_string(set));
@@ -117,10 +80,7 @@ struct Game {
     if (flights.size() < static_cast<std::size_t>(kWilds)) std::abort();
     flights.resize(kWilds);
   }
-  ~Game() {
-    platform::Engine::Reset();
-    HVPlayerPrefs::instance.reset();
-  }
+  ~Game() { EndGameScene(); }
   void Step() {
     for (const Flight& f : flights) {
       benchmark::DoNotOptimize(f.handler->UpdateOffset(f.reel, f.row, f.object));
@@ -160,19 +120,6 @@ struct Flat {
   }
 };
 
-template <class F>
-double Rate(F&& step, double seconds) {
-  const auto start = std::chrono::steady_clock::now();
-  long long n = 0;
-  double elapsed = 0;
-  while (elapsed < seconds) {
-    for (int i = 0; i < 100; ++i) step();
-    n += 100;
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  return static_cast<double>(n) / elapsed;
-}
-
 void BM_FlatOffsets(benchmark::State& state) {
   Flat flat;
   for (auto _ : state) flat.Step();
@@ -184,8 +131,7 @@ void BM_FlyingWildsStep(benchmark::State& state) {
   Game game;
   Flat flat;
   for (int i = 0; i < 50; ++i) game.Step();  // past each wild's first step (its board count)
-  const double flatRate = Rate([&] { flat.Step(); }, 0.2);
-  const double gameRate = Rate([&] { game.Step(); }, 0.2);
+  const double ratio = TimesSlower([&] { game.Step(); }, [&] { flat.Step(); });
   const long long before = allocations.load();
   long long steps = 0;
   for (auto _ : state) {
@@ -194,7 +140,7 @@ void BM_FlyingWildsStep(benchmark::State& state) {
   }
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["wilds"] = static_cast<double>(game.flights.size());
-  state.counters["x_flat"] = flatRate / gameRate;
+  state.counters["x_flat"] = ratio;
   state.counters["allocs/step"] = static_cast<double>(allocations.load() - before) / static_cast<double>(std::max(1LL, steps));
 }
 BENCHMARK(BM_FlyingWildsStep);

@@ -15,19 +15,10 @@
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "platform/core/Core.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using benchfixture::allocations;
 
 namespace {
 using namespace platform;

@@ -11,34 +11,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/HVPlayerPrefs.h"
-#include "engine/network/HVNetworkCore.h"
+#include "bench/GameBench.h"
 #include "games/nightmarrow/NMGameplay.h"
-#include "platform/core/Core.h"
-#include "platform/data/PrefsStore.h"
-#include "platform/scene/SceneManager.h"
 
 namespace nightmarrowbench {
 
 using namespace HVEngine;
 using HVGS::Nightmarrow::NMNetwork;
-using platform::Json;
-
-Json ReadJsonFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::optional<Json> doc = platform::ParseJsonText(text.str());
-  if (!doc) std::abort();
-  return *doc;
-}
+using namespace benchfixture;
 
 /// Nightmarrow's network with the server replaced: no start-up, and each
 /// free spin hands over the next of a few parsed answers at once.
@@ -58,13 +41,6 @@ class BenchNetwork : public NMNetwork {
   void Start() override {}
 };
 
-/// Stops spread over the strips.
-std::string Stops(int i) {
-  std::string out;
-  for (int r = 0; r < 5; ++r) out += (r ? "," : "") + std::to_string((i * (7 + 2 * r) + r) % 30);
-  return out;
-}
-
 /// The shipped scene, no UI camera (nothing is drawn), in its free games.
 struct Game {
   HVGS::Nightmarrow::NMGameplay* gameplay = nullptr;
@@ -72,28 +48,13 @@ struct Game {
   Reelsets::Reelset* reelset = nullptr;
 
   explicit Game(bool withSubs) {
-    platform::Engine::Reset();
-    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
-    platform::Random::Seed(33);
-    const Json file = ReadJsonFile(std::string(HV_GAMES_DIR) + "/nightmarrow.json");
-    for (const auto& [id, strip] : file["strips"].items())
-      HVPlayerPrefs::SetString("reel" + id, strip.get<std::string>());
-    Json scene = ReadJsonFile(std::string(HV_SOURCE_DIR) + "/data/Bundles/nightmarrow.bundle")["scenes"]["Nightmarrow"];
-    for (auto& o : scene["objects"]) {
-      if (o["name"] == "Network") o["components"][0]["type"] = "BenchNetwork";
-      if (o["name"] == "UI") o["components"] = {{{"type", "UIRoot"}}};
-      // The bench presses the button itself: no autoplay step in between.
-      if (o["name"] == "Gameplay") o["components"][0]["fields"]["autoplayPaddingFeature"] = 1e9;
-    }
-    platform::SceneManager::RegisterScene("Nightmarrow", scene);
-    if (!platform::SceneManager::LoadScene("Nightmarrow")) std::abort();
+    const Json file = LoadGameScene({"nightmarrow", "nightmarrow", "Nightmarrow", 33});
     platform::Engine::Tick(0);
     platform::Engine::Tick(0);
-    std::string reels;
-    for (const auto& id : file["feature"]["reelsets"][0]["reels"]) reels += (reels.empty() ? "" : ",") + id.get<std::string>();
+    const std::string reels = Reels(file["feature"]["reelsets"][0]["reels"]);
     BenchNetwork::answers.clear();
     for (int i = 0; i < 12; ++i) {
-      const std::string text = R"({"res":{"stop_stops":")" + Stops(i) + R"(","stop_reels":")" + reels +
+      const std::string text = R"({"res":{"stop_stops":")" + Stops(i, 0) + R"(","stop_reels":")" + reels +
                                R"(","spin_id":")" + std::to_string(1000 + i) +
                                R"(","paytable_win":0,"feature":{"feature_id":"1","spins_left":"1000000","spins_done":"4"}}})";
       Network::SSSpinResponse answer;
@@ -107,10 +68,7 @@ struct Game {
       BenchNetwork::answers.push_back(std::move(answer));
     }
     BenchNetwork::next = 0;
-    Network::HVNetworkGame::sessionID = "bench";
-    Network::HVNetworkCore::playerAuthed = true;
-    HVSharedData::playerBalance.SetValue(1e12);
-    HVSharedData::playerMaxBet.SetValue(1e9f);
+    OpenSession();
     HVSharedData::freeGames = 1000000;
     Gameplay::BaseGameNetwork::featureID = "1";
     gameplay = platform::GameObject::Find("Gameplay")->GetComponent<HVGS::Nightmarrow::NMGameplay>();
@@ -125,10 +83,7 @@ struct Game {
     gameplay->SetLabelContent(true);
     for (int i = 0; i < 2; ++i) Frame();
   }
-  ~Game() {
-    platform::Engine::Reset();
-    HVPlayerPrefs::instance.reset();
-  }
+  ~Game() { EndGameScene(); }
   static void Frame() { platform::Engine::Tick(platform::Time::kFixedDeltaTime); }
   bool AtRest() const { return !reelset->Spinning() && gameplay->HasProcessedSpin() && !button->Blocked(); }
   /// One cycle: the press, then frames of one fixed step until the spin is processed.
@@ -145,19 +100,6 @@ struct Game {
     std::abort();
   }
 };
-
-template <class F>
-double Rate(F&& spin, double seconds) {
-  const auto start = std::chrono::steady_clock::now();
-  long long n = 0;
-  double elapsed = 0;
-  while (elapsed < seconds) {
-    spin();
-    ++n;
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  return static_cast<double>(n) / elapsed;
-}
 
 void Report(benchmark::State& state, double elapsed, long long frames, double reference) {
   const double rate = static_cast<double>(state.iterations()) / std::max(1e-9, elapsed);

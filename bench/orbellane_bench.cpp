@@ -14,49 +14,23 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <new>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/HVPlayerPrefs.h"
-#include "engine/network/HVNetworkCore.h"
+#include "bench/GameBench.h"
+#include "bench/AllocationCounter.h"
 #include "games/orbellane/EventHandler.h"
 #include "games/orbellane/Gameplay.h"
-#include "platform/core/Core.h"
-#include "platform/data/PrefsStore.h"
 #include "platform/media/PathTween.h"
-#include "platform/scene/SceneManager.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using benchfixture::allocations;
 
 namespace orbellanebench {
 
 using namespace HVEngine;
 using HVGS::OrbellaneSS::GameNetwork;
-using platform::Json;
-
-Json ReadJsonFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::optional<Json> doc = platform::ParseJsonText(text.str());
-  if (!doc) std::abort();
-  return *doc;
-}
+using namespace benchfixture;
 
 /// The gong game's network with the server replaced: each post hands over the next parsed answer at once.
 class BenchNetwork : public GameNetwork {
@@ -107,43 +81,13 @@ std::string Stops(int i, int salt, const Json& file, const Json& reels) {
   return out;
 }
 
-std::string Reels(const Json& ids) {
-  std::string out;
-  for (const auto& id : ids) out += (out.empty() ? "" : ",") + id.get<std::string>();
-  return out;
-}
-
-std::string SpinData(const std::string& stops, const std::string& reels, int i, const char* more) {
-  const bool win = i % 3 == 0;
-  std::string text = R"({"stop_stops":")" + stops + R"(","stop_reels":")" + reels + R"(","spin_id":")" +
-                     std::to_string(1000 + i) + R"(","valid_line_bets":"1,2,5,10,25,50,100","feature_bonus":null,)"
-                     R"("paytable_win":)" + (win ? "15" : "0") + more;
-  if (win)
-    text += R"(,"matches":{"paylines":{"line1":{"symbols":"Q,Q,Q,A,K","symbols_location":"0:1,1:1,2:1,3:1,4:1",)"
-            R"("matches":{"3-Q":{"match_mask":"1,1,1,0,0","coins":"15"}}}}})";
-  return text + "}";
-}
-
 /// The shipped scene in a running feature on the layout of `reelsets` reelsets.
 struct Game {
   HVGS::OrbellaneSS::Gameplay* gameplay = nullptr;
   HVGS::OrbellaneSS::SpinReelset* button = nullptr;
 
   explicit Game(int reelsets) {
-    platform::Engine::Reset();
-    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
-    platform::Random::Seed(21);
-    const Json file = ReadJsonFile(std::string(HV_GAMES_DIR) + "/orbellane_ss.json");
-    for (const auto& [id, strip] : file["strips"].items())
-      HVPlayerPrefs::SetString("reel" + id, strip.get<std::string>());
-    Json scene = ReadJsonFile(std::string(HV_SOURCE_DIR) + "/data/Bundles/orbellane.bundle")["scenes"]["Orbellane"];
-    for (auto& o : scene["objects"]) {
-      if (o["name"] == "Network") o["components"][0]["type"] = "BenchNetwork";
-      if (o["name"] == "UI") o["components"] = {{{"type", "UIRoot"}}};
-      if (o["name"] == "Gameplay") o["components"][0]["fields"]["autoplayPaddingFeature"] = 1e9;
-    }
-    platform::SceneManager::RegisterScene("Orbellane", scene);
-    if (!platform::SceneManager::LoadScene("Orbellane")) std::abort();
+    const Json file = LoadGameScene({"orbellane_ss", "orbellane", "Orbellane", 21});
     platform::Engine::Tick(0);
     platform::Engine::Tick(0);
     BenchNetwork::feature.clear();
@@ -153,17 +97,15 @@ struct Game {
         const char* block = k == 0 ? R"(,"feature":{"feature_id":"1","spins_left":"1000000","spins_done":"7"})" : "";
         parts += (k ? "," : "") + std::string("\"") + std::to_string(k) + "\":" +
                  SpinData(Stops(i, k + 1, file, file["feature"]["reelsets"][static_cast<std::size_t>(k)]["reels"]),
-                          Reels(file["feature"]["reelsets"][static_cast<std::size_t>(k)]["reels"]), i, block);
+                          Reels(file["feature"]["reelsets"][static_cast<std::size_t>(k)]["reels"]), i,
+                          std::string(R"(,"feature_bonus":null)") + block);
       }
       HVGS::OrbellaneSS::BMLMultiSpinResponseSet set;
       if (!platform::ParseJson(parts + "}}", set)) std::abort();
       BenchNetwork::feature.push_back(std::move(set));
     }
     BenchNetwork::next = 0;
-    Network::HVNetworkGame::sessionID = "bench";
-    Network::HVNetworkCore::playerAuthed = true;
-    HVSharedData::playerBalance.SetValue(1e12);
-    HVSharedData::playerMaxBet.SetValue(1e9f);
+    OpenSession();
     gameplay = platform::GameObject::Find("Gameplay")->GetComponent<HVGS::OrbellaneSS::Gameplay>();
     button = platform::GameObject::Find("UI/SpinButton")->GetComponent<HVGS::OrbellaneSS::SpinReelset>();
     if (!gameplay || !button) std::abort();
@@ -178,10 +120,7 @@ struct Game {
     RunToRest();
     if (static_cast<int>(gameplay->GetActiveReelsets().size()) != reelsets) std::abort();
   }
-  ~Game() {
-    platform::Engine::Reset();
-    HVPlayerPrefs::instance.reset();
-  }
+  ~Game() { EndGameScene(); }
   static void Frame() { platform::Engine::Tick(platform::Time::kFixedDeltaTime); }
   bool AtRest() {
     for (auto* r : gameplay->GetActiveReelsets())
@@ -204,19 +143,6 @@ struct Game {
     return RunToRest();
   }
 };
-
-template <class F>
-double Rate(F&& spin, double seconds) {
-  const auto start = std::chrono::steady_clock::now();
-  long long n = 0;
-  double elapsed = 0;
-  while (elapsed < seconds) {
-    spin();
-    ++n;
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  return static_cast<double>(n) / elapsed;
-}
 
 void BM_OrbellaneFreeSpin(benchmark::State& state) {
   const int reelsets = static_cast<int>(state.range(0));

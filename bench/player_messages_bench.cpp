@@ -3,8 +3,8 @@
 // and held by their handlers, five texts waiting for the notice dialog) and 5
 // jackpot events held by the pending jackpot dialog. Beside it, a flat loop
 // over the same records doing the same tests (viewed, due, subject, already
-// waiting) as a ratio, and the allocations per step (goal: none; within 3x of
-// the flat loop).
+// waiting) as a ratio, the two measured in turns in the same run, and the
+// allocations per step (goal: none; within 3x of the flat loop).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
+#include "bench/Measure.h"
 #include "engine/core/HVSharedMethods.h"
 #include "engine/dialogs/HVJackpotWon.h"
 #include "engine/dialogs/HVJackpotWonSmall.h"
@@ -24,17 +26,7 @@
 #include "engine/network/PlayerServicesPort.h"
 #include "platform/core/Core.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using benchfixture::allocations;
 
 namespace {
 using namespace HVEngine;
@@ -104,17 +96,6 @@ struct Flat {
   }
 };
 
-double FlatMicros(long long steps) {
-  Flat flat;
-  const std::int64_t now = Now();
-  flat.Step(now);  // warm: the waiting list filled once, as the passes' is
-  steps = std::max(steps, 100000LL);
-  const auto start = std::chrono::steady_clock::now();
-  for (long long i = 0; i < steps; ++i) flat.Step(Now());
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-         static_cast<double>(steps);
-}
-
 void BM_MessageAndEventPasses(benchmark::State& state) {
   platform::Engine::Reset();
   Network::playerServices.RegisterHandlers();
@@ -126,6 +107,15 @@ void BM_MessageAndEventPasses(benchmark::State& state) {
   Dialogs::HVJackpotWon::jackpotEvt = HVGameEvents::eventQueue[0];
   HVPlayerMessage::ProcessMessages();  // warm: the waiting texts taken once
   HVGameEvents::ProcessEvents();
+  Flat flat;
+  flat.Step(Now());  // warm: the waiting list filled once, as the passes' is
+  const double ratio = benchfixture::TimesSlower(
+      [] {
+        HVPlayerMessage::ProcessMessages();
+        HVGameEvents::ProcessEvents();
+      },
+      [&] { flat.Step(Now()); });
+  const double flatUs = 1e6 / benchfixture::Rate([&] { flat.Step(Now()); }, 0.05, 100);
   const long long before = allocations.load();
   long long steps = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -138,10 +128,9 @@ void BM_MessageAndEventPasses(benchmark::State& state) {
                     static_cast<double>(steps ? steps : 1);
   state.counters["allocs_per_step"] =
       static_cast<double>(allocations.load() - before) / static_cast<double>(steps ? steps : 1);
-  const double flatUs = FlatMicros(steps);
   state.counters["step_us"] = us;
   state.counters["flat_us"] = flatUs;
-  state.counters["ratio_vs_flat"] = us / flatUs;
+  state.counters["ratio_vs_flat"] = ratio;
   state.counters["waiting"] = static_cast<double>(HVPlayerMessage::handledMessages.size());
   platform::Engine::Reset();
 }

@@ -11,34 +11,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/HVPlayerPrefs.h"
-#include "engine/network/HVNetworkCore.h"
+#include "bench/GameBench.h"
 #include "games/thornvale/Gameplay.h"
-#include "platform/core/Core.h"
-#include "platform/data/PrefsStore.h"
-#include "platform/scene/SceneManager.h"
 
 namespace thornvalebench {
 
 using namespace HVEngine;
 using HVGS::Thornvale::GameNetwork;
-using platform::Json;
-
-Json ReadJsonFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::optional<Json> doc = platform::ParseJsonText(text.str());
-  if (!doc) std::abort();
-  return *doc;
-}
+using namespace benchfixture;
 
 /// Thornvale's network with the server replaced: no start-up, and each post
 /// hands over the next of a few parsed answers at once.
@@ -67,30 +50,6 @@ class BenchNetwork : public GameNetwork {
   void Start() override {}
 };
 
-/// Stops spread over a strip of 30 cells.
-std::string Stops(int i, int salt) {
-  std::string out;
-  for (int r = 0; r < 5; ++r) out += (r ? "," : "") + std::to_string((i * (7 + 2 * r) + salt * 5 + r) % 30);
-  return out;
-}
-
-std::string Reels(const Json& ids) {
-  std::string out;
-  for (const auto& id : ids) out += (out.empty() ? "" : ",") + id.get<std::string>();
-  return out;
-}
-
-std::string SpinData(const std::string& stops, const std::string& reels, int i, const char* more = "") {
-  const bool win = i % 3 == 0;
-  std::string text = R"({"stop_stops":")" + stops + R"(","stop_reels":")" + reels + R"(","spin_id":")" +
-                     std::to_string(1000 + i) + R"(","valid_line_bets":"1,2,5,10,25,50,100","paytable_win":)" +
-                     (win ? "15" : "0") + more;
-  if (win)
-    text += R"(,"matches":{"paylines":{"line1":{"symbols":"Q,Q,Q,A,K","symbols_location":"0:1,1:1,2:1,3:1,4:1",)"
-            R"("matches":{"3-Q":{"match_mask":"1,1,1,0,0","coins":"15"}}}}})";
-  return text + "}";
-}
-
 /// Thornvale's shipped scene, no UI camera (nothing is drawn), with the
 /// feature laid out as a resume leaves it when every reelset is open.
 struct Game {
@@ -98,21 +57,7 @@ struct Game {
   HVGS::Thornvale::SpinReelset* button = nullptr;
 
   explicit Game(bool inFeature) {
-    platform::Engine::Reset();
-    HVPlayerPrefs::instance = std::make_unique<HVPlayerPrefsBase>(std::make_unique<platform::MemoryPrefsStore>());
-    platform::Random::Seed(21);
-    const Json file = ReadJsonFile(std::string(HV_GAMES_DIR) + "/thornvale.json");
-    for (const auto& [id, strip] : file["strips"].items())
-      HVPlayerPrefs::SetString("reel" + id, strip.get<std::string>());
-    Json scene = ReadJsonFile(std::string(HV_SOURCE_DIR) + "/data/Bundles/thornvale.bundle")["scenes"]["Thornvale"];
-    for (auto& o : scene["objects"]) {
-      if (o["name"] == "Network") o["components"][0]["type"] = "BenchNetwork";
-      if (o["name"] == "UI") o["components"] = {{{"type", "UIRoot"}}};
-      // The bench presses the button itself: no autoplay step in between.
-      if (o["name"] == "Gameplay") o["components"][0]["fields"]["autoplayPaddingFeature"] = 1e9;
-    }
-    platform::SceneManager::RegisterScene("Thornvale", scene);
-    if (!platform::SceneManager::LoadScene("Thornvale")) std::abort();
+    const Json file = LoadGameScene({"thornvale", "thornvale", "Thornvale", 21});
     platform::Engine::Tick(0);
     platform::Engine::Tick(0);
     BenchNetwork::normal.clear();
@@ -135,10 +80,7 @@ struct Game {
       BenchNetwork::feature.push_back(std::move(set));
     }
     BenchNetwork::next = 0;
-    Network::HVNetworkGame::sessionID = "bench";
-    Network::HVNetworkCore::playerAuthed = true;
-    HVSharedData::playerBalance.SetValue(1e12);
-    HVSharedData::playerMaxBet.SetValue(1e9f);
+    OpenSession();
     gameplay = platform::GameObject::Find("Gameplay")->GetComponent<HVGS::Thornvale::Gameplay>();
     button = platform::GameObject::Find("UI/SpinButton")->GetComponent<HVGS::Thornvale::SpinReelset>();
     if (!gameplay || !button) std::abort();
@@ -154,10 +96,7 @@ struct Game {
       if (gameplay->GetActiveReelsets().size() != 4) std::abort();
     }
   }
-  ~Game() {
-    platform::Engine::Reset();
-    HVPlayerPrefs::instance.reset();
-  }
+  ~Game() { EndGameScene(); }
   static void Frame() { platform::Engine::Tick(platform::Time::kFixedDeltaTime); }
   bool AtRest() {
     for (auto* r : gameplay->GetActiveReelsets())
@@ -181,19 +120,6 @@ struct Game {
     return RunToRest();
   }
 };
-
-template <class F>
-double Rate(F&& spin, double seconds) {
-  const auto start = std::chrono::steady_clock::now();
-  long long n = 0;
-  double elapsed = 0;
-  while (elapsed < seconds) {
-    spin();
-    ++n;
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  return static_cast<double>(n) / elapsed;
-}
 
 void Report(benchmark::State& state, double elapsed, long long frames, double reference) {
   const double rate = static_cast<double>(state.iterations()) / std::max(1e-9, elapsed);

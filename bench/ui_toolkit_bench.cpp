@@ -3,12 +3,13 @@
 // compound buttons following a source button, 20 stored states, 4 page
 // indicators under scroll views that keep moving, and a clip slider eased
 // towards its target each fixed step. Reports the frame's time beside a flat
-// loop doing the same writes on plain arrays in the same run (goal: at most
-// 15 times it) and the heap allocations per frame once warm (goal: none),
+// loop doing the same writes on plain arrays in the same run, each frame of
+// both timed alone, the two in turns (goal: at most 15 times it) and the heap allocations per frame once warm (goal: none),
 // counted inside the frame only, not in the stimulus that moves the views
 // and switches the source button.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/ui/Proxies.h"
 #include "engine/ui/SpriteSheetAnimation.h"
 #include "engine/ui/StoreState.h"
@@ -34,17 +36,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UICamera.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using benchfixture::allocations;
 
 namespace uibench {
 
@@ -215,14 +207,16 @@ double FlatFrameMicros(long long frames) {
     for (int c = 0; c < kCards; ++c) p.cards[c].m[0][2] = 125.0f + 250.0f * static_cast<float>(c);
   bool source = true;
   float bar = 0, target = 0.9f, clipWidth = 0;
-  const auto start = std::chrono::steady_clock::now();
+  double us = 0;
   for (long long f = 0; f < frames; ++f) {
     const float t = static_cast<float>(f % 100) * 0.01f;
     for (auto& c : colors) c.proxy.a = t;
     if (f % 10 == 0) source = !source;
     const float dx = f % 200 < 100 ? -3.0f : 3.0f;
     for (auto& p : pages) p.position += dx;
-    // The frame.
+    benchmark::ClobberMemory();
+    // The frame, timed as the UI's is: the stimulus stays outside.
+    const auto start = std::chrono::steady_clock::now();
     for (auto& c : colors)
       if (!(c.widget == c.proxy)) {
         c.widget = c.proxy;
@@ -271,8 +265,8 @@ double FlatFrameMicros(long long frames) {
     if (d != 0) bar = bar + d > 1 ? bar + d - 1 : bar + d;
     clipWidth = 2 * 300 * bar;
     benchmark::ClobberMemory();
+    us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   }
-  const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   benchmark::DoNotOptimize(colors.data());
   benchmark::DoNotOptimize(sheets.data());
   benchmark::DoNotOptimize(buttons.data());
@@ -290,28 +284,43 @@ void BM_UIToolkitFrame(benchmark::State& state) {
     Stimulus(s, frame);
     platform::Engine::Tick(1.0 / 50);
   }
+  // One frame after another with the stimulus between them, each frame timed alone; the mean.
+  auto frameMicros = [&](long long count, long long* allocs) {
+    double us = 0;
+    for (long long i = 0; i < count; ++i) {
+      Stimulus(s, frame++);
+      const long long before = allocations.load();
+      const auto start = std::chrono::steady_clock::now();
+      platform::Engine::Tick(1.0 / 50);  // one fixed step per frame
+      us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      if (allocs) *allocs += allocations.load() - before;
+    }
+    return us / static_cast<double>(count ? count : 1);
+  };
+  // The ratio from turns of the two, each side's best: the machine is shared.
+  double bestUs = 1e300, bestFlatUs = 1e300;
+  for (int round = 0; round < 5; ++round) {
+    bestFlatUs = std::min(bestFlatUs, FlatFrameMicros(2000));
+    bestUs = std::min(bestUs, frameMicros(2000, nullptr));
+  }
   long long frames = 0, inFrame = 0;
   double frameUs = 0;
   for (auto _ : state) {
-    Stimulus(s, frame++);
-    const long long before = allocations.load();
-    const auto start = std::chrono::steady_clock::now();
-    platform::Engine::Tick(1.0 / 50);  // one fixed step per frame
-    frameUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    inFrame += allocations.load() - before;
+    frameUs += frameMicros(1, &inFrame);
     ++frames;
   }
   frameUs /= static_cast<double>(frames ? frames : 1);
-  const double flatUs = FlatFrameMicros(frames);
+  const double flatUs = bestFlatUs, ratio = bestUs / bestFlatUs;
   state.counters["allocs_per_frame"] = static_cast<double>(inFrame) / static_cast<double>(frames ? frames : 1);
   state.counters["frame_us"] = frameUs;
   state.counters["flat_us"] = flatUs;
-  state.counters["ratio_vs_flat"] = frameUs / flatUs;
+  state.counters["ratio_vs_flat"] = ratio;
   static bool printed = false;  // once: the setup runs come with few frames
   if (!printed && frames >= 1000 && (printed = true))
     std::printf(
-        "UI frame %.2f us beside a flat loop of the same writes %.3f us: ratio %.1f, %.3f allocations a frame\n",
-        frameUs, flatUs, frameUs / flatUs, static_cast<double>(inFrame) / static_cast<double>(frames));
+        "UI frame %.2f us (best %.2f) beside a flat loop of the same writes %.3f us: ratio %.1f, %.3f allocations a "
+        "frame\n",
+        frameUs, bestUs, flatUs, ratio, static_cast<double>(inFrame) / static_cast<double>(frames));
   platform::Engine::Reset();
 }
 BENCHMARK(BM_UIToolkitFrame)->Unit(benchmark::kMicrosecond);

@@ -102,11 +102,6 @@ void ReelsetCore::GiveBackMaterials() {
   }
 }
 
-SymbolData* ReelsetCore::Symbol(int id) const {
-  SymbolManager* table = symbols.Get();
-  return table ? table->GetSymbolData(id) : nullptr;
-}
-
 void ReelsetCore::TakeSymbolMaterial(ReelSymbol& cell, int symbolID) {
   ReleaseMaterial(cell.material);
   const SymbolData* data = Symbol(symbolID);
@@ -161,16 +156,6 @@ void ReelsetCore::SetReelsCount(int n) {
   }
   symbolWidth = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
   UpdateSymbolOffset();
-}
-
-int ReelsetCore::GetReelHeight(int i) const {
-  const ReelData* r = Reel(i);
-  return r ? r->Height() : 0;
-}
-
-int ReelsetCore::GetVisibleSymbols(int reelID) const {
-  const ReelData* r = Reel(reelID);
-  return r ? r->visibleSymbols : 3;
 }
 
 void ReelsetCore::SetVisibleSymbols(int reelID, int value) {
@@ -252,12 +237,6 @@ int ReelsetCore::TargetToReel(int reelID, int target) const {
 int ReelsetCore::VisibleToReel(int reelID, int visible) const {
   const ReelData* r = Reel(reelID);
   return r ? r->VisibleToReel(visible) : 0;
-}
-
-int ReelsetCore::GetSymbolID(int rID, int row) const {
-  const ReelData* r = Reel(rID);
-  const ReelSymbol* c = r ? r->Cell(static_cast<long long>(row) + r->startup) : nullptr;
-  return c ? c->symbolID : -1;
 }
 
 int ReelsetCore::GetDirectSymbolID(int rID, int index) const {

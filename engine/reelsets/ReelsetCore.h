@@ -65,9 +65,15 @@ class ReelsetCore : public HVComponent {
   int ReelsCount() const { return static_cast<int>(reels.size()); }
   /// Adds reels of 10 empty cells (then refills every reel) or removes from the end.
   void SetReelsCount(int n);
-  int GetReelHeight(int i) const;
+  int GetReelHeight(int i) const {
+    const ReelData* r = Reel(i);
+    return r ? r->Height() : 0;
+  }
   /// 3 outside the reels.
-  int GetVisibleSymbols(int reelID) const;
+  int GetVisibleSymbols(int reelID) const {
+    const ReelData* r = Reel(reelID);
+    return r ? r->visibleSymbols : 3;
+  }
   void SetVisibleSymbols(int reelID, int value);
   int GetMaxVisibleSymbols() const { return maxVisibleSymbols; }
   int GetPaddingTop(int reelID) const;
@@ -86,7 +92,11 @@ class ReelsetCore : public HVComponent {
   int TargetToReel(int reelID, int target) const;
   int VisibleToReel(int reelID, int visible) const;
   /// Symbol ids by visible row, strip index and landing row; -1 for no cell.
-  int GetSymbolID(int rID, int row) const;
+  int GetSymbolID(int rID, int row) const {
+    const ReelData* r = Reel(rID);
+    const ReelSymbol* c = r ? r->Cell(static_cast<long long>(row) + r->startup) : nullptr;
+    return c ? c->symbolID : -1;
+  }
   int GetDirectSymbolID(int rID, int index) const;
   int GetTargetSymbolID(int rID, int row) const;
   /// The symbol's pay this spin; 0 for an id outside the table.
@@ -185,7 +195,10 @@ class ReelsetCore : public HVComponent {
   const ReelData* Reel(int reelID) const {
     return ValidReel(reelID) ? &reels[static_cast<std::size_t>(reelID)] : nullptr;
   }
-  SymbolData* Symbol(int id) const;
+  SymbolData* Symbol(int id) const {
+    SymbolManager* table = symbols.Get();
+    return table ? table->GetSymbolData(id) : nullptr;
+  }
 
   /// Calls `hook` on each live listener, in order; with `activeOnly` only on
   /// those whose object is active in the hierarchy. A hook may change the

@@ -30,18 +30,6 @@ OverlayData* ReelsetOverlays::Template(int overlayID) const {
   return manager ? manager->GetOverlayData(overlayID) : nullptr;
 }
 
-SymbolOverlay* ReelsetOverlays::Overlay(int reelID, int index) {
-  ReelData* r = Reel(reelID);
-  if (!r || index < 0 || index >= static_cast<int>(r->overlays.size())) return nullptr;
-  return &r->overlays[static_cast<std::size_t>(index)];
-}
-
-const SymbolOverlay* ReelsetOverlays::Overlay(int reelID, int index) const {
-  const ReelData* r = Reel(reelID);
-  if (!r || index < 0 || index >= static_cast<int>(r->overlays.size())) return nullptr;
-  return &r->overlays[static_cast<std::size_t>(index)];
-}
-
 void ReelsetOverlays::TakeOverlayMaterial(SymbolOverlay& overlay, const OverlayData& source, int frame) {
   ReleaseMaterial(overlay.material);
   if (!source.material()) return;
@@ -102,10 +90,6 @@ void ReelsetOverlays::SetOverlayRotation(int reelID, int index, float degrees) {
   if (SymbolOverlay* o = Overlay(reelID, index)) o->rotation = degrees;
 }
 
-void ReelsetOverlays::SetOverlayScale(int reelID, int index, Vec2 scale) {
-  if (SymbolOverlay* o = Overlay(reelID, index)) o->scale = scale;
-}
-
 void ReelsetOverlays::SetOverlayAnimationFrame(int reelID, int index, float frame) {
   if (SymbolOverlay* o = Overlay(reelID, index)) o->currentFrame = frame;
 }
@@ -151,28 +135,6 @@ float ReelsetOverlays::GetOverlayAnimationSpeed(int reelID, int index) const {
 float ReelsetOverlays::GetOverlayOffset(int reelID, int index) const {
   const SymbolOverlay* o = Overlay(reelID, index);
   return o ? o->offset : 0.0f;
-}
-
-Vec2 ReelsetOverlays::GetOverlayScale(int reelID, int index) const {
-  const SymbolOverlay* o = Overlay(reelID, index);
-  return o ? o->scale : Vec2{1, 1};
-}
-
-int ReelsetOverlays::GetOverlayLocation(int reelID, int index) const {
-  const SymbolOverlay* o = Overlay(reelID, index);
-  if (!o || o->deleted) return -1;
-  return GetOverlayLocation(reelID, *o);
-}
-
-int ReelsetOverlays::GetOverlayLocation(int reelID, const SymbolOverlay& overlay) const {
-  if (!overlay.spin) return overlay.symbolID;
-  const ReelData* r = Reel(reelID);
-  return r ? r->ReelToVisible(overlay.symbolID) : overlay.symbolID;
-}
-
-int ReelsetOverlays::GetOverlayCount(int reelID) const {
-  const ReelData* r = Reel(reelID);
-  return r ? static_cast<int>(r->overlays.size()) : 0;
 }
 
 bool ReelsetOverlays::CanDeleteOverlay(int reelID, int index) const {

@@ -38,7 +38,9 @@ class ReelsetOverlays : public ReelsetRendering {
   /// Moves it to a visible row.
   void SetOverlayLocation(int reelID, int index, int row);
   void SetOverlayRotation(int reelID, int index, float degrees);
-  void SetOverlayScale(int reelID, int index, platform::Vec2 scale);
+  void SetOverlayScale(int reelID, int index, platform::Vec2 scale) {
+    if (SymbolOverlay* o = Overlay(reelID, index)) o->scale = scale;
+  }
   void SetOverlayAnimationFrame(int reelID, int index, float frame);
   void SetOverlayOffset(int reelID, int index, float rows);
   void SetOverlayClip(int reelID, int index, bool clip);
@@ -52,11 +54,22 @@ class ReelsetOverlays : public ReelsetRendering {
   float GetOverlayAnimationFrame(int reelID, int index) const;  ///< (0)
   float GetOverlayAnimationSpeed(int reelID, int index) const;  ///< (0)
   float GetOverlayOffset(int reelID, int index) const;          ///< (0)
-  platform::Vec2 GetOverlayScale(int reelID, int index) const;  ///< ((1, 1))
+  /// ((1, 1))
+  platform::Vec2 GetOverlayScale(int reelID, int index) const {
+    const SymbolOverlay* o = Overlay(reelID, index);
+    return o ? o->scale : platform::Vec2{1, 1};
+  }
   /// The visible row (-1, also for a deleted overlay).
-  int GetOverlayLocation(int reelID, int index) const;
+  int GetOverlayLocation(int reelID, int index) const {
+    const SymbolOverlay* o = Overlay(reelID, index);
+    if (!o || o->deleted) return -1;
+    return GetOverlayLocation(reelID, *o);
+  }
   /// Deleted ones count until purged (0).
-  int GetOverlayCount(int reelID) const;
+  int GetOverlayCount(int reelID) const {
+    const ReelData* r = Reel(reelID);
+    return r ? static_cast<int>(r->overlays.size()) : 0;
+  }
   /// A deleted overlay counts as absent (false).
   bool CanDeleteOverlay(int reelID, int index) const;
   void SetCanDeleteOverlay(int reelID, int index, bool canDelete);
@@ -99,12 +112,24 @@ class ReelsetOverlays : public ReelsetRendering {
   /// The symbol the overlay's template is linked to; null when unlinked.
   SymbolData* OverlayToSymbol(const SymbolOverlay& overlay) const;
   /// The overlay's visible row: its row, or where its strip index shows now.
-  int GetOverlayLocation(int reelID, const SymbolOverlay& overlay) const;
+  int GetOverlayLocation(int reelID, const SymbolOverlay& overlay) const {
+    if (!overlay.spin) return overlay.symbolID;
+    const ReelData* r = Reel(reelID);
+    return r ? r->ReelToVisible(overlay.symbolID) : overlay.symbolID;
+  }
 
  protected:
   OverlayData* Template(int overlayID) const;
-  SymbolOverlay* Overlay(int reelID, int index);
-  const SymbolOverlay* Overlay(int reelID, int index) const;
+  SymbolOverlay* Overlay(int reelID, int index) {
+    ReelData* r = Reel(reelID);
+    if (!r || index < 0 || index >= static_cast<int>(r->overlays.size())) return nullptr;
+    return &r->overlays[static_cast<std::size_t>(index)];
+  }
+  const SymbolOverlay* Overlay(int reelID, int index) const {
+    const ReelData* r = Reel(reelID);
+    if (!r || index < 0 || index >= static_cast<int>(r->overlays.size())) return nullptr;
+    return &r->overlays[static_cast<std::size_t>(index)];
+  }
   /// A pooled copy of the template's material at `frame`, its queue moved
   /// above the symbols (below them for an underlay); none without a material.
   void TakeOverlayMaterial(SymbolOverlay& overlay, const OverlayData& source, int frame);

@@ -36,16 +36,6 @@ void SymbolManager::SetSymbolCount(int n) {
   if (r && r->randomizeOnAwake) r->RandomizeReels();
 }
 
-SymbolData* SymbolManager::GetSymbolData(int id) {
-  if (id < 0 || id >= SymbolCount()) return nullptr;
-  return &symbols[static_cast<std::size_t>(id)];
-}
-
-const SymbolData* SymbolManager::GetSymbolData(int id) const {
-  if (id < 0 || id >= SymbolCount()) return nullptr;
-  return &symbols[static_cast<std::size_t>(id)];
-}
-
 SymbolData* SymbolManager::GetSymbolData(std::string_view name) {
   auto it = quickAccess.find(name);
   return it == quickAccess.end() ? nullptr : GetSymbolData(it->second);

@@ -33,8 +33,12 @@ class SymbolManager : public platform::Component {
   /// and, for a reelset that fills at random at creation, refills its reels.
   void SetSymbolCount(int n);
   /// Null for an id outside the table.
-  SymbolData* GetSymbolData(int id);
-  const SymbolData* GetSymbolData(int id) const;
+  SymbolData* GetSymbolData(int id) {
+    return id < 0 || id >= SymbolCount() ? nullptr : &symbols[static_cast<std::size_t>(id)];
+  }
+  const SymbolData* GetSymbolData(int id) const {
+    return id < 0 || id >= SymbolCount() ? nullptr : &symbols[static_cast<std::size_t>(id)];
+  }
   /// Through the name index as it stands; null for an unknown name.
   SymbolData* GetSymbolData(std::string_view name);
   /// -1 for an unknown name; an empty index is rebuilt first.

@@ -60,6 +60,7 @@ class GameNetworkVIP : public HVEngine::Gameplay::FeatureGameNetwork {
 
  public:
   using SubTriple = HVEngine::Gameplay::SubTriple;
+  static constexpr const char* kGame = "Fiddlewort";
   /// The free games' reelset in the gameplay's list.
   static constexpr int kFeatureReelset = 1;
 

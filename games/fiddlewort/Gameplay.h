@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine/gameplay/BaseSpinReelset.h"
-#include "engine/gameplay/DefaultGameplay.h"
 #include "engine/gameplay/HVBaseScreens.h"
+#include "games/common/ExtraSpinsPopup.h"
+#include "games/common/LateFeatureStart.h"
+#include "games/fiddlewort/FeatureDialog.h"
 #include "games/fiddlewort/GameNetwork.h"
 
 namespace HVGS::Fiddlewort {
@@ -28,31 +30,16 @@ struct PatternObjects {
   }
 };
 
-using GameplayBase = HVEngine::Gameplay::DefaultGameplay<Screens, GameNetwork>;
+using GameplayBase = HVGS::LateFeatureGameplay<Screens, GameNetwork, FeatureDialog>;
 
 class Gameplay : public GameplayBase {
   HV_COMPONENT_NAMED(Gameplay, "HVGS.Fiddlewort.Gameplay", GameplayBase)
 
  public:
   static void Describe(platform::TypeBuilder<Gameplay>& t);
-  static constexpr const char* kBlockSpin = "BlockSpin";
 
   /// One group per line pattern, in FeatureDialog::featureChoices order.
   std::vector<PatternObjects> luckyFeatureObjects = std::vector<PatternObjects>(5);
-
-  /// The spin button's blocker while the choice is made: always blocked.
-  static bool BlockSpin() { return true; }
-  /// Lets the spin button go again.
-  void AllowSpin();
-
-  platform::Task DelayFeature(bool initFeature) override;
-  /// Waits for the dialog to go, then starts the free games on the second reelset.
-  void StartFeature() override;
-  /// The base's, then a spin press once no modal dialog is left.
-  void ResumeFeatureFromStart() override;
-
- private:
-  platform::Task StartWhenDialogGone();
 };
 
 class SpinReelset : public HVEngine::Gameplay::BaseSpinReelset<Gameplay> {
@@ -60,15 +47,11 @@ class SpinReelset : public HVEngine::Gameplay::BaseSpinReelset<Gameplay> {
 };
 
 /// The extra-spins pop-up: its first child holds one child per count, named count + "_value".
-class ExtraSpinsWon : public HVEngine::HVComponent {
-  HV_COMPONENT_NAMED(ExtraSpinsWon, "HVGS.Fiddlewort.ExtraSpinsWon", HVEngine::HVComponent)
+class ExtraSpinsWon : public HVGS::ExtraSpinsPopup {
+  HV_COMPONENT_NAMED(ExtraSpinsWon, "HVGS.Fiddlewort.ExtraSpinsWon", HVGS::ExtraSpinsPopup)
 
- public:
-  static void Describe(platform::TypeBuilder<ExtraSpinsWon>& t) {
-    t.Message("ShowExtraGames", &ExtraSpinsWon::ShowExtraGames);
-  }
-  /// Shows the child text + "_value"; a count without one shows nothing (logged).
-  void ShowExtraGames(std::string text);
+ protected:
+  const char* GameName() const override { return GameNetworkVIP::kGame; }
 };
 
 }  // namespace HVGS::Fiddlewort

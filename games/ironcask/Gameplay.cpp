@@ -1,44 +1,11 @@
 #include "games/ironcask/Gameplay.h"
 
-#include "engine/gameplay/DefaultSpinReelset.h"
-#include "engine/gameplay/HVFeatureDialog.h"
-#include "games/ironcask/MaskFeature.h"
-#include "platform/core/Log.h"
-
 namespace ironcask {
 
 void Screens::Describe(platform::TypeBuilder<Screens>& t) { t.Field("maskFeature", &Screens::maskFeature); }
 
 void Gameplay::Describe(platform::TypeBuilder<Gameplay>& t) {
-  t.Field("freeMultiplierLabel", &Gameplay::freeMultiplierLabel).Message("DelayAutoplay", &Gameplay::DelayAutoplay);
-}
-
-void Gameplay::StartFeature() {
-  SetLabelContent(false);
-  SetBlockModal(false);
-  if (auto* button = GetInstance<HVEngine::Gameplay::DefaultSpinReelset>(false)) {
-    button->Activate(false);
-    // The open dialog holds the button: what the press would do is done here.
-    if (ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>())
-      MaskFeature::Show();
-    else
-      button->Spin();
-  }
-}
-
-void Gameplay::DelayAutoplay() {
-  autoplayPaddingFeature = kDelayedPadding;
-  StartTask(SVSSDelayAutoPlay(), "SVSSDelayAutoPlay");
-}
-
-platform::Task Gameplay::SVSSDelayAutoPlay() {
-  co_await platform::Seconds(kDelayedPadding);
-  autoplayPaddingFeature = kDefaultPadding;
-}
-
-void SpinReelset::OnSpin() {
-  if (ReleaseInstance<HVEngine::Gameplay::HVFeatureDialog>()) return MaskFeature::Show();
-  BaseSpinReelset::OnSpin();
+  t.Field("freeMultiplierLabel", &Gameplay::freeMultiplierLabel);
 }
 
 void EventHandler::Describe(platform::TypeBuilder<EventHandler>& t) {

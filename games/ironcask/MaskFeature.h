@@ -1,79 +1,40 @@
 #pragma once
-// Ironcask's mask screen: masks of two kinds, one hiding the feature's free
-// games and one its win multiplier. The player taps one of each kind; the
-// tap makes every mask of its kind untappable, reveals the server's value
-// beside it ("Value", child "Spins<n>" or "Multi<m>"), sets it in force and
-// starts the animator above the mask; the mask's own animation then hides
-// it. 4 s after the second tap the screen fades out, once, and the first
-// free spin starts; HVAnimationStop shows the multiplier display from then
-// on. Main thread only.
-#include <optional>
+// Ironcask's mask screen: the shared two-item mask pick, revealing at the
+// tap itself ("Value", child "Spins<n>" or "Multi<m>") and starting the
+// animator above the mask; the mask's own animation then hides it. 4 s
+// after the second tap the screen fades out, once, and the first free spin
+// starts; HVAnimationStop shows the multiplier display from then on. Main
+// thread only.
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "engine/core/HVAttributes.h"
-#include "engine/core/HVComponent.h"
-#include "engine/gameplay/PickScreen.h"
+#include "games/common/MaskPick.h"
 
 namespace ironcask {
 
-class MaskFeature : public HVEngine::HVComponent, public HVEngine::Gameplay::IPickScreen {
-  HV_COMPONENT_NAMED(MaskFeature, "ironcask.MaskFeature", HVEngine::HVComponent)
-
- public:
-  static void Describe(platform::TypeBuilder<MaskFeature>& t);
-  static constexpr float kDismissSeconds = 4;
-
-  /// The feature's free games and win multiplier, from the server.
-  static inline int spins = 0;
-  static inline int multiplier = 1;
-  HV_STATICS(MaskFeature);
-
-  bool spinsSelected = false, multiSelected = false;
-
-  /// The live mask screen, or a new one from the screens holder's template, shown at once.
-  static void Show();
-  /// Starts the dismiss once both kinds are picked; later calls do nothing.
-  void CheckDone();
-  /// A mask showed its value: the child's name, or none when it has no such child.
-  void Revealed(bool spinsKind, const std::string& child, bool found);
-
-  // ---- the pick port ----------------------------------------------------------------
-  std::string PickName() const override { return "masks"; }
-  bool PickOpen() const override { return !(spinsSelected && multiSelected) && !ClosedItems().empty(); }
-  std::vector<platform::GameObject*> ClosedItems() const override;
-  HVEngine::Gameplay::PickReport TakeReport() override { return std::exchange(report_, {}); }
-
- protected:
-  void Start() override;
-  void OnDestroy() override;
-
- private:
-  platform::Task DismissLater();
-  bool dismissing_ = false;
-  std::optional<std::string> shownSpins_, shownMulti_;
-  HVEngine::Gameplay::PickReport report_;
-};
+class MaskFeature;
 
 /// A mask hiding the free games.
-class SelectSpins : public HVEngine::HVComponent {
-  HV_COMPONENT_NAMED(SelectSpins, "ironcask.SelectSpins", HVEngine::HVComponent)
-
- public:
-  static void Describe(platform::TypeBuilder<SelectSpins>& t);
-  void OnClick();
-  void OnSpriteAnimationCompleted();
+class SelectSpins : public HVGS::SpinsMask<MaskFeature> {
+  HV_COMPONENT_NAMED(SelectSpins, "ironcask.SelectSpins", HVGS::SpinsMask<MaskFeature>)
 };
 
 /// A mask hiding the multiplier.
-class SelectMultiplier : public HVEngine::HVComponent {
-  HV_COMPONENT_NAMED(SelectMultiplier, "ironcask.SelectMultiplier", HVEngine::HVComponent)
+class SelectMultiplier : public HVGS::MultiplierMask<MaskFeature> {
+  HV_COMPONENT_NAMED(SelectMultiplier, "ironcask.SelectMultiplier", HVGS::MultiplierMask<MaskFeature>)
+};
+
+class MaskFeature : public HVGS::MaskPickScreen<MaskFeature> {
+  HV_COMPONENT_NAMED(MaskFeature, "ironcask.MaskFeature", HVGS::MaskPickScreen<MaskFeature>)
 
  public:
-  static void Describe(platform::TypeBuilder<SelectMultiplier>& t);
-  void OnClick();
-  void OnSpriteAnimationCompleted();
+  static constexpr const char* kGame = "Ironcask";
+  static constexpr HVGS::MaskReveal kReveal{"Value", true, true, -1.0f};
+  HV_STATICS(MaskFeature);
+
+  /// The child of "Value" that shows a kind's value.
+  static std::string ValueChild(HVGS::MaskKind kind) {
+    return kind == HVGS::MaskKind::Spins ? "Spins" + std::to_string(spins) : "Multi" + std::to_string(multiplier);
+  }
 };
 
 }  // namespace ironcask

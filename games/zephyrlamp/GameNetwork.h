@@ -17,6 +17,7 @@ class GameNetworkVIP : public HVEngine::Gameplay::FeatureGameNetwork {
   HV_COMPONENT_NAMED(GameNetworkVIP, "HVGS.Zephyrlamp.GameNetworkVIP", HVEngine::Gameplay::FeatureGameNetwork)
 
  public:
+  static constexpr const char* kGame = "Zephyrlamp";
   /// The free games' reelset in the gameplay's list.
   static constexpr int kFeatureReelset = 1;
   /// The feature's multiplier as announced; kept across features until the next announces one.

@@ -72,6 +72,8 @@ class Component : public Object {
   friend struct CloneAccess;
   friend struct EngineAccess;
   friend class GameObject;
+  template <class T>
+  friend struct detail::FrameHookProbe;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awakened_ = false;

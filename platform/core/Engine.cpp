@@ -73,6 +73,7 @@ void Engine::Reset(std::unique_ptr<Clock> clock) {
   e.scenes.clear();
   std::erase_if(e.hooks, [](const EngineAccess::Hook& h) { return !h.survivesReset; });
   e.behaviours.clear();
+  e.behaviourHooks.clear();
   e.startQueue.clear();
   e.destroyQueue.clear();
   e.timedDestroys.clear();
@@ -224,8 +225,9 @@ void EngineAccess::Frame(double dt) {
     inFixedUpdate = true;
     const std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
+      if (!(behaviourHooks[i] & kFixedUpdateHook)) continue;
       Component* c = behaviours[i];
-      if (c && c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+      if (c && Runs(*c)) c->FixedUpdate();
     }
     inFixedUpdate = false;
     Sweep(WaitKind::FixedStep);
@@ -253,8 +255,9 @@ void EngineAccess::Frame(double dt) {
   {
     const std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
+      if (!(behaviourHooks[i] & kUpdateHook)) continue;
       Component* c = behaviours[i];
-      if (c && c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->Update();
+      if (c && Runs(*c)) c->Update();
     }
   }
 
@@ -265,8 +268,9 @@ void EngineAccess::Frame(double dt) {
   {
     const std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
+      if (!(behaviourHooks[i] & kLateUpdateHook)) continue;
       Component* c = behaviours[i];
-      if (c && c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->LateUpdate();
+      if (c && Runs(*c)) c->LateUpdate();
     }
   }
 
@@ -298,8 +302,16 @@ void EngineAccess::Frame(double dt) {
         DestroyComponentNow(*c);
     }
   }
-  std::erase(behaviours, nullptr);
-  for (std::size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->behaviourIndex_ = i;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < behaviours.size(); ++i) {
+    Component* c = behaviours[i];
+    if (!c) continue;
+    c->behaviourIndex_ = kept;
+    behaviourHooks[kept] = behaviourHooks[i];
+    behaviours[kept++] = c;
+  }
+  behaviours.resize(kept);
+  behaviourHooks.resize(kept);
 
   phase = Phase::FrameEnd;
   RunHooks(FramePhase::FrameEnd);

@@ -56,6 +56,13 @@ struct EngineAccess {
   int nextSceneHandle = 1;
 
   std::vector<Component*> behaviours;  // awake components; null where destroyed
+  /// Beside each of `behaviours`, its frame hooks (HookBits): the frame loops pass over the
+  /// components that have none without touching them.
+  std::vector<unsigned char> behaviourHooks;
+  /// The frame loop's test of a component, inline: it runs for every component three times a frame.
+  static bool Runs(const Component& c) {
+    return c.started_ && !c.destroyed_ && c.enabled_ && c.gameObject_ && c.gameObject_->activeInHierarchy_;
+  }
   std::vector<Handle<Component>> startQueue;
   std::vector<Handle<Object>> destroyQueue;
   std::vector<TimedDestroy> timedDestroys;

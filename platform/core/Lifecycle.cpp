@@ -10,8 +10,13 @@ void EngineAccess::AwakeAndEnable(Component& c) {
   if (c.destroyed_) return;
   if (!c.awakened_) {
     c.awakened_ = true;
+    // A subclass that does not declare its own type (no HV_COMPONENT) may
+    // override hooks its descriptor does not know of: it gets every hook.
+    const TypeInfo& type = c.GetType();
+    const unsigned frameHooks = type.CppType() && *type.CppType() == typeid(c) ? type.FrameHooks() : kAllFrameHooks;
     c.behaviourIndex_ = behaviours.size();
     behaviours.push_back(&c);
+    behaviourHooks.push_back(static_cast<unsigned char>(frameHooks));
     c.Awake();
   }
   EnableComponent(c);

@@ -3,11 +3,12 @@
 #include <vector>
 
 namespace platform {
+namespace detail {
+SlotView slotView;
+}  // namespace detail
+
 namespace {
-struct SlotEntry {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
+using detail::SlotEntry;
 struct SlotTable {
   std::vector<SlotEntry> slots{SlotEntry{}};  // slot 0 is never used
   std::vector<std::uint32_t> free;
@@ -26,6 +27,7 @@ void Acquire(Object* o, std::uint32_t& slot, std::uint32_t& generation, std::uin
   } else {
     slot = static_cast<std::uint32_t>(t.slots.size());
     t.slots.push_back({});
+    detail::slotView = {t.slots.data(), static_cast<std::uint32_t>(t.slots.size())};
   }
   t.slots[slot].object = o;
   generation = t.slots[slot].generation;
@@ -43,14 +45,5 @@ Object::~Object() {
   if (++e.generation == 0) e.generation = 1;
   t.free.push_back(slot_);
 }
-
-namespace detail {
-Object* ResolveHandle(std::uint32_t slot, std::uint32_t generation) {
-  auto& t = Table();
-  if (slot >= t.slots.size()) return nullptr;
-  const auto& e = t.slots[slot];
-  return e.generation == generation ? e.object : nullptr;
-}
-}  // namespace detail
 
 }  // namespace platform

@@ -34,8 +34,25 @@ class Object {
 };
 
 namespace detail {
+struct SlotEntry {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+/// The object table as handles read it: kept current by Object's constructors
+/// and destructor. Handles resolve inline because they are read many times a
+/// frame in every loop over cells, overlays and components.
+struct SlotView {
+  const SlotEntry* data = nullptr;
+  std::uint32_t size = 0;
+};
+extern SlotView slotView;
+
 /// Resolves a slot and generation to the live object, or nullptr.
-Object* ResolveHandle(std::uint32_t slot, std::uint32_t generation);
+inline Object* ResolveHandle(std::uint32_t slot, std::uint32_t generation) {
+  if (slot >= slotView.size) return nullptr;
+  const SlotEntry& e = slotView.data[slot];
+  return e.generation == generation ? e.object : nullptr;
+}
 }  // namespace detail
 
 template <class T>

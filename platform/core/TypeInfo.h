@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -52,6 +53,15 @@ struct FieldInfo {
   std::function<void(const Component&, Json&)> write;
   /// Set for reference fields: rewrites references through `map` (clone remapping).
   std::function<void(Component&, const std::function<Object*(Object*)>& map)> remap;
+};
+
+/// The per-frame hooks a class overrides, as bits: the frame loop calls no
+/// hook a class leaves as the base's no-op.
+enum HookBits : unsigned {
+  kFixedUpdateHook = 1u << 0,
+  kUpdateHook = 1u << 1,
+  kLateUpdateHook = 1u << 2,
+  kAllFrameHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
 };
 
 struct MessageInfo {
@@ -89,6 +99,10 @@ class TypeInfo {
   const FieldInfo* FindField(std::string_view name) const;
   const MessageInfo* FindMessage(std::string_view name) const;
   const std::vector<FieldInfo>& OwnFields() const { return fields_; }
+  /// The frame hooks (HookBits) an object of exactly this class overrides.
+  unsigned FrameHooks() const { return frameHooks_; }
+  /// The C++ class this descriptor was made for; null when unknown.
+  const std::type_info* CppType() const { return cppType_; }
 
   /// Non-generic types by exact name (scene data names components this way).
   static const TypeInfo* Find(std::string_view name);
@@ -108,6 +122,8 @@ class TypeInfo {
   std::vector<std::pair<std::type_index, std::any>> attributes_;
   std::vector<FieldInfo> fields_;
   std::vector<MessageInfo> messages_;
+  unsigned frameHooks_ = kAllFrameHooks;
+  const std::type_info* cppType_ = nullptr;
 };
 
 namespace detail {
@@ -146,6 +162,39 @@ P ArgAs(const Arg& a) {
     return V{};
   }
 }
+}  // namespace detail
+
+namespace detail {
+/// Which frame hooks T overrides, told apart at compile time: `&T::Update`
+/// has the type of the class that declared the Update T sees. A hook this
+/// probe cannot name (declared private along the way) counts as overridden,
+/// so the answer may only err towards calling. A friend of Component.
+template <class T>
+struct FrameHookProbe {
+  template <class Hook>
+  static constexpr bool Own(Hook) {
+    return !std::is_same_v<Hook, void (Component::*)()>;
+  }
+  static constexpr unsigned Bits() {
+    unsigned bits = 0;
+    if constexpr (requires { &T::FixedUpdate; }) {
+      if (Own(&T::FixedUpdate)) bits |= kFixedUpdateHook;
+    } else {
+      bits |= kFixedUpdateHook;
+    }
+    if constexpr (requires { &T::Update; }) {
+      if (Own(&T::Update)) bits |= kUpdateHook;
+    } else {
+      bits |= kUpdateHook;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+      if (Own(&T::LateUpdate)) bits |= kLateUpdateHook;
+    } else {
+      bits |= kLateUpdateHook;
+    }
+    return bits;
+  }
+};
 }  // namespace detail
 
 template <class T>
@@ -219,6 +268,8 @@ class TypeBuilder {
     const auto tick = info_.name_.find('`');
     info_.genericName_ = tick == std::string::npos ? info_.name_ : info_.name_.substr(0, tick);
     info_.base_ = base;
+    info_.cppType_ = &typeid(T);
+    info_.frameHooks_ = detail::FrameHookProbe<T>::Bits();
   }
   void SetFactory() {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)

@@ -11,12 +11,12 @@
 #include "games/fiddlewort/GameNetwork.h"
 #include "games/fiddlewort/Gameplay.h"
 #include "platform/core/Log.h"
-#include "tests/games/ShippedGameFixture.h"
+#include "tests/games/common/LateFeatureFixture.h"
 
 namespace fiddleworttest {
 namespace {
 
-using namespace shippedgame;
+using namespace latefeaturetest;
 using HVGS::Fiddlewort::EventHandler;
 using HVGS::Fiddlewort::FeatureDialog;
 using HVGS::Fiddlewort::GameNetwork;
@@ -27,33 +27,7 @@ constexpr const char* kChoose = "games/fiddlewort/feature_choose.php";
 constexpr const char* kFreeSpin = "games/fiddlewort/feature_spin.php";
 
 TEST(FiddlewortURLs, EachRequestTypeHasItsFileInItsRowsFolderAndNothingElseHasOne) {
-  const struct {
-    std::optional<std::string_view> type;
-    std::optional<std::string> plain, vip;
-  } cases[] = {
-      {"start_session", "games/fiddlewort/game_session.php", "games/fiddlewort_vip/game_session.php"},
-      {"spin", "games/fiddlewort/spin.php", "games/fiddlewort_vip/spin.php"},
-      {"feature_spin", "games/fiddlewort/feature_spin.php", "games/fiddlewort_vip/feature_spin.php"},
-      {"feature_choose", "games/fiddlewort/feature_choose.php", "games/fiddlewort_vip/feature_choose.php"},
-      {"paytable", "games/fiddlewort/paytable.php", "games/fiddlewort_vip/paytable.php"},
-      {"awards", "games/fiddlewort/get_awards.php", "games/fiddlewort_vip/get_awards.php"},
-      {"gamble_spin", "games/fiddlewort/spin_gamble.php", "games/fiddlewort_vip/spin_gamble.php"},
-      {"gamble_finish", "games/fiddlewort/spin_gamble_finish.php", "games/fiddlewort_vip/spin_gamble_finish.php"},
-      {"Spin", std::nullopt, std::nullopt},
-      {"", std::nullopt, std::nullopt},
-      {std::nullopt, std::nullopt, std::nullopt},
-  };
-  platform::Engine::Reset();
-  Network::GameInfo::Data.reset();
-  HVGS::HVGameInfoBuilder::Build();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.type.value_or("(null)")));
-    EXPECT_EQ(GameNetwork::GameURLSS(c.type), c.plain);
-    EXPECT_EQ(GameNetworkVIP::GameURLSS(c.type), c.vip);
-    EXPECT_EQ(Network::GameInfo::GetGameURL("fiddlewort", c.type), c.plain) << "the row binds the module's table";
-    EXPECT_EQ(Network::GameInfo::GetGameURL("fiddlewort_vip", c.type), c.vip);
-  }
-  Network::GameInfo::Data.reset();
+  ExpectThePlainAndJackpotURLTables<GameNetwork, GameNetworkVIP>("fiddlewort", {"Spin", "", std::nullopt});
 }
 
 TEST(FiddlewortLockIn, ASpinPastTheLastSoundPlaysTheLastAndAChoiceNotNamedForAPatternIndexesNothing) {
@@ -82,18 +56,16 @@ TEST(FiddlewortLockIn, ASpinPastTheLastSoundPlaysTheLastAndAChoiceNotNamedForAPa
   platform::Engine::Reset();
 }
 
-class Fiddlewort : public ShippedGameFixture {
+class Fiddlewort : public LateFeatureFixture<FeatureDialog> {
  protected:
+  Fiddlewort() : LateFeatureFixture("fiddlewort.bundle", "fiddlewort", "Fiddlewort") {}
   void Open() {
-    OpenGame("fiddlewort.bundle", "fiddlewort", "Fiddlewort");
+    OpenMachines();
     fw = dynamic_cast<GameNetworkVIP*>(net);
     game = dynamic_cast<Gameplay*>(controller);
     ASSERT_TRUE(fw && game);
-    base = ReelsetAt(0);
-    free = ReelsetAt(1);
-    ASSERT_TRUE(base && free);
   }
-  static FeatureDialog* Dialog() { return HVComponent::GetInstance<FeatureDialog>(false); }
+  static FeatureDialog* Dialog() { return TheDialog(); }
   /// Scripts the trigger, presses spin and waits until the choices take taps.
   void ToTheChoice() {
     ScriptTrigger();
@@ -115,11 +87,6 @@ class Fiddlewort : public ShippedGameFixture {
     }
     return out;
   }
-  std::string Ids(const Json& reelset) const {
-    std::string ids;
-    for (const auto& id : reelset["reels"]) ids += (ids.empty() ? "" : ",") + id.get<std::string>();
-    return ids;
-  }
   bool FreeAtRest() const { return !free->Spinning() && AtRest(); }
   /// A scripted free spin's answer on the free games' strips, with these sticky wilds.
   Json Free(const Json& subs, int left) const {
@@ -133,8 +100,6 @@ class Fiddlewort : public ShippedGameFixture {
 
   GameNetworkVIP* fw = nullptr;
   Gameplay* game = nullptr;
-  Reelset* base = nullptr;
-  Reelset* free = nullptr;
 };
 
 TEST_F(Fiddlewort, BothMachinesOfTheShippedScenePlayTheServersSymbolsLinesAndTables) {
@@ -153,13 +118,7 @@ TEST_F(Fiddlewort, BothMachinesOfTheShippedScenePlayTheServersSymbolsLinesAndTab
   }
   EXPECT_TRUE(base->GetGameObject().ActiveInHierarchy());
   EXPECT_FALSE(free->GetGameObject().ActiveInHierarchy());
-  std::vector<std::string> types, unbound;
-  for (const char* scene : {"Fiddlewort", "FiddlewortLoader", "FiddlewortVIP", "FiddlewortVIPLoader"}) {
-    ComponentTypes(ShippedScenes("fiddlewort.bundle")[scene]["objects"], types);
-    UnboundEvents(ShippedScenes("fiddlewort.bundle")[scene]["objects"], unbound);
-  }
-  for (const std::string& t : types) EXPECT_TRUE(platform::TypeInfo::Find(t)) << t;
-  EXPECT_TRUE(unbound.empty()) << unbound.front();
+  ExpectTheShippedScenesTypesAndEvents();
   ASSERT_EQ(game->luckyFeatureObjects.size(), 5u);
 }
 
@@ -258,13 +217,9 @@ TEST_F(Fiddlewort, ARestartAtTheChoiceChoosesAgainAndOneMidFeatureResumesOnTheSe
   Restart();
   GameNetworkVIP::featureChoice = 0;  // a stale choice the resume must replace
   Open();
-  EXPECT_EQ(HVSharedData::lastSpinType, "free");
-  EXPECT_FALSE(Dialog()) << "no choice once a free spin was played";
+  ExpectTheOpenFeatureOnTheSecondMachine();
   EXPECT_EQ(GameNetworkVIP::featureChoice, 4);
   EXPECT_EQ(PatternsShown(), (std::vector<bool>{false, false, false, false, true}));
-  EXPECT_TRUE(free->GetGameObject().ActiveInHierarchy());
-  EXPECT_EQ(free->reelIDs, Ids(file["feature"]["reelsets"][0])) << "the open feature's strips go to the second machine";
-  EXPECT_EQ(base->reelIDs, Ids(file["base"])) << "the base machine keeps its own";
   ASSERT_TRUE(fw->wildSubs);
   EXPECT_EQ(fw->wildSubs->size(), wilds) << "the open feature's wilds";
   ASSERT_TRUE(RunGame([] { return Count(kFreeSpin) == 4; }, 60)) << "the free spins go on";

@@ -1,80 +1,46 @@
 // Ironcask against the local game server: its URL table and row, the
 // shipped scene against the server's game file, the mask screen revealing
 // at the taps and dismissing 4 s after the second one, the multiplier
-// display through the free games, the anticipation objects of respins, and
-// a resume without the grant or the multiplier.
+// display through the free games, the anticipation objects of respins, a
+// resume without the grant or the multiplier, a restart at the masks and
+// mid-feature, the longer autoplay pause after the first free spin, and the
+// gamble card.
 #include <gtest/gtest.h>
 
-#include "engine/gameplay/HVFeatureDialog.h"
+#include "games/ironcask/Gamble.h"
 #include "games/ironcask/GameNetwork.h"
 #include "games/ironcask/Gameplay.h"
 #include "games/ironcask/MaskFeature.h"
 #include "platform/media/Animator.h"
-#include "games/ironcask/Gamble.h"
-#include "platform/media/TweenEvent.h"
-#include "platform/ui/Sprite.h"
-#include "platform/ui/Tween.h"
-#include "tests/games/ShippedGameFixture.h"
+#include "tests/games/common/MaskPickFixture.h"
 
 namespace ironcasktest {
 namespace {
 
-using namespace shippedgame;
+using namespace maskpicktest;
 using ironcask::GameNetwork;
 using ironcask::MaskFeature;
 
 TEST(IroncaskURLs, EachRequestTypeHasItsFileInTheGamesFolderAndTheRowBindsIt) {
-  platform::Engine::Reset();
-  Network::GameInfo::Data.reset();
-  HVGS::HVGameInfoBuilder::Build();
-  EXPECT_EQ(GameNetwork::GameURLSS("feature_spin"), "games/iron_cask/feature_spin.php");
-  EXPECT_EQ(GameNetwork::GameURLSS("feature_choose"), std::nullopt);
-  EXPECT_EQ(Network::GameInfo::GetGameURL("iron_cask", "spin"), "games/iron_cask/spin.php");
-  EXPECT_EQ(Network::GameInfo::Data->get("iron_cask")->GameName, "Ironcask");
-  Network::GameInfo::Data.reset();
+  ExpectURLTableAndRow<GameNetwork>("iron_cask", "Ironcask");
 }
 
-class Ironcask : public ShippedGameFixture {
+class Ironcask : public MaskPickFixture<GameNetwork, MaskFeature> {
  protected:
+  Ironcask() : MaskPickFixture({"iron_cask.bundle", "iron_cask", "Ironcask", "Masks/", "Value"}) {}
   void Open() {
-    OpenGame("iron_cask.bundle", "iron_cask", "Ironcask");
-    ic = dynamic_cast<GameNetwork*>(net);
+    OpenMasks();
     game = dynamic_cast<ironcask::Gameplay*>(controller);
-    ASSERT_TRUE(ic && game);
+    ASSERT_TRUE(game);
   }
-  MaskFeature* WaitForMasks() {
-    EXPECT_TRUE(RunGame([] { return HVComponent::InstanceExists<MaskFeature>(); }, 60));
-    auto* screen = HVComponent::GetInstance<MaskFeature>(false);
-    EXPECT_TRUE(screen && RunGame([screen] { return screen->GetGameObject().ActiveInHierarchy(); }, 2));
-    return screen;
-  }
-  platform::GameObject* Mask(MaskFeature* screen, const std::string& name) const {
-    return screen->GetGameObject().FindChild("Masks/" + name + "/Mask");
-  }
-  bool Shown(MaskFeature* screen, const std::string& name, const std::string& child) const {
-    platform::GameObject* go = screen->GetGameObject().FindChild("Masks/" + name + "/Value/" + child);
-    return go && go->ActiveInHierarchy();
-  }
-  GameNetwork* ic = nullptr;
   ironcask::Gameplay* game = nullptr;
 };
 
-TEST_F(Ironcask, TheShippedSceneLoadsWithoutAComplaintAndPlaysTheServersSymbols) {
-  platform::LogCapture log;
-  Open();
-  EXPECT_EQ(log.Count("error"), 0) << log.Text();
-  ExpectSymbolsMatchTheServer(ReelsetAt(0));
-  std::vector<std::string> types;
-  for (const char* scene : {"Ironcask", "IroncaskLoader"})
-    ComponentTypes(ShippedScenes("iron_cask.bundle")[scene]["objects"], types);
-  for (const std::string& t : types) EXPECT_TRUE(platform::TypeInfo::Find(t)) << t;
-}
+TEST_F(Ironcask, TheShippedSceneLoadsWithoutAComplaintAndPlaysTheServersSymbols) { ExpectTheShippedScene(); }
 
 TEST_F(Ironcask, ATapRevealsAtOnceAndTheScreenGoes4sAfterTheSecondTapThenTheDisplayShowsTheMultiplier) {
   Open();
-  ScriptTrigger();
-  ASSERT_TRUE(Tap("UI/SpinButton"));
-  MaskFeature* screen = WaitForMasks();
+  MaskFeature* screen = TriggerTheMasks();
   ASSERT_TRUE(screen);
   const int spins = MaskFeature::spins, multiplier = MaskFeature::multiplier;
   auto* animator = screen->GetGameObject().FindChild("Masks")->GetComponent<platform::Animator>();
@@ -115,69 +81,20 @@ TEST_F(Ironcask, ARespinShowsTheAnticipationObjectOfTheNextReelForASecond) {
 }
 
 TEST_F(Ironcask, AResumeWithoutTheGrantRevealsTheGamesLeftAndABlockWithoutAMultiplierKeepsTheLast) {
-  Open();
-  MaskFeature::multiplier = 2;
-  HVEngine::Network::SSFeatureData open;
-  open["feature_id"] = "f";
-  open["spins_left"] = "5";
-  open["spins_done"] = "0";
-  ic->unfinishedFeature = open;
-  platform::LogCapture log;
-  ic->CustomResumeFeature();
-  EXPECT_EQ(MaskFeature::spins, 5);
-  EXPECT_EQ(MaskFeature::multiplier, 2);
-  EXPECT_TRUE(log.Contains("keeps x2"));
-  ic->unfinishedFeature.reset();
+  ExpectAResumeWithoutTheGrantOrTheMultiplier(2, 5);
+  network->unfinishedFeature.reset();
 }
 
 TEST_F(Ironcask, ARestartAtTheMasksPicksTheSameValuesAgainAndOneMidFeatureKeepsTheMultiplier) {
-  Open();
-  ScriptTrigger();
-  ASSERT_TRUE(Tap("UI/SpinButton"));
-  ASSERT_TRUE(WaitForMasks());
-  const int spins = MaskFeature::spins, multiplier = MaskFeature::multiplier;
-  Restart();
-  MaskFeature::spins = -1;
-  Open();
-  MaskFeature* screen = WaitForMasks();
-  ASSERT_TRUE(screen);
-  EXPECT_EQ(MaskFeature::spins, spins);
-  ASSERT_TRUE(Tap(Mask(screen, "Spins3")));
-  ASSERT_TRUE(Tap(Mask(screen, "Multi3")));
-  ASSERT_TRUE(RunGame([&] { return Count("games/iron_cask/feature_spin.php") == 2 && AtRest(); }, 60));
-  Restart();
-  MaskFeature::multiplier = -1;
-  Open();
-  EXPECT_EQ(MaskFeature::multiplier, multiplier);
-  ASSERT_TRUE(RunGame([&] { return HVComponent::InstanceExists<HVFeatureWins>(); }, 40.0 * spins));
-  EXPECT_EQ(Count("games/iron_cask/feature_spin.php"), spins);
+  ExpectARestartAtTheMasksAndOneMidFeature("Spins3", "Multi3");
 }
 
+TEST_F(Ironcask, AfterTheFirstFreeSpinAutoplayWaitsTheLongerPauseFor2AndAHalfSeconds) {
+  ExpectTheLongerPauseAfterTheFirstFreeSpin();
+}
 
 TEST_F(Ironcask, EachGambleTurnTakesAFreshCardWhoseResultFadesInWithTheDrawnCard) {
-  Open();
-  platform::GameObject* templ = nullptr;
-  for (platform::GameObject* root : platform::Engine::AllRoots())
-    if (root->Name() == "Templates") templ = root->FindChild("Gamble");
-  ASSERT_TRUE(templ);
-  platform::GameObject* go = platform::GameObject::Instantiate(*templ);
-  auto* gamble = go->GetComponent<ironcask::Gamble>();
-  ASSERT_TRUE(gamble);
-  EXPECT_FLOAT_EQ(gamble->ResultDelay(), 1);
-  gamble->ResetResult();
-  platform::GameObject* first = gamble->theCard.Get();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->GetTransform().Parent(), &go->GetTransform());
-  gamble->ResetResult();
-  platform::GameObject* second = gamble->theCard.Get();
-  ASSERT_TRUE(second);
-  EXPECT_NE(first, second) << "a fresh copy per turn";
-  gamble->ShowResult("hearts_7");
-  EXPECT_TRUE(second->GetComponent<platform::TweenEvent>()->Enabled());
-  EXPECT_TRUE(second->FindChild("Background")->GetComponent<platform::TweenAlpha>()->Enabled());
-  EXPECT_TRUE(second->FindChild("Result")->GetComponent<platform::TweenAlpha>()->Enabled());
-  EXPECT_EQ(second->FindChild("Result")->GetComponent<platform::Sprite>()->spriteName, "hearts_7");
-  HVComponent::SafeDestroy(go);
+  ExpectTheGambleCard<ironcask::Gamble>();
 }
 
 }  // namespace

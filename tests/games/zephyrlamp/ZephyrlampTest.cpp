@@ -12,12 +12,12 @@
 #include "games/zephyrlamp/GameNetwork.h"
 #include "games/zephyrlamp/Gameplay.h"
 #include "platform/core/Log.h"
-#include "tests/games/ShippedGameFixture.h"
+#include "tests/games/common/LateFeatureFixture.h"
 
 namespace zephyrlamptest {
 namespace {
 
-using namespace shippedgame;
+using namespace latefeaturetest;
 using HVGS::Zephyrlamp::FeatureDialog;
 using HVGS::Zephyrlamp::GameNetwork;
 using HVGS::Zephyrlamp::GameNetworkVIP;
@@ -26,32 +26,7 @@ using HVGS::Zephyrlamp::ZLFreeGamesLabel;
 constexpr const char* kFreeSpin = "games/zephyrlamp/feature_spin.php";
 
 TEST(ZephyrlampURLs, EachRequestTypeHasItsFileInItsRowsFolderAndNothingElseHasOne) {
-  const struct {
-    std::optional<std::string_view> type;
-    std::optional<std::string> plain, vip;
-  } cases[] = {
-      {"start_session", "games/zephyrlamp/game_session.php", "games/zephyrlamp_vip/game_session.php"},
-      {"spin", "games/zephyrlamp/spin.php", "games/zephyrlamp_vip/spin.php"},
-      {"feature_spin", "games/zephyrlamp/feature_spin.php", "games/zephyrlamp_vip/feature_spin.php"},
-      {"feature_choose", "games/zephyrlamp/feature_choose.php", "games/zephyrlamp_vip/feature_choose.php"},
-      {"paytable", "games/zephyrlamp/paytable.php", "games/zephyrlamp_vip/paytable.php"},
-      {"awards", "games/zephyrlamp/get_awards.php", "games/zephyrlamp_vip/get_awards.php"},
-      {"gamble_spin", "games/zephyrlamp/spin_gamble.php", "games/zephyrlamp_vip/spin_gamble.php"},
-      {"gamble_finish", "games/zephyrlamp/spin_gamble_finish.php", "games/zephyrlamp_vip/spin_gamble_finish.php"},
-      {"Spin", std::nullopt, std::nullopt},
-      {std::nullopt, std::nullopt, std::nullopt},
-  };
-  platform::Engine::Reset();
-  Network::GameInfo::Data.reset();
-  HVGS::HVGameInfoBuilder::Build();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.type.value_or("(null)")));
-    EXPECT_EQ(GameNetwork::GameURLSS(c.type), c.plain);
-    EXPECT_EQ(GameNetworkVIP::GameURLSS(c.type), c.vip);
-    EXPECT_EQ(Network::GameInfo::GetGameURL("zephyrlamp", c.type), c.plain);
-    EXPECT_EQ(Network::GameInfo::GetGameURL("zephyrlamp_vip", c.type), c.vip);
-  }
-  Network::GameInfo::Data.reset();
+  ExpectThePlainAndJackpotURLTables<GameNetwork, GameNetworkVIP>("zephyrlamp", {"Spin", std::nullopt});
 }
 
 TEST(ZephyrlampLamps, EachMultiplierGivesItsCountOfMultiplierFacesAmongFiveAndTheLabelSaysIt) {
@@ -72,15 +47,11 @@ TEST(ZephyrlampLamps, EachMultiplierGivesItsCountOfMultiplierFacesAmongFiveAndTh
   for (const auto& w : words) EXPECT_EQ(ZLFreeGamesLabel::Description(w.games, w.capitals), w.text) << w.games;
 }
 
-class Zephyrlamp : public ShippedGameFixture {
+class Zephyrlamp : public LateFeatureFixture<FeatureDialog> {
  protected:
-  void Open(const std::function<void(Json&)>& edit = nullptr) {
-    OpenGame("zephyrlamp.bundle", "zephyrlamp", "Zephyrlamp", edit);
-    base = ReelsetAt(0);
-    free = ReelsetAt(1);
-    ASSERT_TRUE(base && free);
-  }
-  static FeatureDialog* Dialog() { return HVComponent::GetInstance<FeatureDialog>(false); }
+  Zephyrlamp() : LateFeatureFixture("zephyrlamp.bundle", "zephyrlamp", "Zephyrlamp") {}
+  void Open(const std::function<void(Json&)>& edit = nullptr) { OpenMachines(edit); }
+  static FeatureDialog* Dialog() { return TheDialog(); }
   void ToThePick() {
     ScriptTrigger();
     ASSERT_TRUE(Tap("UI/SpinButton"));
@@ -98,17 +69,9 @@ class Zephyrlamp : public ShippedGameFixture {
         },
         60);
   }
-  std::string Ids(const Json& reelset) const {
-    std::string ids;
-    for (const auto& id : reelset["reels"]) ids += (ids.empty() ? "" : ",") + id.get<std::string>();
-    return ids;
-  }
   std::string MultiplierLabel() const {
     return platform::GameObject::Find("UI/FreeGames/Multiplier")->GetComponent<platform::Label>()->Text();
   }
-
-  Reelset* base = nullptr;
-  Reelset* free = nullptr;
 };
 
 TEST_F(Zephyrlamp, BothMachinesOfTheShippedScenePlayTheServersSymbols) {
@@ -116,13 +79,7 @@ TEST_F(Zephyrlamp, BothMachinesOfTheShippedScenePlayTheServersSymbols) {
   Open();
   EXPECT_EQ(log.Count("error"), 0) << log.Text();
   for (Reelset* r : {base, free}) ExpectSymbolsMatchTheServer(r);
-  std::vector<std::string> types, unbound;
-  for (const char* scene : {"Zephyrlamp", "ZephyrlampLoader", "ZephyrlampVIP", "ZephyrlampVIPLoader"}) {
-    ComponentTypes(ShippedScenes("zephyrlamp.bundle")[scene]["objects"], types);
-    UnboundEvents(ShippedScenes("zephyrlamp.bundle")[scene]["objects"], unbound);
-  }
-  for (const std::string& t : types) EXPECT_TRUE(platform::TypeInfo::Find(t)) << t;
-  EXPECT_TRUE(unbound.empty()) << unbound.front();
+  ExpectTheShippedScenesTypesAndEvents();
 }
 
 TEST_F(Zephyrlamp, FiveTapsRevealTheServersMultiplierThenTheFreeSpinsPlayOnTheSecondMachineShowingIt) {
@@ -241,12 +198,8 @@ TEST_F(Zephyrlamp, ARestartAtThePickPicksAgainAndOneMidFeatureResumesOnTheSecond
   Restart();
   GameNetworkVIP::featureMultiplier = 1;
   Open();
-  EXPECT_EQ(HVSharedData::lastSpinType, "free");
-  EXPECT_FALSE(Dialog()) << "no pick once a free spin was played";
+  ExpectTheOpenFeatureOnTheSecondMachine();
   EXPECT_EQ(GameNetworkVIP::featureMultiplier, m);
-  EXPECT_TRUE(free->GetGameObject().ActiveInHierarchy());
-  EXPECT_EQ(free->reelIDs, Ids(file["feature"]["reelsets"][0])) << "the open feature's strips go to the second machine";
-  EXPECT_EQ(base->reelIDs, Ids(file["base"])) << "the base machine keeps its own";
   ASSERT_TRUE(RunGame([] { return Count(kFreeSpin) == 3; }, 60)) << "the free spins go on";
   EXPECT_EQ(MultiplierLabel(), "x" + std::to_string(m));
 }

@@ -218,3 +218,66 @@ TEST_F(LifecycleTest, InputReachesOnlyActiveObjectsWithEnabledColliders) {
   EXPECT_FALSE(Input::Tap(*g));
   EXPECT_EQ(journal.size(), 3u);
 }
+
+namespace {
+/// Frame hooks declared along odd paths: inherited from a base, private, after
+/// a private one, and a class with none at all.
+class HookBase : public Component {
+  HV_COMPONENT(HookBase, Component)
+ public:
+  int fixed = 0, updates = 0, late = 0;
+
+ protected:
+  void LateUpdate() override { ++late; }
+};
+class HookInherits : public HookBase {
+  HV_COMPONENT(HookInherits, HookBase)
+};
+class HookPrivate : public HookBase {
+  HV_COMPONENT(HookPrivate, HookBase)
+
+ private:
+  void FixedUpdate() override { ++fixed; }
+};
+class HookAfterPrivate : public HookPrivate {
+  HV_COMPONENT(HookAfterPrivate, HookPrivate)
+};
+class HookUpdates : public HookInherits {
+  HV_COMPONENT(HookUpdates, HookInherits)
+
+ protected:
+  void Update() override { ++updates; }
+};
+class HookNone : public Component {
+  HV_COMPONENT(HookNone, Component)
+};
+}  // namespace
+
+TEST_F(LifecycleTest, FrameHooksRunWhereverTheyAreDeclared) {
+  GameObject* g = GameObject::Create("Hooks");
+  auto* inherits = g->AddComponent<HookInherits>();
+  auto* priv = g->AddComponent<HookPrivate>();
+  auto* after = g->AddComponent<HookAfterPrivate>();
+  auto* updates = g->AddComponent<HookUpdates>();
+  g->AddComponent<HookNone>();
+  Engine::Tick(0);  // Start, then one update and no fixed step
+  for (int i = 0; i < 3; ++i) Engine::Tick(Time::kFixedDeltaTime);
+  struct Row {
+    const HookBase* c;
+    int fixed, updates, late;
+  };
+  for (const Row& r : {Row{inherits, 0, 0, 4}, Row{priv, 3, 0, 4}, Row{after, 3, 0, 4}, Row{updates, 0, 4, 4}}) {
+    EXPECT_EQ(r.c->fixed, r.fixed) << r.c->GetType().Name();
+    EXPECT_EQ(r.c->updates, r.updates) << r.c->GetType().Name();
+    EXPECT_EQ(r.c->late, r.late) << r.c->GetType().Name();
+  }
+  EXPECT_EQ(HookNone::StaticType().FrameHooks(), 0u);
+  EXPECT_EQ(HookInherits::StaticType().FrameHooks(), unsigned{kLateUpdateHook});
+  // Destroyed ones leave the frame loop; the others keep their hooks.
+  Engine::Destroy(priv);
+  Engine::Tick(Time::kFixedDeltaTime);
+  Engine::Tick(Time::kFixedDeltaTime);
+  EXPECT_EQ(after->fixed, 5);
+  EXPECT_EQ(updates->updates, 6);
+  EXPECT_EQ(inherits->late, 6);
+}

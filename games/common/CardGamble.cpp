@@ -1,24 +1,24 @@
-#include "games/ironcask/Gamble.h"
+#include "games/common/CardGamble.h"
 
 #include "platform/core/Log.h"
 #include "platform/media/TweenEvent.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Tween.h"
 
-namespace ironcask {
+namespace HVGS {
 
-void Gamble::Describe(platform::TypeBuilder<Gamble>& t) { t.Field("cardPrefab", &Gamble::cardPrefab); }
+void CardGamble::Describe(platform::TypeBuilder<CardGamble>& t) { t.Field("cardPrefab", &CardGamble::cardPrefab); }
 
-void Gamble::ResetResult() {
+void CardGamble::ResetResult() {
   if (platform::GameObject* old = theCard.Get()) SafeDestroy(old);
   theCard.Reset();
   if (platform::GameObject* prefab = cardPrefab.Get())
     theCard = InstantiatePrefab(prefab, &GetGameObject());
   else
-    platform::LogWarning("Ironcask: the gamble has no card template");
+    platform::LogWarning(std::string(GameName()) + ": the gamble has no card template");
 }
 
-void Gamble::ShowResult(std::string newResult) {
+void CardGamble::ShowResult(std::string newResult) {
   platform::GameObject* card = theCard.Get();
   if (!card) return;
   if (auto* tweens = card->GetComponent<platform::TweenEvent>()) {
@@ -39,4 +39,4 @@ void Gamble::ShowResult(std::string newResult) {
     }
 }
 
-}  // namespace ironcask
+}  // namespace HVGS
