@@ -76,6 +76,9 @@ void EventHandlerCycle::OnOutcomeSet(Reelset* reelset) {
 }
 
 void EventHandlerCycle::DetermineWins(Reelset* reelset, bool) {
+  // An outcome without scatter matches grants no extra games: the count of an earlier retrigger must not
+  // be awarded again at this spin's end.
+  extra_spins = 0;
   SetFreeGamesLabelState(false);
   reelset->canSpin = false;
   const Reelsets::PaylineManager* lines = reelset->paylines.Get();

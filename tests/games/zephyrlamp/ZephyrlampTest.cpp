@@ -1,8 +1,8 @@
 // Zephyrlamp against the local game server: its URL tables, the lamp faces
 // for each multiplier, the free-games label's texts, the shipped scene's two
 // machines, the lamp pick from the trigger to the free spins on the second
-// machine, a scene with fewer pick objects, and a client restarted at the
-// pick and mid-feature.
+// machine, a retrigger and the free spins after it, a scene with fewer pick
+// objects, and a client restarted at the pick and mid-feature.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +113,57 @@ TEST_F(Zephyrlamp, FiveTapsRevealTheServersMultiplierThenTheFreeSpinsPlayOnTheSe
   EXPECT_TRUE(free->GetGameObject().ActiveInHierarchy());
   EXPECT_EQ(free->reelIDs, Ids(file["feature"]["reelsets"][0]));
   EXPECT_EQ(MultiplierLabel(), "x" + std::to_string(m));
+}
+
+TEST_F(Zephyrlamp, ARetriggerShowsItsPopUpAndLaterFreeSpinsWithoutScattersAwardNoExtraGames) {
+  Open();
+  // Every count the server can grant has its child in both scenes' extra-spins pop-up.
+  const Json scenes = ShippedScenes("zephyrlamp.bundle");
+  for (const char* scene : {"Zephyrlamp", "ZephyrlampVIP"})
+    for (const auto& o : scenes[scene]["objects"])
+      if (o["name"] == "Templates")
+        for (const auto& t : o["children"])
+          if (t["name"] == "ExtraSpins")
+            for (const auto& n : file["feature"]["free_games"]) {
+              if (n.get<int>() <= 0) continue;
+              const std::string child = std::to_string(n.get<int>()) + "_value";
+              bool found = false;
+              for (const auto& c : t["children"][0]["children"]) found = found || c["name"] == child;
+              EXPECT_TRUE(found) << scene << " has no " << child;
+            }
+  platform::LogCapture log;
+  // On the second machine: three scatters (a retrigger), then free spins with no scatter at all.
+  const Json retrigger = Json::array({8, 36, 4, 16, 7}), noScatter = Json::array({6, 20, 1, 1, 1});
+  Script(serverKey, Json::array({file["trigger_stops"], retrigger, noScatter, noScatter}));
+  ASSERT_TRUE(Tap("UI/SpinButton"));
+  ASSERT_TRUE(RunGame([] { return Dialog() && Dialog()->PickOpen(); }, 60));
+  const int games = HVSharedData::freeGames;
+  ASSERT_TRUE(PlayPick());
+  const int extra = file["feature"]["free_games"][2].get<int>();
+  int shown = 0;
+  const auto extraGames = [&shown] {
+    if (auto* label = HVComponent::GetInstance<HVEngine::Gameplay::FreeGamesLabel>(false))
+      shown = std::max(shown, label->extraGames);
+  };
+  ASSERT_TRUE(RunGame(
+      [&] {
+        extraGames();
+        return Count(kFreeSpin) == 2;
+      },
+      60));
+  EXPECT_EQ(shown, extra) << "the retrigger's extra games are shown";
+  EXPECT_EQ(HVSharedData::freeGames, games - 1 + extra);
+  EXPECT_EQ(log.Count("has no child"), 0) << log.Text();
+  // The free spins after it grant nothing: the label must not show the retrigger's games again,
+  // nor hold the next spin back for them.
+  shown = 0;
+  ASSERT_TRUE(RunGame(
+      [&] {
+        extraGames();
+        return Count(kFreeSpin) == 4;
+      },
+      60));
+  EXPECT_EQ(shown, 0) << "a spin without scatters awarded the last retrigger's games again";
 }
 
 TEST_F(Zephyrlamp, RevealsCountTheServersMultiplierFacesAndFewerPickObjectsEndAtTheLast) {
