@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/FormatExtensions.h"
@@ -22,6 +23,9 @@
 
 namespace slotclient {
 namespace {
+
+/// The id an offer keeps unless the transport gives it its bundle key.
+constexpr std::string_view kShippedOfferID = "SPECIAL OFFER";
 using HVEngine::HVComponent;
 using HVEngine::HVSharedData;
 using namespace HVEngine::Dialogs;
@@ -112,7 +116,10 @@ void RaceDriver::Watch() {
     for (HVSpecialOffer* offer : *offers) {
       if (!offer->Activated()) continue;
       if (!offer->keepAlive) ++shownOffers;
-      if (Seen(seenOffers_, offer)) Say("offer: " + offer->bundleID + " shown");
+      // A shipped dialog (the wheel's offer of another spin, the low-funds
+      // offer) keeps the default id and is said by the pop-up report; a
+      // downloaded offer is said by its bundle key.
+      if (Seen(seenOffers_, offer) && offer->bundleID != kShippedOfferID) Say("offer: " + offer->bundleID + " shown");
     }
   if (auto deals = HVComponent::GetInstances<HVHotDeal>())
     for (HVHotDeal* deal : *deals) {
