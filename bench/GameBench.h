@@ -6,6 +6,8 @@
 // spare; rates measured side by side in one run come from bench/Measure.h.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -111,6 +113,29 @@ inline std::string SpinData(const std::string& stops, const std::string& reels, 
     text += R"(,"matches":{"paylines":{"line1":{"symbols":"Q,Q,Q,A,K","symbols_location":"0:1,1:1,2:1,3:1,4:1",)"
             R"("matches":{"3-Q":{"match_mask":"1,1,1,0,0","coins":"15"}}}}})";
   return text + "}";
+}
+
+/// Times the benchmark's spins of a game first warmed by 20 spins: spins per
+/// second and frames per spin as counters; returns the rate, for a ratio.
+template <class Game>
+double TimeSpins(benchmark::State& state, Game& game) {
+  for (int i = 0; i < 20; ++i) game.Spin();
+  long long frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frames += game.Spin();
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double rate = static_cast<double>(state.iterations()) / std::max(1e-9, elapsed);
+  state.counters["spins_per_s"] = rate;
+  state.counters["frames_per_spin"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  return rate;
+}
+
+/// Spins per second of a game warmed by 20 spins, over half a second: the
+/// reference a spin bench is compared with in the same run.
+template <class Game>
+double ReferenceRate(Game&& game) {
+  for (int i = 0; i < 20; ++i) game.Spin();
+  return Rate([&] { game.Spin(); }, 0.5);
 }
 
 }  // namespace benchfixture

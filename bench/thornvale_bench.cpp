@@ -9,7 +9,6 @@
 //     the same run (goal: at least 300 feature spins/s).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -121,39 +120,18 @@ struct Game {
   }
 };
 
-void Report(benchmark::State& state, double elapsed, long long frames, double reference) {
-  const double rate = static_cast<double>(state.iterations()) / std::max(1e-9, elapsed);
-  state.counters["spins_per_s"] = rate;
-  state.counters["frames_per_spin"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  if (reference > 0) {
-    state.counters["base_spins_per_s"] = reference;
-    state.counters["ratio_to_base"] = rate / reference;
-  }
-}
-
 void BM_ThornvaleBaseSpin(benchmark::State& state) {
   Game g(false);
-  for (int i = 0; i < 20; ++i) g.Spin();
-  long long frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frames += g.Spin();
-  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, 0);
+  TimeSpins(state, g);
 }
 BENCHMARK(BM_ThornvaleBaseSpin)->Unit(benchmark::kMicrosecond);
 
 void BM_ThornvaleFeatureSpin(benchmark::State& state) {
-  double reference = 0;
-  {
-    Game base(false);
-    for (int i = 0; i < 20; ++i) base.Spin();
-    reference = Rate([&] { base.Spin(); }, 0.5);
-  }
+  const double reference = ReferenceRate(Game(false));
   Game g(true);
-  for (int i = 0; i < 20; ++i) g.Spin();
-  long long frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frames += g.Spin();
-  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, reference);
+  const double rate = TimeSpins(state, g);
+  state.counters["base_spins_per_s"] = reference;
+  state.counters["ratio_to_base"] = rate / reference;
 }
 BENCHMARK(BM_ThornvaleFeatureSpin)->Unit(benchmark::kMicrosecond);
 

@@ -118,40 +118,19 @@ struct Game {
   }
 };
 
-void Report(benchmark::State& state, double elapsed, long long frames, double reference) {
-  const double rate = static_cast<double>(state.iterations()) / std::max(1e-9, elapsed);
-  state.counters["spins_per_s"] = rate;
-  state.counters["frames_per_spin"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  if (reference > 0) {
-    state.counters["base_spins_per_s"] = reference;
-    // Time of a free spin over the time of a base spin.
-    state.counters["time_ratio_to_base"] = reference / rate;
-  }
-}
-
 void BM_TidewhistleBaseSpin(benchmark::State& state) {
   Game g(false);
-  for (int i = 0; i < 20; ++i) g.Spin();
-  long long frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frames += g.Spin();
-  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, 0);
+  TimeSpins(state, g);
 }
 BENCHMARK(BM_TidewhistleBaseSpin)->Unit(benchmark::kMicrosecond);
 
 void BM_TidewhistleFreeSpin(benchmark::State& state) {
-  double reference = 0;
-  {
-    Game base(false);
-    for (int i = 0; i < 20; ++i) base.Spin();
-    reference = Rate([&] { base.Spin(); }, 0.5);
-  }
+  const double reference = ReferenceRate(Game(false));
   Game g(true);
-  for (int i = 0; i < 20; ++i) g.Spin();
-  long long frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frames += g.Spin();
-  Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames, reference);
+  const double rate = TimeSpins(state, g);
+  state.counters["base_spins_per_s"] = reference;
+  // Time of a free spin over the time of a base spin.
+  state.counters["time_ratio_to_base"] = reference / rate;
   if (TWNetwork::pollyPot < 500) state.SkipWithError("the free answers' pots were not read");
 }
 BENCHMARK(BM_TidewhistleFreeSpin)->Unit(benchmark::kMicrosecond);
